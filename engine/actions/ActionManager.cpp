@@ -1,0 +1,131 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) return;
+    if (action->queued_ && !action->stopped_) return;  // already running
+    action->stopped_ = false;
+    action->startWithTarget(target);
+    // Append to the target's list so look-ups by tag find the oldest first.
+    Action** link = &target->firstAction_;
+    while (*link) link = &(*link)->nextForTarget_;
+    *link = action;
+    ++running_;
+    if (action->queued_) return;  // stopped earlier this frame and still in the list
+    action->retain();
+    action->queued_ = true;
+    actions_.push_back(action);
+}
+
+void ActionManager::detach(Action* action) {
+    if (action->stopped_) return;
+    Node* target = action->originalTarget_;
+    if (target) {
+        for (Action** link = &target->firstAction_; *link; link = &(*link)->nextForTarget_) {
+            if (*link == action) {
+                *link = action->nextForTarget_;
+                break;
+            }
+        }
+    }
+    action->nextForTarget_ = nullptr;
+    action->stopped_ = true;
+    action->stop();
+    --running_;
+    hasStopped_ = true;
+}
+
+void ActionManager::update(float dt) {
+    const size_t count = actions_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Action* action = actions_[i];
+        if (action->stopped_) continue;
+        Node* target = action->originalTarget_;
+        if (target->paused_) continue;
+        // Keep the target alive while its action runs: a callback may remove or release it.
+        target->retain();
+        action->step(dt);
+        if (!action->stopped_ && action->isDone()) detach(action);
+        target->release();
+    }
+    if (hasStopped_) {
+        hasStopped_ = false;
+        size_t out = 0;
+        for (size_t i = 0; i < actions_.size(); ++i) {
+            Action* action = actions_[i];
+            if (action->stopped_) {
+                action->queued_ = false;
+                action->release();
+                continue;
+            }
+            actions_[out++] = action;
+        }
+        actions_.resize(out);
+    }
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (action && action->originalTarget_ && !action->stopped_) detach(action);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!target) return;
+    while (target->firstAction_) detach(target->firstAction_);
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target) return;
+    for (Action* a = target->firstAction_; a; a = a->nextForTarget_) {
+        if (a->tag_ == tag) {
+            detach(a);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (!target) return;
+    for (Action* a = target->firstAction_; a;) {
+        Action* next = a->nextForTarget_;
+        if (a->tag_ == tag) detach(a);
+        a = next;
+    }
+}
+
+void ActionManager::removeAllActions() {
+    for (Action* action : actions_) {
+        if (!action->stopped_) {
+            if (action->originalTarget_) action->originalTarget_->firstAction_ = nullptr;
+            action->nextForTarget_ = nullptr;
+            action->stopped_ = true;
+            action->stop();
+        }
+        action->queued_ = false;
+        action->release();
+    }
+    actions_.clear();
+    running_ = 0;
+    hasStopped_ = false;
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!target) return nullptr;
+    for (Action* a = target->firstAction_; a; a = a->nextForTarget_)
+        if (a->tag_ == tag) return a;
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    size_t n = 0;
+    if (target)
+        for (Action* a = target->firstAction_; a; a = a->nextForTarget_) ++n;
+    return n;
+}
+
+}  // namespace eng

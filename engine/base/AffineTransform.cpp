@@ -1,0 +1,24 @@
+#include "engine/base/AffineTransform.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Rect AffineTransform::apply(const Rect& r) const {
+    Vec2 p0 = apply(Vec2{r.getMinX(), r.getMinY()});
+    Vec2 p1 = apply(Vec2{r.getMaxX(), r.getMinY()});
+    Vec2 p2 = apply(Vec2{r.getMinX(), r.getMaxY()});
+    Vec2 p3 = apply(Vec2{r.getMaxX(), r.getMaxY()});
+    float minX = std::min({p0.x, p1.x, p2.x, p3.x}), maxX = std::max({p0.x, p1.x, p2.x, p3.x});
+    float minY = std::min({p0.y, p1.y, p2.y, p3.y}), maxY = std::max({p0.y, p1.y, p2.y, p3.y});
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+AffineTransform AffineTransform::invert() const {
+    float det = a * d - b * c;
+    if (det == 0) return IDENTITY;
+    float inv = 1.0f / det;
+    return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+}
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace eng {
+
+// Intrusive reference count. Objects start with one reference held by their creator;
+// create() functions hand that reference to the autorelease pool.
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain() { ++referenceCount_; }
+    void release();
+    // Gives up the caller's reference at the end of the current frame.
+    Ref* autorelease();
+    unsigned getReferenceCount() const { return referenceCount_; }
+
+protected:
+    Ref() = default;
+    virtual ~Ref() = default;
+
+private:
+    unsigned referenceCount_ = 1;
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
+
+namespace eng {
+
+class Node;
+
+// Delivers touches, keys and named custom events to listeners. Listeners bound to a node are called
+// front to back in drawing order (global z-order, then the scene graph) and pause and resume with the
+// node; fixed-priority listeners come before them (priority < 0) or after them (priority > 0).
+// Listeners may be added or removed while an event is being delivered.
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    ~EventDispatcher();
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Host input. Only one touch is tracked at a time: a second finger is ignored while one is down.
+    void handleTouchBegan(int id, Vec2 location);
+    void handleTouchMoved(int id, Vec2 location);
+    void handleTouchEnded(int id, Vec2 location);
+    void handleTouchCancelled(int id, Vec2 location);
+    void handleKey(KeyCode key, bool pressed);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    void dispatchEvent(Event* event);
+
+    size_t getListenerCount() const;
+
+private:
+    void addListener(EventListener* listener);
+    std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
+    void dispatchTouch(EventTouch::EventCode code, Touch* touch);
+    void finishDispatch();
+
+    std::vector<EventListener*> listeners_;  // retained, in order of registration
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
+    RefPtr<Touch> activeTouch_;
+    unsigned registrations_ = 0;
+    int dispatching_ = 0;
+    bool hasRemoved_ = false;
+    bool enabled_ = true;
+};
+
+}  // namespace eng

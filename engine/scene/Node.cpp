@@ -1,0 +1,403 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+
+namespace eng {
+
+namespace {
+Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
+ActionManager& actionManager() { return Director::getInstance().getActionManager(); }
+}  // namespace
+
+uint32_t Node::nextOrderOfArrival() {
+    static uint32_t counter = 0;
+    return ++counter;
+}
+
+Node* Node::create() {
+    auto* node = new Node();
+    if (node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children outlive nothing: they lose their parent link and our reference.
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    if (userObject_) userObject_->release();
+    if (Director::hasInstance()) {
+        scheduler().unscheduleUpdate(this);
+        scheduler().unscheduleAllForTarget(this);
+        actionManager().removeAllActionsFromTarget(this);
+        Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+    }
+}
+
+void Node::setUserObject(Ref* object) {
+    if (object) object->retain();
+    if (userObject_) userObject_->release();
+    userObject_ = object;
+}
+
+// ---- children ----
+
+void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ || child == this) return;
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->parent_ || child == this) return;
+    child->tag_ = tag;
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child || child->parent_ || child == this) return;
+    child->name_ = name;
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+    child->retain();
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    if (!children_.empty()) {
+        const Node* last = children_.back();
+        // Appending in order keeps the list sorted; only an out-of-order insert needs a sort.
+        if (reorderDirty_ || localZOrder < last->localZOrder_) reorderDirty_ = true;
+    }
+    children_.push_back(child);
+    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    Node* child = children_[index];
+    if (running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // onExit may have changed the list; find the child again before erasing.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<Node*> old;
+    old.swap(children_);
+    for (Node* child : old) {
+        if (running_) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+        child->release();
+    }
+    reorderDirty_ = false;
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    reorderDirty_ = true;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_) parent_->reorderChild(this, z);
+    else localZOrder_ = z;
+}
+
+void Node::sortAllChildren() {
+    if (!reorderDirty_) return;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
+                                                  : a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    reorderDirty_ = false;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : children_)
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+// ---- geometry ----
+
+void Node::setPosition(const Vec2& p) {
+    if (position_ == p) return;
+    position_ = p;
+    setTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchorPoint_ == anchor) return;
+    anchorPoint_ = anchor;
+    setTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorPointForPosition_ = ignore;
+    setTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (contentSize_ == size) return;
+    contentSize_ = size;
+    setTransformDirty();
+}
+
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+    setTransformDirty();
+}
+
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+    setTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    rotation3D_.z = degrees;
+    setTransformDirty();
+}
+
+void Node::setRotation3D(const Vec3& degrees) {
+    rotation3D_ = degrees;
+    setTransformDirty();
+}
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    float sx = scaleX_, sy = scaleY_;
+    if (rotation3D_.y != 0) sx *= std::cos(degreesToRadians(rotation3D_.y));
+    if (rotation3D_.x != 0) sy *= std::cos(degreesToRadians(rotation3D_.x));
+    float c = 1, s = 0;
+    if (rotation3D_.z != 0) {
+        float r = degreesToRadians(rotation3D_.z);
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    // Clockwise rotation in a y-up space, applied after scale, about the anchor point.
+    AffineTransform t{c * sx, -s * sx, s * sy, c * sy, position_.x, position_.y};
+    Vec2 anchor = getAnchorPointInPoints();
+    if (ignoreAnchorPointForPosition_) {
+        // The position names the bottom-left corner; rotation and scale still pivot on the anchor.
+        t.tx += anchor.x;
+        t.ty += anchor.y;
+    }
+    if (anchor.x != 0 || anchor.y != 0) {
+        t.tx -= t.a * anchor.x + t.c * anchor.y;
+        t.ty -= t.b * anchor.x + t.d * anchor.y;
+    }
+    transform_ = t;
+    transformDirty_ = false;
+    return transform_;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
+    return t;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
+}
+
+// ---- appearance ----
+
+void Node::setOpacity(uint8_t opacity) {
+    realOpacity_ = opacity;
+    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    if (cascadeOpacity_)
+        for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setColor(const Color3B& color) {
+    realColor_ = color;
+    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    displayedColor_ = {static_cast<uint8_t>(realColor_.r * parentColor.r / 255),
+                       static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
+                       static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
+    if (cascadeColor_)
+        for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    cascadeOpacity_ = enabled;
+    uint8_t pass = enabled ? displayedOpacity_ : 255;
+    for (Node* child : children_) child->updateDisplayedOpacity(pass);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    cascadeColor_ = enabled;
+    Color3B pass = enabled ? displayedColor_ : Color3B::WHITE;
+    for (Node* child : children_) child->updateDisplayedColor(pass);
+}
+
+// ---- life ----
+
+void Node::onEnter() {
+    running_ = true;
+    // Index loop: an onEnter may add or remove siblings.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnter();
+    resume();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    pause();
+    running_ = false;
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
+}
+
+// ---- actions ----
+
+Action* Node::runAction(Action* action) {
+    if (action) actionManager().addAction(action, this);
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (firstAction_) actionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) { actionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) { actionManager().removeAllActionsByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
+
+size_t Node::getNumberOfRunningActions() const { return actionManager().getNumberOfRunningActionsInTarget(this); }
+
+// ---- callbacks ----
+
+void Node::scheduleUpdateWithPriority(int priority) { scheduler().scheduleUpdate(this, priority); }
+
+void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+
+void Node::schedule(SchedulerFunc callback, const std::string& key) { schedule(std::move(callback), 0, key); }
+
+void Node::schedule(SchedulerFunc callback, float interval, const std::string& key) {
+    schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0, key);
+}
+
+void Node::schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay, const std::string& key) {
+    scheduler().schedule(std::move(callback), this, interval, repeat, delay, !running_ || paused_, key);
+}
+
+void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& key) {
+    schedule(std::move(callback), 0, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
+
+void Node::unscheduleAllCallbacks() {
+    scheduler().unscheduleUpdate(this);
+    scheduler().unscheduleAllForTarget(this);
+}
+
+bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
+
+void Node::pause() {
+    paused_ = true;
+    scheduler().pauseTarget(this);
+    Director::getInstance().getEventDispatcher().pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    paused_ = false;
+    scheduler().resumeTarget(this);
+    Director::getInstance().getEventDispatcher().resumeEventListenersForTarget(this);
+}
+
+// ---- drawing ----
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+}
+
+}  // namespace eng

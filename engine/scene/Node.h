@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Color.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vec2.h"
+#include "engine/base/Vec3.h"
+
+namespace eng {
+
+class Action;
+class Renderer;
+class Scheduler;
+class ActionManager;
+
+// A scene-graph node. Children are drawn and visited in order of local z-order, then arrival.
+// y points up, the origin is bottom-left, rotations are clockwise degrees.
+class Node : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static Node* create();
+    virtual bool init() { return true; }
+
+    // Children
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    void sortAllChildren();
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    const std::vector<Node*>& getChildren() const { return children_; }
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+
+    // Identity
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    void* getUserData() const { return userData_; }
+    void setUserData(void* data) { userData_ = data; }
+    Ref* getUserObject() const { return userObject_; }
+    void setUserObject(Ref* object);
+
+    // Ordering
+    int getLocalZOrder() const { return localZOrder_; }
+    virtual void setLocalZOrder(int z);
+    void setZOrder(int z) { setLocalZOrder(z); }
+    float getGlobalZOrder() const { return globalZOrder_; }
+    virtual void setGlobalZOrder(float z) { globalZOrder_ = z; }
+    uint32_t getOrderOfArrival() const { return orderOfArrival_; }
+
+    // Geometry
+    const Vec2& getPosition() const { return position_; }
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
+    void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    virtual void setAnchorPoint(const Vec2& anchor);
+    Vec2 getAnchorPointInPoints() const { return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height}; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    const Size& getContentSize() const { return contentSize_; }
+    virtual void setContentSize(const Size& size);
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    virtual void setScaleX(float sx);
+    virtual void setScaleY(float sy);
+    float getRotation() const { return rotation3D_.z; }
+    virtual void setRotation(float degrees);
+    // x and y tilt the node out of the screen plane: their cosines shrink it along the other axis.
+    const Vec3& getRotation3D() const { return rotation3D_; }
+    virtual void setRotation3D(const Vec3& degrees);
+
+    // Transforms (cached; recomputed when a geometry property changes)
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const { return convertToWorldSpace(nodePoint + getAnchorPointInPoints()); }
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const { return convertToNodeSpace(worldPoint) - getAnchorPointInPoints(); }
+    // The content rectangle in the parent's space, with scale and rotation.
+    virtual Rect getBoundingBox() const;
+
+    // Appearance
+    bool isVisible() const { return visible_; }
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    uint8_t getOpacity() const { return realOpacity_; }
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    virtual void setOpacity(uint8_t opacity);
+    const Color3B& getColor() const { return realColor_; }
+    const Color3B& getDisplayedColor() const { return displayedColor_; }
+    virtual void setColor(const Color3B& color);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    void setCascadeColorEnabled(bool enabled);
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // Life in the running scene
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops this node's actions and callbacks, and its children's.
+    virtual void cleanup();
+
+    // Actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // Callbacks
+    using SchedulerFunc = std::function<void(float)>;
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const { return updateBucket_ != kNotScheduled; }
+    void schedule(SchedulerFunc callback, const std::string& key);
+    void schedule(SchedulerFunc callback, float interval, const std::string& key);
+    void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+    // Pauses or resumes this node's actions, callbacks and event listeners (not its children's).
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    virtual void update(float /*dt*/) {}
+
+    // Drawing
+    void visit(Renderer& renderer, const AffineTransform& parentTransform);
+    virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/) {}
+
+protected:
+    Node();
+    ~Node() override;
+
+    void setTransformDirty() { transformDirty_ = true; inverseDirty_ = true; }
+    void childrenChanged() { reorderDirty_ = true; }
+    static uint32_t nextOrderOfArrival();
+
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    Vec3 rotation3D_;
+    mutable AffineTransform transform_;
+    int localZOrder_ = 0;
+    float globalZOrder_ = 0;
+    uint32_t orderOfArrival_ = 0;
+    int tag_ = INVALID_TAG;
+    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
+    Color3B realColor_, displayedColor_;
+    mutable bool transformDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    bool reorderDirty_ = false;
+    bool visible_ = true;
+    bool running_ = false;
+    bool paused_ = true;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    bool ignoreAnchorPointForPosition_ = false;
+    std::string name_;
+    void* userData_ = nullptr;
+    Ref* userObject_ = nullptr;
+
+private:
+    friend class Scheduler;
+    friend class ActionManager;
+    static constexpr int kNotScheduled = -1;
+    static constexpr int kPendingSchedule = -2;
+    void insertChild(Node* child, int localZOrder);
+    void detachChild(size_t index, bool cleanup);
+
+    // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.
+    int updateBucket_ = kNotScheduled;
+    int updateIndex_ = -1;
+    Action* firstAction_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,263 @@
+#include "engine/scene/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+Scheduler::~Scheduler() {
+    for (auto& bucket : buckets_)
+        for (auto& entry : bucket.entries)
+            if (entry.node) entry.node->updateBucket_ = Node::kNotScheduled;
+    for (auto& p : pending_) p.node->updateBucket_ = Node::kNotScheduled;
+}
+
+void Scheduler::update(float dt) {
+    dt *= timeScale_;
+    runUpdates(dt);
+    runTimers(dt);
+    if (actionManager_) actionManager_->update(dt);
+}
+
+// ---- per-frame updates ----
+
+void Scheduler::runUpdates(float dt) {
+    inUpdatePass_ = true;
+    // Neither the bucket list nor any entry list grows during the pass: new schedules wait in pending_.
+    for (auto& bucket : buckets_) {
+        UpdateEntry* entries = bucket.entries.data();
+        const size_t count = bucket.entries.size();
+        for (size_t i = 0; i < count; ++i) {
+            Node* node = entries[i].node;
+            if (!node || node->paused_) continue;
+            // The node may remove itself; it stays alive until its update returns.
+            node->retain();
+            node->update(dt);
+            node->release();
+        }
+    }
+    inUpdatePass_ = false;
+    compactUpdates();
+    if (!pending_.empty()) {
+        std::vector<PendingUpdate> pending;
+        pending.swap(pending_);
+        for (const auto& p : pending) insertUpdate(p.node, p.priority);
+        pending.clear();
+        if (pending_.empty()) pending_.swap(pending);  // keep the capacity
+    }
+}
+
+void Scheduler::compactUpdates() {
+    for (size_t b = 0; b < buckets_.size(); ++b) {
+        auto& bucket = buckets_[b];
+        if (!bucket.hasHoles) continue;
+        size_t out = 0;
+        for (size_t i = 0; i < bucket.entries.size(); ++i) {
+            Node* node = bucket.entries[i].node;
+            if (!node) continue;
+            if (out != i) {
+                bucket.entries[out] = bucket.entries[i];
+                node->updateIndex_ = static_cast<int>(out);
+            }
+            ++out;
+        }
+        bucket.entries.resize(out);
+        bucket.hasHoles = false;
+    }
+}
+
+void Scheduler::insertUpdate(Node* node, int priority) {
+    auto it = std::lower_bound(buckets_.begin(), buckets_.end(), priority,
+                               [](const UpdateBucket& b, int p) { return b.priority < p; });
+    if (it == buckets_.end() || it->priority != priority) {
+        it = buckets_.insert(it, UpdateBucket{priority, {}, false});
+        // Buckets after the new one moved up by one; tell their nodes.
+        for (auto later = it + 1; later != buckets_.end(); ++later)
+            for (auto& entry : later->entries)
+                if (entry.node) entry.node->updateBucket_ = static_cast<int>(later - buckets_.begin());
+    }
+    node->updateBucket_ = static_cast<int>(it - buckets_.begin());
+    node->updateIndex_ = static_cast<int>(it->entries.size());
+    it->entries.push_back(UpdateEntry{node});
+}
+
+void Scheduler::scheduleUpdate(Node* node, int priority) {
+    if (!node) return;
+    if (node->updateBucket_ >= 0) {
+        if (buckets_[static_cast<size_t>(node->updateBucket_)].priority == priority) return;
+        unscheduleUpdate(node);
+    } else if (node->updateBucket_ == Node::kPendingSchedule) {
+        for (auto& p : pending_)
+            if (p.node == node) p.priority = priority;
+        return;
+    }
+    if (inUpdatePass_) {
+        node->updateBucket_ = Node::kPendingSchedule;
+        pending_.push_back(PendingUpdate{node, priority});
+        return;
+    }
+    insertUpdate(node, priority);
+}
+
+void Scheduler::unscheduleUpdate(Node* node) {
+    if (!node) return;
+    if (node->updateBucket_ >= 0) {
+        auto& bucket = buckets_[static_cast<size_t>(node->updateBucket_)];
+        bucket.entries[static_cast<size_t>(node->updateIndex_)].node = nullptr;
+        bucket.hasHoles = true;
+    } else if (node->updateBucket_ == Node::kPendingSchedule) {
+        std::erase_if(pending_, [node](const PendingUpdate& p) { return p.node == node; });
+    }
+    node->updateBucket_ = Node::kNotScheduled;
+    node->updateIndex_ = -1;
+}
+
+size_t Scheduler::getUpdateCount() const {
+    size_t n = pending_.size();
+    for (const auto& bucket : buckets_)
+        for (const auto& entry : bucket.entries)
+            if (entry.node) ++n;
+    return n;
+}
+
+// ---- timed callbacks ----
+
+void Scheduler::runTimers(float dt) {
+    const size_t targetCount = timerTargets_.size();
+    for (size_t t = 0; t < targetCount; ++t) {
+        const size_t timerCount = timerTargets_[t].timers.size();
+        for (size_t j = 0; j < timerCount; ++j) {
+            // Re-read through the index every time: a callback may schedule and grow these lists.
+            if (timerTargets_[t].paused) break;
+            Timer* timer = timerTargets_[t].timers[j].get();
+            if (timer->removed) continue;
+            timer->elapsed += dt;
+            const float threshold = (timer->timesExecuted == 0 && timer->delay > 0) ? timer->delay : timer->interval;
+            if (timer->elapsed < threshold) continue;
+            const float fired = timer->elapsed;
+            timer->elapsed = timer->interval > 0 ? std::min(timer->elapsed - threshold, timer->interval) : 0;
+            ++timer->timesExecuted;
+            if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat) {
+                timer->removed = true;
+                timersRemoved_ = true;
+            }
+            // The callback may reschedule its own key; hold it outside the timer while it runs.
+            Callback callback = std::move(timer->callback);
+            callback(fired);
+            if (!timer->callback) timer->callback = std::move(callback);
+        }
+    }
+    if (timersRemoved_) compactTimers();
+}
+
+void Scheduler::compactTimers() {
+    timersRemoved_ = false;
+    size_t out = 0;
+    for (size_t t = 0; t < timerTargets_.size(); ++t) {
+        auto& timers = timerTargets_[t].timers;
+        std::erase_if(timers, [](const std::unique_ptr<Timer>& timer) { return timer->removed; });
+        if (timers.empty()) continue;
+        if (out != t) timerTargets_[out] = std::move(timerTargets_[t]);
+        ++out;
+    }
+    timerTargets_.resize(out);
+    timerTargetIndex_.clear();
+    for (size_t t = 0; t < timerTargets_.size(); ++t) timerTargetIndex_[timerTargets_[t].target] = t;
+}
+
+Scheduler::TimerTarget* Scheduler::findTimerTarget(const void* target) {
+    auto it = timerTargetIndex_.find(target);
+    return it == timerTargetIndex_.end() ? nullptr : &timerTargets_[it->second];
+}
+
+const Scheduler::TimerTarget* Scheduler::findTimerTarget(const void* target) const {
+    auto it = timerTargetIndex_.find(target);
+    return it == timerTargetIndex_.end() ? nullptr : &timerTargets_[it->second];
+}
+
+Scheduler::Timer* Scheduler::findTimer(TimerTarget& entry, const std::string& key) {
+    for (auto& timer : entry.timers)
+        if (!timer->removed && timer->key == key) return timer.get();
+    return nullptr;
+}
+
+void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
+    if (!callback) return;
+    TimerTarget* entry = findTimerTarget(target);
+    if (!entry) {
+        timerTargetIndex_[target] = timerTargets_.size();
+        timerTargets_.push_back(TimerTarget{target, paused, {}});
+        entry = &timerTargets_.back();
+    }
+    if (Timer* timer = findTimer(*entry, key)) {
+        timer->callback = std::move(callback);
+        timer->interval = interval;
+        timer->repeat = repeat;
+        timer->delay = delay;
+        return;
+    }
+    auto timer = std::make_unique<Timer>();
+    timer->key = key;
+    timer->callback = std::move(callback);
+    timer->interval = interval;
+    timer->delay = delay;
+    timer->repeat = repeat;
+    entry->timers.push_back(std::move(timer));
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    TimerTarget* entry = findTimerTarget(target);
+    if (!entry) return;
+    if (Timer* timer = findTimer(*entry, key)) {
+        timer->removed = true;
+        timersRemoved_ = true;
+    }
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    TimerTarget* entry = findTimerTarget(target);
+    if (!entry) return;
+    for (auto& timer : entry->timers) timer->removed = true;
+    timersRemoved_ = true;
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& entry : timerTargets_)
+        for (auto& timer : entry.timers) timer->removed = true;
+    timersRemoved_ = true;
+    for (auto& bucket : buckets_)
+        for (auto& e : bucket.entries)
+            if (e.node) {
+                e.node->updateBucket_ = Node::kNotScheduled;
+                e.node = nullptr;
+                bucket.hasHoles = true;
+            }
+    for (auto& p : pending_) p.node->updateBucket_ = Node::kNotScheduled;
+    pending_.clear();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    const TimerTarget* entry = findTimerTarget(target);
+    if (!entry) return false;
+    for (const auto& timer : entry->timers)
+        if (!timer->removed && timer->key == key) return true;
+    return false;
+}
+
+void Scheduler::pauseTarget(const void* target) {
+    if (TimerTarget* entry = findTimerTarget(target)) entry->paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target) {
+    if (TimerTarget* entry = findTimerTarget(target)) entry->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    const TimerTarget* entry = findTimerTarget(target);
+    return entry && entry->paused;
+}
+
+}  // namespace eng

@@ -1,0 +1,2 @@
+// The core library needs one translation unit before its subsystems land.
+namespace skyjoust { int coreLibraryAnchor = 0; }

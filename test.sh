@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, runs every test; then the same under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYJOUST_BENCH=OFF > /dev/null
+cmake --build build-test
+ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -1,0 +1,140 @@
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "tests/HeadlessFixture.h"
+
+namespace {
+
+class Counter : public eng::Node {
+public:
+    static Counter* create() {
+        auto* c = new Counter();
+        c->autorelease();
+        return c;
+    }
+    void update(float dt) override {
+        ++updates;
+        total += dt;
+        if (onUpdate) onUpdate(this);
+    }
+    int updates = 0;
+    float total = 0;
+    std::function<void(Counter*)> onUpdate;
+};
+
+using SchedulerTest = HeadlessTest;
+
+TEST_F(SchedulerTest, TimeScaleMultipliesDtOfUpdatesAndTimers) {
+    for (float scale : {0.1f, 2.0f}) {
+        Counter* c = Counter::create();
+        scene->addChild(c);
+        c->scheduleUpdate();
+        int fired = 0;
+        c->schedule([&](float) { ++fired; }, 0.5f, "half-second");
+        director().getScheduler().setTimeScale(scale);
+        frames(60);
+        EXPECT_NEAR(c->total, scale, 1e-3) << "scale " << scale;
+        EXPECT_EQ(c->updates, 60);
+        // Half-second timer over scale seconds of game time.
+        EXPECT_EQ(fired, static_cast<int>(scale / 0.5f + 1e-3f)) << "scale " << scale;
+        c->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, UpdatesRunByPriorityThenArrival) {
+    std::vector<int> order;
+    auto make = [&](int id, int priority) {
+        Counter* c = Counter::create();
+        c->onUpdate = [&order, id](Counter*) { order.push_back(id); };
+        scene->addChild(c);
+        c->scheduleUpdateWithPriority(priority);
+    };
+    make(1, 0);
+    make(2, -5);
+    make(3, 0);
+    make(4, 10);
+    make(5, -5);
+    frames(1);
+    EXPECT_EQ(order, (std::vector<int>{2, 5, 1, 3, 4}));
+}
+
+TEST_F(SchedulerTest, RemovalDuringThePassIsSafe) {
+    // One node removes itself, one removes a later sibling, one schedules a newcomer.
+    Counter* selfRemover = Counter::create();
+    Counter* killer = Counter::create();
+    Counter* victim = Counter::create();
+    Counter* spawner = Counter::create();
+    for (Counter* c : {selfRemover, killer, victim, spawner}) {
+        scene->addChild(c);
+        c->scheduleUpdate();
+    }
+    selfRemover->onUpdate = [](Counter* c) { c->removeFromParent(); };
+    killer->onUpdate = [victim](Counter*) { victim->removeFromParent(); };
+    Counter* newcomer = Counter::create();
+    spawner->onUpdate = [newcomer, scene = scene](Counter* c) {
+        if (!newcomer->getParent()) {
+            scene->addChild(newcomer);
+            newcomer->scheduleUpdate();
+        }
+        c->onUpdate = nullptr;
+    };
+    frames(1);
+    EXPECT_EQ(scene->getChildrenCount(), 3u);  // killer, spawner and the newcomer
+    EXPECT_EQ(newcomer->updates, 0) << "scheduled during the pass: first runs next frame";
+    frames(1);
+    EXPECT_EQ(newcomer->updates, 1);
+}
+
+TEST_F(SchedulerTest, SchedulingTheSameKeyTwiceUpdatesIt) {
+    Counter* c = Counter::create();
+    scene->addChild(c);
+    int a = 0, b = 0;
+    c->schedule([&](float) { ++a; }, 0, "tick");
+    c->schedule([&](float) { ++b; }, 0, "tick");
+    frames(3);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 3);
+}
+
+TEST_F(SchedulerTest, OnceAndRepeatCounts) {
+    Counter* c = Counter::create();
+    scene->addChild(c);
+    int once = 0, repeated = 0;
+    c->scheduleOnce([&](float) { ++once; }, 0.1f, "once");
+    c->schedule([&](float) { ++repeated; }, 0, 2, 0, "thrice");
+    frames(30);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeated, 3);
+    EXPECT_FALSE(c->isScheduled("once"));
+}
+
+TEST_F(SchedulerTest, CallbackThatUnschedulesAndRemovesItsOwnNode) {
+    Counter* c = Counter::create();
+    scene->addChild(c);
+    int fired = 0;
+    c->schedule([&fired, c](float) {
+        ++fired;
+        c->removeFromParent();  // cleanup unschedules this very callback and frees the node
+    }, 0, "bye");
+    frames(3);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(SchedulerTest, PausedNodeGetsNoUpdatesOrTimers) {
+    Counter* c = Counter::create();
+    scene->addChild(c);
+    c->scheduleUpdate();
+    int fired = 0;
+    c->schedule([&](float) { ++fired; }, 0, "tick");
+    c->pause();
+    frames(5);
+    EXPECT_EQ(c->updates, 0);
+    EXPECT_EQ(fired, 0);
+    c->resume();
+    frames(2);
+    EXPECT_EQ(c->updates, 2);
+    EXPECT_EQ(fired, 2);
+}
+
+}  // namespace

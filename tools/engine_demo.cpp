@@ -1,0 +1,58 @@
+// The headless engine demo: a few thousand nodes running actions and per-frame updates for 600 frames.
+// Prints one JSON line: {"frames":..,"nodes":..,"meanMsPerFrame":..}.
+#include <cstdio>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// A node that drifts by its own velocity and wraps around the screen.
+class Drifter : public eng::Node {
+public:
+    static Drifter* create() {
+        auto* d = new Drifter();
+        d->autorelease();
+        return d;
+    }
+    void update(float dt) override {
+        eng::Vec2 p = getPosition() + velocity * dt;
+        if (p.x < 0) p.x += 480;
+        if (p.x > 480) p.x -= 480;
+        if (p.y < 0) p.y += 800;
+        if (p.y > 800) p.y -= 800;
+        setPosition(p);
+        setRotation(getRotation() + 90 * dt);
+    }
+    eng::Vec2 velocity;
+};
+
+}  // namespace
+
+int main() {
+    constexpr int kNodes = 5000;
+    constexpr int kFrames = 600;
+    eng::seedRandom(1);
+    eng::Director& director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    for (int i = 0; i < kNodes; ++i) {
+        Drifter* d = Drifter::create();
+        d->setPosition(static_cast<float>(eng::random31() % 480), static_cast<float>(eng::random31() % 800));
+        d->velocity = {static_cast<float>(eng::random31() % 200) - 100, static_cast<float>(eng::random31() % 200) - 100};
+        d->setContentSize({8, 8});
+        scene->addChild(d, i % 3);
+        d->scheduleUpdate();
+    }
+    director.runWithScene(scene);
+    double start = eng::Clock::monotonicSeconds();
+    uint64_t frames = eng::HeadlessRunner::run(kFrames);
+    double elapsed = eng::Clock::monotonicSeconds() - start;
+    std::printf("{\"frames\":%llu,\"nodes\":%d,\"meanMsPerFrame\":%.4f}\n", static_cast<unsigned long long>(frames),
+                kNodes, frames ? elapsed * 1000.0 / static_cast<double>(frames) : 0.0);
+    eng::Director::destroyInstance();
+    return 0;
+}
