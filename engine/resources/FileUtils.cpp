@@ -1,5 +1,10 @@
 #include "engine/resources/FileUtils.h"
 
+#include "engine/base/Log.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/resources/ZipArchive.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +20,19 @@ FileUtils* instance = nullptr;
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+bool underRes(const std::string& name) { return name.compare(0, 4, "res/") == 0; }
+
+bool readDiskFile(const std::string& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    out.resize(static_cast<size_t>(size));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 }  // namespace
 
@@ -33,6 +51,8 @@ FileUtils::FileUtils() {
     assetRoot_ = withSlash(env && *env ? env : SKYJOUST_SOURCE_DIR "/assets");
 }
 
+FileUtils::~FileUtils() = default;
+
 void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withSlash(dir); }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -47,19 +67,14 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return fs::is_regular_file(path, ec) ? path : std::string{};
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return isArchiveEntry(name) || !fullPathForFilename(name).empty();
+}
 
 bool FileUtils::readFile(const std::string& name, Bytes& out) const {
+    if (isArchiveEntry(name)) return archive_->read(name, out);
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+    return !path.empty() && readDiskFile(path, out);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
@@ -95,6 +110,39 @@ bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = (std::fclose(f) == 0) && ok;
     return ok;
+}
+
+bool FileUtils::mountArchive(Bytes zipData) {
+    if (!archive_) archive_ = std::make_unique<ZipArchive>();
+    size_t size = zipData.size();
+    if (archive_->open(std::move(zipData))) return true;
+    log("resource archive not mounted: %zu bytes are not a readable zip archive", size);
+    return false;
+}
+
+void FileUtils::unmountArchive() { archive_.reset(); }
+
+bool FileUtils::isArchiveEntry(const std::string& name) const {
+    return archive_ && underRes(name) && archive_->contains(name);
+}
+
+Bytes FileUtils::getDecryptedData(const std::string& path, std::string_view signature, std::string_view scriptKey,
+                                  std::string_view deviceKey) const {
+    size_t res = path.find("res/");
+    if (res != std::string::npos) {
+        std::string entry = path.substr(res);
+        Bytes out;
+        if (isArchiveEntry(entry) && archive_->read(entry, out)) return out;
+    }
+    Bytes data;
+    // The archive was consulted above under the name from "res/" on; here only the file itself counts.
+    std::string full = fullPathForFilename(path);
+    if (full.empty() || !readDiskFile(full, data) || data.empty()) return {};
+    if (!signature.empty() && data.size() >= signature.size() &&
+        std::equal(signature.begin(), signature.end(), data.begin())) {
+        return xxteaDecrypt(data.data() + signature.size(), data.size() - signature.size(), scriptKey);
+    }
+    return xxteaDecrypt(data, deviceKey);
 }
 
 }  // namespace eng

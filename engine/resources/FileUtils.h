@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
+
+class ZipArchive;
 
 using Bytes = std::vector<uint8_t>;
 
 // Every file the engine and the core read goes through here. Names are relative ("res/table/x.json") and
 // are looked up under the search paths, then the asset root; absolute paths are used as they are.
-// A missing file reads as empty.
+// Names under "res/" are looked up first in the mounted resource archive, whose entries carry the full
+// name ("res/table/x.json"). A missing file reads as empty.
 class FileUtils {
 public:
     static FileUtils& getInstance();
@@ -24,8 +29,9 @@ public:
     void addSearchPath(const std::string& dir) { searchPaths_.push_back(dir); }
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // The full path of an existing file, or empty.
+    // The full path of an existing file on disk, or empty (archive entries have no path).
     std::string fullPathForFilename(const std::string& name) const;
+    // True for a file on disk or an entry of the mounted archive.
     bool isFileExist(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     Bytes getDataFromFile(const std::string& name) const;
@@ -36,13 +42,28 @@ public:
     // Writes the whole file at an absolute path; returns false on any failure.
     static bool writeFile(const std::string& path, const Bytes& data);
 
+    // The resource archive: a zip file held in memory. Mounting replaces the previous archive; damaged
+    // bytes mount as an empty archive, log one line and return false.
+    bool mountArchive(Bytes zipData);
+    void unmountArchive();
+    bool isArchiveEntry(const std::string& name) const;
+
+    // The reader for files that may be encrypted (save files, player info). For a path containing "res/",
+    // the mounted archive's entry named from "res/" on is returned as it is. Otherwise the file is read;
+    // bytes that start with the signature are decrypted after it with the script key, any others are
+    // decrypted whole with the device key. Anything that does not decrypt reads as empty.
+    Bytes getDecryptedData(const std::string& path, std::string_view signature, std::string_view scriptKey,
+                           std::string_view deviceKey) const;
+
 private:
     FileUtils();
+    ~FileUtils();
     bool readFile(const std::string& name, Bytes& out) const;
 
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
+    std::unique_ptr<ZipArchive> archive_;
 };
 
 }  // namespace eng

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/ZipArchive.h"
+#include "tests/engine/ZipMaker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Bytes;
+using eng::FileUtils;
+
+Bytes bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::string text(const Bytes& b) { return {b.begin(), b.end()}; }
+
+// A fresh FileUtils over an empty temporary asset root and writable folder.
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::destroyInstance();
+        char pattern[] = "/tmp/skyjoust-files-XXXXXX";
+        root = fs::path(mkdtemp(pattern));
+        files().setAssetRoot(root / "assets");
+        files().setWritablePath(root / "writable");
+        eng::setLogSink([this](const std::string& line) { logged.push_back(line); });
+    }
+    void TearDown() override {
+        eng::setLogSink({});
+        FileUtils::destroyInstance();
+        fs::remove_all(root);
+    }
+    static FileUtils& files() { return FileUtils::getInstance(); }
+    void put(const std::string& name, const Bytes& data) {
+        fs::path path = root / "assets" / name;
+        fs::create_directories(path.parent_path());
+        ASSERT_TRUE(FileUtils::writeFile(path, data));
+    }
+
+    fs::path root;
+    std::vector<std::string> logged;
+};
+
+TEST_F(FileUtilsTest, ArchiveIsConsultedFirstForNamesUnderRes) {
+    put("res/a.txt", bytes("disk a"));
+    put("other/b.txt", bytes("disk b"));
+    ASSERT_TRUE(files().mountArchive(makeZip({{"res/a.txt", "archive a"},
+                                              {"res/only.txt", "archive only"},
+                                              {"other/b.txt", "archive b"}},
+                                             true)));
+    EXPECT_EQ(files().getStringFromFile("res/a.txt"), "archive a");
+    EXPECT_EQ(files().getStringFromFile("res/only.txt"), "archive only");
+    EXPECT_TRUE(files().isFileExist("res/only.txt"));
+    EXPECT_TRUE(files().fullPathForFilename("res/only.txt").empty()) << "archive entries have no path";
+    // Only names under res/ are looked up in the archive.
+    EXPECT_EQ(files().getStringFromFile("other/b.txt"), "disk b");
+    EXPECT_FALSE(files().isFileExist("res/missing.txt"));
+    EXPECT_TRUE(files().getDataFromFile("res/missing.txt").empty());
+
+    files().unmountArchive();
+    EXPECT_EQ(files().getStringFromFile("res/a.txt"), "disk a");
+    EXPECT_FALSE(files().isFileExist("res/only.txt"));
+}
+
+TEST_F(FileUtilsTest, MountingAgainReplacesTheArchive) {
+    ASSERT_TRUE(files().mountArchive(makeZip({{"res/a.txt", "first"}})));
+    ASSERT_TRUE(files().mountArchive(makeZip({{"res/b.txt", "second"}})));
+    EXPECT_FALSE(files().isFileExist("res/a.txt"));
+    EXPECT_EQ(files().getStringFromFile("res/b.txt"), "second");
+}
+
+TEST_F(FileUtilsTest, DamagedArchiveMountsEmptyAndLogsOneLine) {
+    Bytes good = makeZip({{"res/a.txt", "archive a"}});
+    ASSERT_GT(good.size(), 30u);
+    const std::pair<const char*, Bytes> cases[] = {
+        {"empty", {}},
+        {"not a zip", bytes("PK\x03\x04 but nothing after")},
+        {"truncated", Bytes(good.begin(), good.begin() + long(good.size() / 2))},
+        {"directory cut off", Bytes(good.begin(), good.end() - 10)},
+    };
+    put("res/a.txt", bytes("disk a"));
+    for (const auto& [what, data] : cases) {
+        logged.clear();
+        EXPECT_FALSE(files().mountArchive(data)) << what;
+        EXPECT_EQ(logged.size(), 1u) << what;
+        EXPECT_EQ(files().getStringFromFile("res/a.txt"), "disk a") << what;
+    }
+}
+
+TEST_F(FileUtilsTest, DamagedEntryReadsAsEmpty) {
+    Bytes zip = makeZip({{"res/a.txt", "archive content here"}});
+    // Flip a byte of the stored content: the checksum no longer matches.
+    std::string s = text(zip);
+    size_t at = s.find("archive content");
+    ASSERT_NE(at, std::string::npos);
+    zip[at] ^= 0x20;
+    put("res/a.txt", bytes("disk a"));
+    ASSERT_TRUE(files().mountArchive(zip));
+    EXPECT_TRUE(files().getDataFromFile("res/a.txt").empty());
+}
+
+TEST_F(FileUtilsTest, ArchiveListsFileEntriesOnly) {
+    eng::ZipArchive archive;
+    ASSERT_TRUE(archive.open(makeZip({{"main.lua", "x"}, {"ui/", ""}, {"ui/menu.lua", "y"}})));
+    EXPECT_EQ(archive.entryNames(), (std::vector<std::string>{"main.lua", "ui/menu.lua"}));
+    Bytes out;
+    EXPECT_TRUE(archive.read("ui/menu.lua", out));
+    EXPECT_EQ(text(out), "y");
+    EXPECT_FALSE(archive.read("ui/", out));
+}
+
+TEST_F(FileUtilsTest, DecryptingReaderRules) {
+    const std::string sign = "vextoni", scriptKey = "qel.vind", deviceKey = "device-1234qel.vind";
+    const Bytes plain = bytes("[[\"id\",\"flag\"],[101,1]]");
+    Bytes signedBytes = bytes(sign);
+    Bytes body = eng::xxteaEncrypt(plain, scriptKey);
+    signedBytes.insert(signedBytes.end(), body.begin(), body.end());
+
+    ASSERT_TRUE(files().mountArchive(makeZip({{"res/table/BagInfo.json", "archive plain"}})));
+    put("res/table/BagInfo.json", signedBytes);
+    put("res/table/Signed.json", signedBytes);
+    put("res/table/Garbage.json", bytes("not encrypted at all"));
+    std::string saveFile = files().getWritablePath() + "BagUserInfo.json";
+    ASSERT_TRUE(FileUtils::writeFile(saveFile, eng::xxteaEncrypt(plain, deviceKey)));
+    std::string foreignFile = files().getWritablePath() + "Foreign.json";
+    ASSERT_TRUE(FileUtils::writeFile(foreignFile, eng::xxteaEncrypt(plain, "other-devicqel.vind")));
+    Bytes wrongScriptKey = bytes(sign);
+    Bytes other = eng::xxteaEncrypt(plain, "wrongkey");
+    wrongScriptKey.insert(wrongScriptKey.end(), other.begin(), other.end());
+    put("res/table/WrongKey.json", wrongScriptKey);
+    put("res/table/JustSign.json", bytes(sign));
+
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"res/table/BagInfo.json", "archive plain"},                                  // archive wins, as it is
+        {(root / "assets/res/table/BagInfo.json").string(), "archive plain"},         // named from "res/" on
+        {"res/table/Signed.json", text(plain)},                                       // signature, script key
+        {saveFile, text(plain)},                                                      // device key
+        {foreignFile, ""},                                                            // another device's file
+        {"res/table/WrongKey.json", ""},
+        {"res/table/JustSign.json", ""},
+        {"res/table/Garbage.json", ""},
+        {"res/table/Missing.json", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(files().getDecryptedData(c.path, sign, scriptKey, deviceKey)), c.expected) << c.path;
+
+    files().unmountArchive();
+    EXPECT_EQ(text(files().getDecryptedData("res/table/BagInfo.json", sign, scriptKey, deviceKey)), text(plain));
+}
+
+}  // namespace
