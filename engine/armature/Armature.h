@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureData.h"
+#include "engine/armature/Bone.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// A skeleton made from registered armature data (ArmatureDataManager): its bones, their displays and
+// its animation. Opacity and colour cascade through the bones to their displays.
+class Armature : public Node {
+public:
+    // Null (and one log line) when no registered file defines the name.
+    static Armature* create(const std::string& name);
+    bool init(const std::string& name);
+
+    const std::string& getArmatureName() const { return armatureName_; }
+    ArmatureAnimation* getAnimation() const { return animation_.get(); }
+    const ArmatureData* getArmatureData() const { return data_.get(); }
+
+    // Null when the armature has no such bone.
+    Bone* getBone(const std::string& name) const;
+    // In the order of the file: parents before children.
+    const RefVector<Bone>& getBones() const { return bones_; }
+    // The bone this armature is a display of, or null.
+    Bone* getParentBone() const;
+
+    // The union of the shown displays, in the parent's space.
+    Rect getBoundingBox() const override;
+
+    void onEnter() override;
+    // Advances the animation and re-poses the bones.
+    void update(float dt) override;
+    // Recomputes every bone's transform from its pose.
+    void updateBones();
+
+protected:
+    Armature() = default;
+
+private:
+    bool build(const std::string& name, int depth);
+    static Armature* createNested(const std::string& name, int depth);
+
+    std::string armatureName_;
+    std::shared_ptr<const ArmatureData> data_;
+    RefVector<Bone> bones_;
+    RefPtr<ArmatureAnimation> animation_;
+};
+
+}  // namespace eng
