@@ -1,0 +1,280 @@
+#include "src/data/TableManager.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "engine/resources/FileUtils.h"
+
+namespace {
+
+TableManager* instance = nullptr;
+
+constexpr const char* kTableFiles[] = {
+    "res/table/ConfigTable.json",
+    "res/table/StageTable.json",
+    "res/table/DropTable.json",
+    "res/table/ItemTable.json",
+    "res/table/PassInfoTable.json",
+    "res/table/DragonInfoTable.json",
+    "res/table/DragonLevelInfoTable.json",
+    "res/table/KnightInfoTable.json",
+    "res/table/KnightLevelInfoTable.json",
+    "res/table/PartnerInfoTable.json",
+    "res/table/PartnerLevelInfoTable.json",
+    "res/table/MonsterInfoTable.json",
+    "res/table/BulletTable.json",
+    "res/table/AchieveTable.json",
+    "res/table/RankItemTable.json",
+};
+
+const rapidjson::Value& nullValue() {
+    static const rapidjson::Value null;
+    return null;
+}
+
+const rapidjson::Value& member(const rapidjson::Value& object, const std::string& name) {
+    if (!object.IsObject()) return nullValue();
+    auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullValue() : it->value;
+}
+
+// Cells a row does not have read as null, so short rows give zeros and empty strings.
+const rapidjson::Value& at(const rapidjson::Value& array, unsigned index) {
+    return array.IsArray() && index < array.Size() ? array[index] : nullValue();
+}
+
+// Integers as they are; other numbers truncated toward zero and held within 32 bits; anything else 0.
+int toInt(const rapidjson::Value& v) {
+    if (v.IsInt()) return v.GetInt();
+    if (!v.IsNumber()) return 0;
+    double d = std::trunc(v.GetDouble());
+    return static_cast<int>(std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+float toFloat(const rapidjson::Value& v) {
+    if (!v.IsNumber()) return 0;
+    return static_cast<float>(std::clamp(v.GetDouble(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+std::string toString(const rapidjson::Value& v) {
+    return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string();
+}
+
+}  // namespace
+
+TableManager& TableManager::getInstance() {
+    if (!instance) instance = new TableManager();
+    return *instance;
+}
+
+void TableManager::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+TableManager::TableManager() { initTables(); }
+
+std::string TableManager::prepareTableText(const std::string& text) {
+    auto start = text.find('{');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+void TableManager::parseTableText(rapidjson::Document& doc, const std::string& text) {
+    // A fresh document each time: re-parsing into the same one would keep the old pool memory. The iterative
+    // parser reads the same JSON without recursing, so deeply nested text cannot exhaust the stack.
+    rapidjson::Document fresh;
+    fresh.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (fresh.HasParseError()) fresh.SetNull();
+    doc.Swap(fresh);
+}
+
+void TableManager::initTables() {
+    auto& files = eng::FileUtils::getInstance();
+    for (int i = 0; i < TABLE_COUNT; ++i)
+        parseTableText(documents_[i], prepareTableText(files.getStringFromFile(kTableFiles[i])));
+    initDragonInfo();
+    initDragonLevelInfo();
+    initKnightInfo();
+    initKnightLevelInfo();
+    initPartnerInfo();
+    initPartnerLevelInfo();
+    initMonsterInfo();
+}
+
+const rapidjson::Value& TableManager::getConfigTableValue(const std::string& key) const {
+    return member(documents_[CONFIG], key);
+}
+
+float TableManager::getConfigValueFloat(const std::string& key) const { return toFloat(getConfigTableValue(key)); }
+
+std::string TableManager::getConfigValueString(const std::string& key) const {
+    return toString(getConfigTableValue(key));
+}
+
+const rapidjson::Value& TableManager::cell(Table table, int id, const std::string& column) const {
+    const rapidjson::Value& doc = documents_[table];
+    const rapidjson::Value& index = member(member(doc, "Column"), column);
+    if (!index.IsUint()) return nullValue();
+    return at(member(member(doc, "Table"), std::to_string(id)), index.GetUint());
+}
+
+const rapidjson::Value& TableManager::getStageTableValue(int id, const std::string& column) const {
+    return cell(STAGE, id, column);
+}
+const rapidjson::Value& TableManager::getDropTableValue(int id, const std::string& column) const {
+    return cell(DROP, id, column);
+}
+const rapidjson::Value& TableManager::getItemTableValue(int id, const std::string& column) const {
+    return cell(ITEM, id, column);
+}
+const rapidjson::Value& TableManager::getPassInfoValue(int id, const std::string& column) const {
+    return cell(PASS_INFO, id, column);
+}
+const rapidjson::Value& TableManager::getBulletTableValue(int id, const std::string& column) const {
+    return cell(BULLET, id, column);
+}
+const rapidjson::Value& TableManager::getAchievementValue(int id, const std::string& column) const {
+    return cell(ACHIEVEMENT, id, column);
+}
+const rapidjson::Value& TableManager::getRankItemValue(int id, const std::string& column) const {
+    return cell(RANK_ITEM, id, column);
+}
+
+const rapidjson::Value& TableManager::getPlayerInfoTableValue(const std::string& key) {
+    auto& files = eng::FileUtils::getInstance();
+    eng::Bytes bytes = files.getDataFromFile(files.getWritablePath() + "PlayerUserInfo.json");
+    parseTableText(playerInfo_, prepareTableText(std::string(bytes.begin(), bytes.end())));
+    return member(playerInfo_, key);
+}
+
+template <typename Build>
+void TableManager::eachRow(Table table, Build build) {
+    rapidjson::Document& doc = documents_[table];
+    const rapidjson::Value& rows = member(doc, "Table");
+    if (rows.IsObject()) {
+        // The key comes from the cells, not the member name.
+        for (const auto& row : rows.GetObject()) build(row.value);
+    }
+    rapidjson::Document().Swap(doc);
+    doc.SetArray();
+}
+
+void TableManager::initDragonInfo() {
+    eachRow(DRAGON_INFO, [this](const rapidjson::Value& row) {
+        DragonInfo r;
+        r.id = toInt(at(row, 0));
+        r.planeName = toString(at(row, 1));
+        r.levelMax = toInt(at(row, 2));
+        r.unlockPrice = toFloat(at(row, 3));
+        r.stars = toInt(at(row, 4));
+        r.furiousTime = toFloat(at(row, 5));
+        r.furious = toString(at(row, 6));
+        r.iconFile = toString(at(row, 7));
+        r.pictureFile = toString(at(row, 8));
+        r.armatureFile = toString(at(row, 9));
+        r.collisonX = toFloat(at(row, 10));
+        r.collisonY = toFloat(at(row, 11));
+        r.collisonScale = toFloat(at(row, 12));
+        r.mpRecover = toFloat(at(row, 13));
+        r.mpDrain = toFloat(at(row, 14));
+        const rapidjson::Value& color = at(row, 15);
+        r.nameColor = {static_cast<uint8_t>(toInt(at(color, 0))), static_cast<uint8_t>(toInt(at(color, 1))),
+                       static_cast<uint8_t>(toInt(at(color, 2)))};
+        r.skillMP = toFloat(at(row, 16));
+        for (unsigned i = 0; i < r.hitEffects.size(); ++i) r.hitEffects[i] = toString(at(at(row, 17), i));
+        dragonInfos.emplace(r.id, std::move(r));
+    });
+}
+
+void TableManager::initDragonLevelInfo() {
+    eachRow(DRAGON_LEVEL_INFO, [this](const rapidjson::Value& row) {
+        DragonLevelInfo r;
+        r.id = toInt(at(row, 0));
+        r.level = toInt(at(row, 1));
+        r.hp = toInt(at(row, 2));
+        r.atk = toInt(at(row, 3));
+        r.mp = toInt(at(row, 4));
+        r.growPoint = toInt(at(row, 5));
+        r.bullet = toString(at(row, 6));
+        r.upgradeGold = toInt(at(row, 7));
+        dragonLevelInfos.emplace(tKey{r.id, r.level}, std::move(r));
+    });
+}
+
+void TableManager::initKnightInfo() {
+    eachRow(KNIGHT_INFO, [this](const rapidjson::Value& row) {
+        KnightInfo r;
+        r.id = toInt(at(row, 0));
+        r.planeName = toString(at(row, 1));
+        r.originPoint = toInt(at(row, 2));
+        r.levelMax = toInt(at(row, 3));
+        r.atkDouble = toInt(at(row, 5));
+        r.probability = toFloat(at(row, 6));
+        r.atkIncrement = toFloat(at(row, 7));
+        r.furiousTime = toFloat(at(row, 8));
+        r.armatureFile = toString(at(row, 11));
+        knightInfos.emplace(r.id, std::move(r));
+    });
+}
+
+void TableManager::initKnightLevelInfo() {
+    eachRow(KNIGHT_LEVEL_INFO, [this](const rapidjson::Value& row) {
+        KnightLevelInfo r;
+        r.id = toInt(at(row, 0));
+        r.level = toInt(at(row, 1));
+        r.hp = toInt(at(row, 2));
+        r.growPoint = toInt(at(row, 3));
+        knightLevelInfos.emplace(tKey{r.id, r.level}, r);
+    });
+}
+
+void TableManager::initPartnerInfo() {
+    eachRow(PARTNER_INFO, [this](const rapidjson::Value& row) {
+        PartnerInfo r;
+        r.id = toInt(at(row, 0));
+        r.planeName = toString(at(row, 1));
+        r.levelMax = toInt(at(row, 2));
+        r.unlockPrice = toFloat(at(row, 3));
+        r.stars = toInt(at(row, 4));
+        r.ability = toInt(at(row, 5));
+        r.furious = toString(at(row, 6));
+        r.iconFile = toString(at(row, 7));
+        r.pictureFile = toString(at(row, 8));
+        r.armatureFile = toString(at(row, 9));
+        partnerInfos.emplace(r.id, std::move(r));
+    });
+}
+
+void TableManager::initPartnerLevelInfo() {
+    eachRow(PARTNER_LEVEL_INFO, [this](const rapidjson::Value& row) {
+        PartnerLevelInfo r;
+        r.id = toInt(at(row, 0));
+        r.level = toInt(at(row, 1));
+        r.hp = toInt(at(row, 2));
+        r.atk = toInt(at(row, 3));
+        r.bullet = toString(at(row, 4));
+        r.upgradeGold = toInt(at(row, 5));
+        partnerLevelInfos.emplace(tKey{r.id, r.level}, std::move(r));
+    });
+}
+
+void TableManager::initMonsterInfo() {
+    eachRow(MONSTER_INFO, [this](const rapidjson::Value& row) {
+        MonsterInfo r;
+        r.id = toInt(at(row, 0));
+        r.planeName = toString(at(row, 1));
+        r.type = toInt(at(row, 2));
+        r.hp = toInt(at(row, 3));
+        r.bullet = toString(at(row, 4));
+        r.bulletDelay = toFloat(at(row, 5));
+        r.armatureFile = toString(at(row, 6));
+        const rapidjson::Value& rects = at(row, 7);
+        if (rects.IsArray()) {
+            for (const auto& v : rects.GetArray())
+                r.collideRects.emplace_back(toFloat(at(v, 0)), toFloat(at(v, 1)), toFloat(at(v, 2)), toFloat(at(v, 3)));
+        }
+        monsterInfos.emplace(r.id, std::move(r));
+    });
+}
