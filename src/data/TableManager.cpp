@@ -1,11 +1,10 @@
 #include "src/data/TableManager.h"
 
-#include <algorithm>
-#include <cfloat>
-#include <climits>
-#include <cmath>
-
 #include "engine/resources/FileUtils.h"
+#include "src/data/FileKeys.h"
+#include "src/data/JsonCell.h"
+
+using namespace jsoncell;
 
 namespace {
 
@@ -28,39 +27,6 @@ constexpr const char* kTableFiles[] = {
     "res/table/AchieveTable.json",
     "res/table/RankItemTable.json",
 };
-
-const rapidjson::Value& nullValue() {
-    static const rapidjson::Value null;
-    return null;
-}
-
-const rapidjson::Value& member(const rapidjson::Value& object, const std::string& name) {
-    if (!object.IsObject()) return nullValue();
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullValue() : it->value;
-}
-
-// Cells a row does not have read as null, so short rows give zeros and empty strings.
-const rapidjson::Value& at(const rapidjson::Value& array, unsigned index) {
-    return array.IsArray() && index < array.Size() ? array[index] : nullValue();
-}
-
-// Integers as they are; other numbers truncated toward zero and held within 32 bits; anything else 0.
-int toInt(const rapidjson::Value& v) {
-    if (v.IsInt()) return v.GetInt();
-    if (!v.IsNumber()) return 0;
-    double d = std::trunc(v.GetDouble());
-    return static_cast<int>(std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
-float toFloat(const rapidjson::Value& v) {
-    if (!v.IsNumber()) return 0;
-    return static_cast<float>(std::clamp(v.GetDouble(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
-}
-
-std::string toString(const rapidjson::Value& v) {
-    return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string();
-}
 
 }  // namespace
 
@@ -116,7 +82,7 @@ std::string TableManager::getConfigValueString(const std::string& key) const {
 const rapidjson::Value& TableManager::cell(Table table, int id, const std::string& column) const {
     const rapidjson::Value& doc = documents_[table];
     const rapidjson::Value& index = member(member(doc, "Column"), column);
-    if (!index.IsUint()) return nullValue();
+    if (!index.IsUint()) return null();
     return at(member(member(doc, "Table"), std::to_string(id)), index.GetUint());
 }
 
@@ -144,7 +110,7 @@ const rapidjson::Value& TableManager::getRankItemValue(int id, const std::string
 
 const rapidjson::Value& TableManager::getPlayerInfoTableValue(const std::string& key) {
     auto& files = eng::FileUtils::getInstance();
-    eng::Bytes bytes = files.getDataFromFile(files.getWritablePath() + "PlayerUserInfo.json");
+    eng::Bytes bytes = FileKeys::readDecrypted(files.getWritablePath() + "PlayerUserInfo.json");
     parseTableText(playerInfo_, prepareTableText(std::string(bytes.begin(), bytes.end())));
     return member(playerInfo_, key);
 }

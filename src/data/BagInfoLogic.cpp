@@ -1,0 +1,301 @@
+#include "src/data/BagInfoLogic.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/base/Log.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/resources/FileUtils.h"
+#include "src/data/BagInfoLogicDelegate.h"
+#include "src/data/FileKeys.h"
+#include "src/data/JsonCell.h"
+#include "src/data/TableManager.h"
+
+using namespace jsoncell;
+
+namespace {
+
+BagInfoLogic* instance = nullptr;
+
+constexpr const char* kColumns[] = {"id", "flag", "name", "level", "is_loading", "loading_position", "is_locking",
+                                    "is_trial", "trial_remain_times"};
+
+// The new save goes to a temporary file beside the old one and replaces it only once it is whole on disk, so
+// a crash or a full disk while writing leaves the previous save as it was.
+bool writeFileAtomically(const std::string& path, const eng::Bytes& data) {
+    std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+bool isDragon(int id) { return id > 100 && id < 200; }
+bool isPartner(int id) { return id >= 301 && id <= 399; }
+
+}  // namespace
+
+BagInfoLogic& BagInfoLogic::getInstance() {
+    if (!instance) {
+        instance = new BagInfoLogic();
+        instance->deserialize();
+    }
+    return *instance;
+}
+
+void BagInfoLogic::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+BagInfoLogic::BagInfoLogic() = default;
+
+bool BagInfoLogic::deserialize() {
+    auto& files = eng::FileUtils::getInstance();
+    std::string path = files.getWritablePath() + SAVE_FILE;
+    bool fromSave = files.isFileExist(path);
+    if (!fromSave) {
+        path = DEFAULT_BAG;
+        if (!files.isFileExist(path)) {
+            bagInfos.clear();
+            eng::log("json file is not find [%s]", path.c_str());
+            return false;
+        }
+    }
+    eng::Bytes bytes = FileKeys::readDecrypted(path);
+    if (!readBagJson(std::string(bytes.begin(), bytes.end()))) {
+        eng::log("get json data err!");
+        saveDamaged_ = fromSave;
+        return false;
+    }
+    return true;
+}
+
+bool BagInfoLogic::readBagJson(const std::string& text) {
+    bagInfos.clear();
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) return false;
+    // Row 0 names the columns; the cells are read by position all the same.
+    for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
+        const rapidjson::Value& row = doc[i];
+        if (!row.IsArray()) continue;
+        BagInfo b;
+        b.id = toInt(at(row, 0));
+        b.flag = toInt(at(row, 1));
+        b.name = toString(at(row, 2));
+        b.level = toInt(at(row, 3));
+        b.is_loading = toInt(at(row, 4));
+        b.loading_position = toInt(at(row, 5));
+        b.is_locking = toInt(at(row, 6));
+        b.is_trial = toInt(at(row, 7));
+        b.trial_remain_times = toInt(at(row, 8));
+        bagInfos.emplace(b.id, std::move(b));
+    }
+    return true;
+}
+
+std::string BagInfoLogic::writeBagJson() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartArray();
+    writer.StartArray();
+    for (const char* column : kColumns) writer.String(column);
+    writer.EndArray();
+    for (const auto& [id, b] : bagInfos) {
+        writer.StartArray();
+        writer.Int(id);  // the key: an entry made by a look-up carries no id of its own
+        writer.Int(b.flag);
+        writer.String(b.name.data(), static_cast<rapidjson::SizeType>(b.name.size()));
+        writer.Int(b.level);
+        writer.Int(b.is_loading);
+        writer.Int(b.loading_position);
+        writer.Int(b.is_locking);
+        writer.Int(b.is_trial);
+        writer.Int(b.trial_remain_times);
+        writer.EndArray();
+    }
+    writer.EndArray();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool BagInfoLogic::keepDamagedSaveAside(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    std::string aside = path + ".damaged";
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path + ".damaged." + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        eng::log("save file %s did not read and could not be kept aside; it is not replaced", path.c_str());
+        return false;
+    }
+    eng::log("save file %s did not read; kept as %s", path.c_str(), aside.c_str());
+    return true;
+}
+
+bool BagInfoLogic::serialize() {
+    std::string path = eng::FileUtils::getInstance().getWritablePath() + SAVE_FILE;
+    std::string text = writeBagJson();
+    if (saveDamaged_) {
+        if (!keepDamagedSaveAside(path)) return false;
+        saveDamaged_ = false;
+    }
+    eng::Bytes data = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                        FileKeys::deviceKey());
+    return writeFileAtomically(path, data);
+}
+
+BagInfoLogic::BagInfo& BagInfoLogic::entry(int id) {
+    BagInfo& b = bagInfos[id];
+    b.id = id;
+    return b;
+}
+
+void BagInfoLogic::lazyInit() {
+    if (lazyInitDone_) return;
+    lazyInitDone_ = true;
+    for (const auto& [id, b] : bagInfos) {
+        if (isDragon(id) && b.is_loading != 0) {
+            loadingDragonId_ = id;
+        } else if (isPartner(id) && b.is_loading != 0) {
+            if (b.loading_position == POSITION_LEFT || b.loading_position == POSITION_RIGHT)
+                loadingPartners_.emplace(b.loading_position, id);
+        }
+    }
+}
+
+int BagInfoLogic::getLoadingID(int type, std::vector<int>&&) {
+    lazyInit();
+    if (type == TYPE_DRAGON) return loadingDragonId_;
+    int position = type == TYPE_LEFT_PARTNER ? POSITION_LEFT : type == TYPE_RIGHT_PARTNER ? POSITION_RIGHT : 0;
+    auto it = loadingPartners_.find(position);
+    return it == loadingPartners_.end() ? NO_CHARACTER : it->second;
+}
+
+bool BagInfoLogic::isUnlocked(int id) const {
+    auto it = bagInfos.find(id);
+    return it != bagInfos.end() && it->second.is_locking == 0;
+}
+
+int BagInfoLogic::setUnclock(int id, int mode, std::function<void(bool)> callback) {
+    unclockCallback_ = std::move(callback);
+    auto completion = [this, id](bool success) { unclockFinished(id, success); };
+    if (mode > 0) {
+        completion(true);
+    } else if (mode == 0) {
+        if (delegate_) delegate_->buyShopItem(nullptr, id, completion);
+        else completion(false);
+    }
+    return 1;
+}
+
+void BagInfoLogic::unclockFinished(int id, bool success) {
+    if (success) {
+        BagInfo& b = entry(id);
+        b.is_locking = 0;
+        b.is_trial = 0;
+        b.trial_remain_times = -1;
+        if (id == 103 || id == 104) statisticsAchieve(14);
+        if (id < 106) statisticsAchieve(33);
+        if (id >= 301 && id <= 305) statisticsAchieve(15);
+        showAchievement();
+        serialize();
+    }
+    // A copy: the callback may start another unlock, which replaces the stored one.
+    if (auto callback = unclockCallback_) callback(success);
+}
+
+int BagInfoLogic::setTrial(int id, int times) {
+    BagInfo& b = entry(id);
+    if (b.is_locking == 0) return 1;
+    b.trial_remain_times = times;
+    b.is_trial = times > 0;
+    serialize();
+    return 1;
+}
+
+bool BagInfoLogic::setTrialRemainTimes(int id) {
+    BagInfo& b = entry(id);
+    if (b.is_locking == 0) return true;
+    if (b.is_trial == 0 || b.trial_remain_times < 1) return false;
+    b.trial_remain_times -= 1;
+    b.is_trial = b.trial_remain_times > 0;
+    serialize();
+    return true;
+}
+
+bool BagInfoLogic::setUpgrade(int id, int type) {
+    int highest = 0;
+    bool partner = type == TYPE_LEFT_PARTNER || type == TYPE_RIGHT_PARTNER;
+    if (partner) highest = TableManager::getInstance().partnerInfos[id].levelMax;
+    else if (type == TYPE_DRAGON) highest = TableManager::getInstance().dragonInfos[id].levelMax;
+    BagInfo& b = entry(id);
+    if (b.level >= highest) return false;
+    b.level += 1;
+    if (b.level == highest && (partner || type == TYPE_DRAGON)) {
+        statisticsAchieve(partner ? 32 : 31);
+        showAchievement();
+    }
+    serialize();
+    return true;
+}
+
+void BagInfoLogic::setLoadingFlyDragon(int id) {
+    for (auto& [entryId, b] : bagInfos) {
+        if (b.flag == 1) b.is_loading = entryId == id;
+    }
+    loadingDragonId_ = id;
+    serialize();
+}
+
+void BagInfoLogic::setLoadingPartnerPlane(int id, int position) {
+    for (auto& [entryId, b] : bagInfos) {
+        if (b.flag == 3 && entryId != id && b.is_loading == 1 && b.loading_position == position) {
+            b.is_loading = 0;
+            b.loading_position = 0;
+            loadingPartners_.erase(position);
+        }
+    }
+    // A wing-man already loaded in the other slot stays there.
+    auto it = bagInfos.find(id);
+    if (it != bagInfos.end() && it->second.flag == 3 && it->second.loading_position == 0) {
+        it->second.is_loading = 1;
+        it->second.loading_position = position;
+        loadingPartners_[position] = id;
+    }
+    serialize();
+}
+
+int BagInfoLogic::getBestID(int type) {
+    int low = 0, high = -1;
+    if (type == TYPE_LEFT_PARTNER || type == TYPE_RIGHT_PARTNER) low = 301, high = 399;
+    else if (type == TYPE_DRAGON) low = 101, high = 199;
+    // Characters that an achievement opens count as usable once it is finished.
+    static const std::map<int, int> achievements = {{103, 44}, {104, 45}, {105, 73}};
+    for (auto it = bagInfos.rbegin(); it != bagInfos.rend(); ++it) {
+        int id = it->first;
+        if (id < low || id > high) continue;
+        if (it->second.is_locking == 0) return id;
+        auto achievement = achievements.find(id);
+        if (achievement != achievements.end() && delegate_ && delegate_->getAchieveFinish(achievement->second))
+            return id;
+    }
+    return NO_CHARACTER;
+}
+
+void BagInfoLogic::statisticsAchieve(int kind) {
+    if (delegate_) delegate_->statisticsAchieve(kind, 1, 1);
+}
+
+void BagInfoLogic::showAchievement() {
+    if (delegate_) delegate_->createAchieveShowLayer();
+}

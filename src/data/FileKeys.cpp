@@ -1,0 +1,33 @@
+#include "src/data/FileKeys.h"
+
+namespace {
+
+const char* const kScriptKey = "qel.vind";
+const char* const kSignature = "vextoni";
+
+struct Keys {
+    std::string deviceId;
+    std::string scriptKey = kScriptKey;
+    std::string signature = kSignature;
+};
+
+Keys& keys() {
+    static Keys k;
+    return k;
+}
+
+}  // namespace
+
+void FileKeys::setDeviceId(std::string id) { keys().deviceId = std::move(id); }
+const std::string& FileKeys::getDeviceId() { return keys().deviceId; }
+void FileKeys::setScriptKey(std::string key) { keys().scriptKey = std::move(key); }
+const std::string& FileKeys::getScriptKey() { return keys().scriptKey; }
+void FileKeys::setSignature(std::string signature) { keys().signature = std::move(signature); }
+const std::string& FileKeys::getSignature() { return keys().signature; }
+void FileKeys::reset() { keys() = Keys{}; }
+
+std::string FileKeys::deviceKey() { return keys().deviceId + keys().scriptKey; }
+
+eng::Bytes FileKeys::readDecrypted(const std::string& path) {
+    return eng::FileUtils::getInstance().getDecryptedData(path, keys().signature, keys().scriptKey, deviceKey());
+}

@@ -1,0 +1,141 @@
+#include "src/data/SaveCommand.h"
+#include "tests/src/data/BagTestSupport.h"
+
+#include <sstream>
+
+namespace {
+
+class SaveFileTest : public BagTest {
+public:
+    using BagTest::installSave;
+    using BagTest::savePath;
+};
+
+// A full disk in the middle of a save: the previous save stays whole, the change stays in memory.
+TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSave) {
+    installDefaultBag(fixtureBag());
+    bag().setLoadingFlyDragon(101);
+    eng::Bytes before = saveBytes();
+    std::filesystem::create_symlink("/dev/full", savePath().string() + ".tmp");
+
+    bag().setLoadingFlyDragon(102);
+    EXPECT_EQ(saveBytes(), before);
+    std::filesystem::create_symlink("/dev/full", savePath().string() + ".tmp");
+    EXPECT_FALSE(bag().serialize());
+    EXPECT_EQ(saveBytes(), before);
+    EXPECT_EQ(bag().getLoadingID(BagInfoLogic::TYPE_DRAGON), 102);
+    EXPECT_EQ(bag().bagInfos[102].is_loading, 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(savePath().string() + ".tmp")));
+
+    EXPECT_TRUE(bag().serialize());  // the disk has room again
+    reset();
+    EXPECT_EQ(bag().getLoadingID(BagInfoLogic::TYPE_DRAGON), 102);
+}
+
+TEST_F(SaveFileTest, AFolderThatCannotBeWrittenFailsTheSave) {
+    bag();
+    std::filesystem::create_directory(savePath().string() + ".tmp");
+    bag().setTrial(104, 2);
+    EXPECT_FALSE(bag().serialize());
+    EXPECT_EQ(bag().bagInfos[104].trial_remain_times, 0);  // 104 was owned: nothing changed
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+}
+
+// A damaged save, or one from another device, is kept aside before the first save replaces it.
+TEST_F(SaveFileTest, AnUnreadableSaveIsKeptAside) {
+    struct Case { const char* what; std::function<void(SaveFileTest&)> write; };
+    const std::vector<Case> cases = {
+        {"damaged", [](SaveFileTest& t) { writeBytes(t.savePath(), eng::Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}); }},
+        {"empty", [](SaveFileTest& t) { writeBytes(t.savePath(), {}); }},
+        {"other device", [](SaveFileTest& t) {
+             FileKeys::setDeviceId("another-phone-id");
+             t.installSave(fixtureBag());
+             FileKeys::setDeviceId("0123456789abcdef");
+         }},
+        {"not a bag", [](SaveFileTest& t) { t.installSave("{\"id\": 101}"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root / "writable");
+        std::filesystem::create_directories(root / "writable");
+        reset();
+        installDefaultBag(fixtureBag());
+        c.write(*this);
+        eng::Bytes original = saveBytes();
+        logLines.clear();
+
+        BagInfoLogic& b = bag();
+        EXPECT_TRUE(b.bagInfos.empty()) << c.what;  // the default bag is not consulted
+        EXPECT_EQ(logLines, std::vector<std::string>{"get json data err!"}) << c.what;
+        EXPECT_EQ(saveBytes(), original) << c.what;  // reading alone changes nothing
+
+        b.setUnclock(104, 1, nullptr);
+        std::string aside = savePath().string() + ".damaged";
+        EXPECT_EQ(readBytes(aside), original) << c.what;
+        EXPECT_NE(decryptedSave().find("[104,"), std::string::npos) << c.what;
+        ASSERT_EQ(logLines.size(), 2u) << c.what;
+        EXPECT_NE(logLines[1].find("kept as " + aside), std::string::npos) << c.what;
+
+        b.setUnclock(103, 1, nullptr);  // later saves replace the new save as usual
+        EXPECT_EQ(readBytes(aside), original) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(aside + ".2")) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, AnEarlierDamagedSaveIsNotOverwritten) {
+    writeBytes(savePath().string() + ".damaged", {42});
+    writeBytes(savePath(), {1, 2, 3});
+    bag().setUnclock(101, 1, nullptr);
+    EXPECT_EQ(readBytes(savePath().string() + ".damaged"), eng::Bytes{42});
+    EXPECT_EQ(readBytes(savePath().string() + ".damaged.2"), (eng::Bytes{1, 2, 3}));
+}
+
+TEST_F(SaveFileTest, ShowAndImport) {
+    std::ostringstream out, err;
+    std::string writable = (root / "writable").string();
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 1);
+    EXPECT_NE(err.str().find("no save file"), std::string::npos);
+
+    std::string file = (root / "bag.json").string();
+    { std::ofstream(file) << R"([["id","flag","name"], [301, 3, "Wing"], [101, 1, "Red"]])"; }
+    EXPECT_EQ(SaveCommand::import(writable, file, out, err), 0);
+    EXPECT_EQ(out.str(), "wrote 2 characters to " + savePath().string() + "\n");
+    EXPECT_EQ(decryptedSave(),
+              R"([["id","flag","name","level","is_loading","loading_position","is_locking","is_trial","trial_remain_times"],)"
+              R"([101,1,"Red",0,0,0,0,0,0],[301,3,"Wing",0,0,0,0,0,0]])");
+
+    out.str("");
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 0);
+    EXPECT_EQ(out.str(),
+              "[\n  [\"id\",\"flag\",\"name\",\"level\",\"is_loading\",\"loading_position\",\"is_locking\",\"is_trial\","
+              "\"trial_remain_times\"],\n  [101,1,\"Red\",0,0,0,0,0,0],\n  [301,3,\"Wing\",0,0,0,0,0,0]\n]\n");
+
+    { std::ofstream(file) << "{}"; }
+    err.str("");
+    EXPECT_EQ(SaveCommand::import(writable, file, out, err), 1);
+    EXPECT_NE(err.str().find("not a bag"), std::string::npos);
+    EXPECT_EQ(SaveCommand::import(writable, file + ".missing", out, err), 1);
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 0);  // the save is untouched
+
+    FileKeys::setDeviceId("another-phone-id");
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 1);
+    EXPECT_NE(err.str().find("does not decrypt"), std::string::npos);
+}
+
+TEST_F(SaveFileTest, PlayerInfoIsReadAfreshThroughTheDecryptingReader) {
+    TableManager& tables = TableManager::getInstance();
+    EXPECT_TRUE(tables.getPlayerInfoTableValue("m_nGold").IsNull());
+    auto writePlayerInfo = [&](const std::string& json) {
+        writeBytes(root / "writable/PlayerUserInfo.json",
+                   eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(json.data()), json.size(), FileKeys::deviceKey()));
+    };
+    writePlayerInfo("\xEF\xBB\xBF{\"m_nGold\": 500, \"rich_gift_pack\": 1}");
+    EXPECT_EQ(tables.getPlayerInfoTableValue("m_nGold").GetInt(), 500);
+    EXPECT_EQ(tables.getPlayerInfoTableValue("rich_gift_pack").GetInt(), 1);
+    writePlayerInfo("{\"m_nGold\": 20}");
+    EXPECT_EQ(tables.getPlayerInfoTableValue("m_nGold").GetInt(), 20);
+    EXPECT_TRUE(tables.getPlayerInfoTableValue("rich_gift_pack").IsNull());
+    writeBytes(root / "writable/PlayerUserInfo.json", {'{', '}'});  // plain text does not decrypt
+    EXPECT_TRUE(tables.getPlayerInfoTableValue("m_nGold").IsNull());
+}
+
+}  // namespace
