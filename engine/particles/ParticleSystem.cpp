@@ -1,0 +1,339 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
+#include "engine/resources/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+// Deeper nesting than any emitter file has is refused, so that hostile files cannot exhaust the stack.
+constexpr int kMaxPlistDepth = 32;
+
+float minus1to1() { return random01() * 2 - 1; }
+
+float readFloat(const ValueMap& dict, const char* key, float fallback = 0) {
+    auto it = dict.find(key);
+    if (it == dict.end()) return fallback;
+    double v = it->second.asDouble();
+    if (it->second.getType() == Value::Type::STRING) v = std::strtod(it->second.asString().c_str(), nullptr);
+    return std::isfinite(v) ? static_cast<float>(std::clamp(v, -1e9, 1e9)) : fallback;
+}
+
+std::string readString(const ValueMap& dict, const char* key) {
+    auto it = dict.find(key);
+    return it == dict.end() ? std::string() : it->second.asString();
+}
+
+Color4F readColor(const ValueMap& dict, const std::string& prefix) {
+    return {readFloat(dict, (prefix + "Red").c_str()), readFloat(dict, (prefix + "Green").c_str()),
+            readFloat(dict, (prefix + "Blue").c_str()), readFloat(dict, (prefix + "Alpha").c_str())};
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+bool readPlistValue(const pugi::xml_node& node, Value& out, int depth);
+
+bool readPlistDict(const pugi::xml_node& node, ValueMap& out, int depth) {
+    if (depth > kMaxPlistDepth) return false;
+    std::string key;
+    bool haveKey = false;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::string_view(child.name()) == "key") {
+            key = child.text().get();
+            haveKey = true;
+            continue;
+        }
+        if (!haveKey) continue;  // a value without its key is skipped
+        Value value;
+        if (!readPlistValue(child, value, depth + 1)) return false;
+        out[key] = std::move(value);
+        haveKey = false;
+    }
+    return true;
+}
+
+bool readPlistValue(const pugi::xml_node& node, Value& out, int depth) {
+    if (depth > kMaxPlistDepth) return false;
+    std::string_view name = node.name();
+    if (name == "dict") {
+        ValueMap map;
+        if (!readPlistDict(node, map, depth)) return false;
+        out = std::move(map);
+    } else if (name == "array") {
+        ValueVector items;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            Value item;
+            if (!readPlistValue(child, item, depth + 1)) return false;
+            items.push_back(std::move(item));
+        }
+        out = std::move(items);
+    } else if (name == "real" || name == "integer") {
+        double v = std::strtod(node.text().get(), nullptr);
+        out = std::isfinite(v) ? v : 0.0;
+    } else if (name == "true") {
+        out = true;
+    } else if (name == "false") {
+        out = false;
+    } else {
+        out = std::string(node.text().get());
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool ParticleSystem::parsePlist(const char* data, size_t size, ValueMap& out) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data, size)) return false;
+    pugi::xml_node root = doc.child("plist").child("dict");
+    if (!root) return false;
+    return readPlistDict(root, out, 0);
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* system = new ParticleSystem();
+    if (system->initWithFile(plistFile)) {
+        system->autorelease();
+        return system;
+    }
+    delete system;
+    return nullptr;
+}
+
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
+    auto* system = new ParticleSystem();
+    if (system->initWithTotalParticles(count)) {
+        system->autorelease();
+        return system;
+    }
+    delete system;
+    return nullptr;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.isFileExist(plistFile)) {
+        log("particle: missing file %s", plistFile.c_str());
+        return false;
+    }
+    Bytes data = files.getDataFromFile(plistFile);
+    ValueMap dict;
+    if (!parsePlist(reinterpret_cast<const char*>(data.data()), data.size(), dict) || dict.empty()) {
+        log("particle: %s is not a property list", plistFile.c_str());
+        return false;
+    }
+    if (!initWithDictionary(dict, folderOf(plistFile))) {
+        log("particle: %s holds no particles", plistFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ParticleSystem::initWithTotalParticles(int count) {
+    if (count <= 0) return false;
+    totalParticles_ = std::min(count, kMaxParticles);
+    particles_.assign(static_cast<size_t>(totalParticles_), Particle{});
+    particleCount_ = 0;
+    active_ = true;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
+    float maxParticles = readFloat(dict, "maxParticles");
+    if (!initWithTotalParticles(static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticles)))))
+        return false;
+    angle_ = readFloat(dict, "angle");
+    angleVar_ = readFloat(dict, "angleVariance");
+    duration_ = readFloat(dict, "duration", DURATION_INFINITY);
+    blendSource_ = static_cast<int>(readFloat(dict, "blendFuncSource", 770));
+    blendDestination_ = static_cast<int>(readFloat(dict, "blendFuncDestination", 771));
+    startColor_ = readColor(dict, "startColor");
+    startColorVar_ = readColor(dict, "startColorVariance");
+    endColor_ = readColor(dict, "finishColor");
+    endColorVar_ = readColor(dict, "finishColorVariance");
+    startSize_ = readFloat(dict, "startParticleSize");
+    startSizeVar_ = readFloat(dict, "startParticleSizeVariance");
+    endSize_ = readFloat(dict, "finishParticleSize");
+    endSizeVar_ = readFloat(dict, "finishParticleSizeVariance");
+    sourcePosition_ = {readFloat(dict, "sourcePositionx"), readFloat(dict, "sourcePositiony")};
+    posVar_ = {readFloat(dict, "sourcePositionVariancex"), readFloat(dict, "sourcePositionVariancey")};
+    startSpin_ = readFloat(dict, "rotationStart");
+    startSpinVar_ = readFloat(dict, "rotationStartVariance");
+    endSpin_ = readFloat(dict, "rotationEnd");
+    endSpinVar_ = readFloat(dict, "rotationEndVariance");
+    mode_ = readFloat(dict, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    gravity_ = {readFloat(dict, "gravityx"), readFloat(dict, "gravityy")};
+    speed_ = readFloat(dict, "speed");
+    speedVar_ = readFloat(dict, "speedVariance");
+    radialAccel_ = readFloat(dict, "radialAcceleration");
+    radialAccelVar_ = readFloat(dict, "radialAccelVariance");
+    tangentialAccel_ = readFloat(dict, "tangentialAcceleration");
+    tangentialAccelVar_ = readFloat(dict, "tangentialAccelVariance");
+    rotationIsDir_ = readFloat(dict, "rotationIsDir") != 0 || readString(dict, "rotationIsDir") == "true";
+    startRadius_ = readFloat(dict, "maxRadius");
+    startRadiusVar_ = readFloat(dict, "maxRadiusVariance");
+    endRadius_ = readFloat(dict, "minRadius");
+    endRadiusVar_ = readFloat(dict, "minRadiusVariance");
+    rotatePerSecond_ = readFloat(dict, "rotatePerSecond");
+    rotatePerSecondVar_ = readFloat(dict, "rotatePerSecondVariance");
+    life_ = readFloat(dict, "particleLifespan");
+    lifeVar_ = readFloat(dict, "particleLifespanVariance");
+    // Without an explicit rate the system keeps itself full.
+    emissionRate_ = readFloat(dict, "emissionRate", life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0);
+    std::string texture = readString(dict, "textureFileName");
+    if (!texture.empty()) textureFileName_ = texture.front() == '/' ? texture : dirname + texture;
+    positionType_ = PositionType::FREE;
+    return true;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+Vec2 ParticleSystem::emitterPosition() const {
+    switch (positionType_) {
+        case PositionType::FREE: return convertToWorldSpace(Vec2::ZERO);
+        case PositionType::RELATIVE: return position_;
+        case PositionType::GROUPED: break;
+    }
+    return Vec2::ZERO;
+}
+
+void ParticleSystem::addParticle() {
+    if (particleCount_ >= totalParticles_) return;
+    Particle& p = particles_[static_cast<size_t>(particleCount_++)];
+    p.timeToLive = std::max(0.0f, life_ + lifeVar_ * minus1to1());
+    p.pos = {sourcePosition_.x + posVar_.x * minus1to1(), sourcePosition_.y + posVar_.y * minus1to1()};
+    p.startPos = emitterPosition();
+
+    Color4F start{clamp01(startColor_.r + startColorVar_.r * minus1to1()),
+                  clamp01(startColor_.g + startColorVar_.g * minus1to1()),
+                  clamp01(startColor_.b + startColorVar_.b * minus1to1()),
+                  clamp01(startColor_.a + startColorVar_.a * minus1to1())};
+    Color4F end{clamp01(endColor_.r + endColorVar_.r * minus1to1()), clamp01(endColor_.g + endColorVar_.g * minus1to1()),
+                clamp01(endColor_.b + endColorVar_.b * minus1to1()), clamp01(endColor_.a + endColorVar_.a * minus1to1())};
+    float life = p.timeToLive > 0 ? p.timeToLive : 1;
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life};
+
+    float startSize = std::max(0.0f, startSize_ + startSizeVar_ * minus1to1());
+    float endSize = std::max(0.0f, endSize_ + endSizeVar_ * minus1to1());
+    p.size = startSize;
+    p.deltaSize = (endSize - startSize) / life;
+
+    float startSpin = startSpin_ + startSpinVar_ * minus1to1();
+    float endSpin = endSpin_ + endSpinVar_ * minus1to1();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) / life;
+
+    float a = degreesToRadians(angle_ + angleVar_ * minus1to1());
+    if (mode_ == Mode::GRAVITY) {
+        p.dir = Vec2::forAngle(a) * (speed_ + speedVar_ * minus1to1());
+        p.radialAccel = radialAccel_ + radialAccelVar_ * minus1to1();
+        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * minus1to1();
+        if (rotationIsDir_) p.rotation = -radiansToDegrees(p.dir.getAngle());
+    } else {
+        float startRadius = startRadius_ + startRadiusVar_ * minus1to1();
+        float endRadius = endRadius_ + endRadiusVar_ * minus1to1();
+        p.radius = startRadius;
+        p.deltaRadius = (endRadius - startRadius) / life;
+        p.angle = a;
+        p.center = p.pos;
+        p.pos = p.center + Vec2::forAngle(a) * startRadius;
+        p.degreesPerSecond = degreesToRadians(rotatePerSecond_ + rotatePerSecondVar_ * minus1to1());
+    }
+}
+
+void ParticleSystem::update(float dt) {
+    if (active_ && emissionRate_ > 0) {
+        float rate = 1.0f / emissionRate_;
+        if (particleCount_ < totalParticles_) emitCounter_ += dt;
+        while (particleCount_ < totalParticles_ && emitCounter_ > rate) {
+            addParticle();
+            emitCounter_ -= rate;
+        }
+    }
+    if (active_) {
+        elapsed_ += dt;
+        if (duration_ != DURATION_INFINITY && duration_ < elapsed_) stopSystem();
+    }
+
+    int i = 0;
+    while (i < particleCount_) {
+        Particle& p = particles_[static_cast<size_t>(i)];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) {
+            // Removal by moving the last live particle into the hole: the array never shifts.
+            p = particles_[static_cast<size_t>(--particleCount_)];
+            continue;
+        }
+        if (mode_ == Mode::GRAVITY) {
+            Vec2 radial = p.pos.getNormalized();
+            Vec2 tangential{-radial.y, radial.x};
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+            p.dir += accel * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = p.center + Vec2::forAngle(p.angle) * p.radius;
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+
+    if (!active_ && particleCount_ == 0 && autoRemoveOnFinish_ && parent_) {
+        unscheduleUpdate();
+        RefPtr<ParticleSystem> hold(this);
+        removeFromParent();
+    }
+}
+
+Vec2 ParticleSystem::getParticlePosition(int index) const {
+    if (index < 0 || index >= particleCount_) return Vec2::ZERO;
+    const Particle& p = particles_[static_cast<size_t>(index)];
+    switch (positionType_) {
+        case PositionType::FREE: return convertToNodeSpace(p.startPos + p.pos);
+        case PositionType::RELATIVE: return p.pos + p.startPos - position_;
+        case PositionType::GROUPED: break;
+    }
+    return p.pos;
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = duration_;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particleCount_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// A particle emitter read from an XML property list with the usual emitter keys. It simulates in
+// update(), headless as well, drawing its chance from random31() only.
+class ParticleSystem : public Node {
+public:
+    enum class Mode { GRAVITY, RADIUS };
+    // Where live particles are: FREE keeps them in the world where they were born; RELATIVE in the
+    // parent's space; GROUPED moves them with the emitter.
+    enum class PositionType { FREE, RELATIVE, GROUPED };
+    static constexpr float DURATION_INFINITY = -1;
+    // File counts above this are cut down: the particle array is allocated once, up front.
+    static constexpr int kMaxParticles = 10000;
+
+    // Null (and one log line) when the file is missing or not a particle property list.
+    static ParticleSystem* create(const std::string& plistFile);
+    static ParticleSystem* createWithTotalParticles(int count);
+    bool initWithFile(const std::string& plistFile);
+    // dirname: folder the texture file name is relative to.
+    bool initWithDictionary(const ValueMap& dict, const std::string& dirname);
+    bool initWithTotalParticles(int count);
+    // The reader on its own: false when the text is not a property list with a dictionary at its root.
+    static bool parsePlist(const char* data, size_t size, ValueMap& out);
+
+    void onEnter() override;
+    void update(float dt) override;
+
+    void stopSystem();
+    void resetSystem();
+    bool isActive() const { return active_; }
+    bool isFull() const { return particleCount_ == totalParticles_; }
+    int getParticleCount() const { return particleCount_; }
+    int getTotalParticles() const { return totalParticles_; }
+    // Removes itself from its parent once stopped and empty.
+    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
+    void setAutoRemoveOnFinish(bool on) { autoRemoveOnFinish_ = on; }
+    // Where live particle i is, in this node's space.
+    Vec2 getParticlePosition(int index) const;
+
+    Mode getEmitterMode() const { return mode_; }
+    PositionType getPositionType() const { return positionType_; }
+    void setPositionType(PositionType type) { positionType_ = type; }
+    float getDuration() const { return duration_; }
+    void setDuration(float seconds) { duration_ = seconds; }
+    float getEmissionRate() const { return emissionRate_; }
+    void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
+    float getLife() const { return life_; }
+    void setLife(float seconds) { life_ = seconds; }
+    float getLifeVar() const { return lifeVar_; }
+    void setLifeVar(float seconds) { lifeVar_ = seconds; }
+    // Counter-clockwise degrees from +x, as particle editors write them (90 is up).
+    float getAngle() const { return angle_; }
+    void setAngle(float degrees) { angle_ = degrees; }
+    float getAngleVar() const { return angleVar_; }
+    void setAngleVar(float degrees) { angleVar_ = degrees; }
+    float getSpeed() const { return speed_; }
+    void setSpeed(float speed) { speed_ = speed; }
+    float getSpeedVar() const { return speedVar_; }
+    void setSpeedVar(float speed) { speedVar_ = speed; }
+    const Vec2& getGravity() const { return gravity_; }
+    void setGravity(const Vec2& g) { gravity_ = g; }
+    float getRadialAccel() const { return radialAccel_; }
+    void setRadialAccel(float a) { radialAccel_ = a; }
+    float getTangentialAccel() const { return tangentialAccel_; }
+    void setTangentialAccel(float a) { tangentialAccel_ = a; }
+    float getStartSize() const { return startSize_; }
+    void setStartSize(float size) { startSize_ = size; }
+    float getEndSize() const { return endSize_; }
+    void setEndSize(float size) { endSize_ = size; }
+    const Color4F& getStartColor() const { return startColor_; }
+    void setStartColor(const Color4F& c) { startColor_ = c; }
+    const Color4F& getEndColor() const { return endColor_; }
+    void setEndColor(const Color4F& c) { endColor_ = c; }
+    const Vec2& getSourcePosition() const { return sourcePosition_; }
+    void setSourcePosition(const Vec2& p) { sourcePosition_ = p; }
+    const Vec2& getPosVar() const { return posVar_; }
+    void setPosVar(const Vec2& v) { posVar_ = v; }
+    float getStartRadius() const { return startRadius_; }
+    float getEndRadius() const { return endRadius_; }
+    float getRotatePerSecond() const { return rotatePerSecond_; }
+    // The texture named by the file, relative to the asset root (empty when none).
+    const std::string& getTextureFileName() const { return textureFileName_; }
+    void setTextureFileName(const std::string& name) { textureFileName_ = name; }
+    // GL-style blend factors from the file (source alpha, one is additive).
+    int getBlendSource() const { return blendSource_; }
+    int getBlendDestination() const { return blendDestination_; }
+    void setBlendFunc(int source, int destination) { blendSource_ = source; blendDestination_ = destination; }
+    bool isBlendAdditive() const { return blendDestination_ == 1; }
+
+    struct Particle {
+        Vec2 pos, startPos;
+        Color4F color, deltaColor;
+        float size = 0, deltaSize = 0;
+        float rotation = 0, deltaRotation = 0;
+        float timeToLive = 0;
+        // gravity mode
+        Vec2 dir;
+        float radialAccel = 0, tangentialAccel = 0;
+        // radius mode: circling the point it was born at
+        Vec2 center;
+        float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
+    };
+    const Particle* getParticles() const { return particles_.data(); }
+
+protected:
+    ParticleSystem() = default;
+
+private:
+    void addParticle();
+    Vec2 emitterPosition() const;
+
+    std::vector<Particle> particles_;  // sized once; the first particleCount_ are alive
+    int particleCount_ = 0;
+    int totalParticles_ = 0;
+    bool active_ = true;
+    bool autoRemoveOnFinish_ = false;
+    float elapsed_ = 0;
+    float emitCounter_ = 0;
+
+    Mode mode_ = Mode::GRAVITY;
+    PositionType positionType_ = PositionType::FREE;
+    float duration_ = DURATION_INFINITY;
+    float emissionRate_ = 0;
+    float life_ = 0, lifeVar_ = 0;
+    float angle_ = 0, angleVar_ = 0;
+    float startSize_ = 0, startSizeVar_ = 0, endSize_ = 0, endSizeVar_ = 0;
+    Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
+    float startSpin_ = 0, startSpinVar_ = 0, endSpin_ = 0, endSpinVar_ = 0;
+    Vec2 sourcePosition_, posVar_;
+    // gravity mode
+    Vec2 gravity_;
+    float speed_ = 0, speedVar_ = 0;
+    float radialAccel_ = 0, radialAccelVar_ = 0, tangentialAccel_ = 0, tangentialAccelVar_ = 0;
+    bool rotationIsDir_ = false;
+    // radius mode
+    float startRadius_ = 0, startRadiusVar_ = 0, endRadius_ = 0, endRadiusVar_ = 0;
+    float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
+
+    std::string textureFileName_;
+    int blendSource_ = 770, blendDestination_ = 771;
+};
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/particles/ParticleBatchNode.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/resources/FileUtils.h"
+#include "tests/HeadlessFixture.h"
+
+using namespace eng;
+
+namespace {
+
+class ParticleTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        FileUtils::getInstance().setAssetRoot(SKYJOUST_FIXTURES);
+    }
+    void TearDown() override {
+        setLogSink({});
+        FileUtils::destroyInstance();
+        HeadlessTest::TearDown();
+    }
+    std::vector<Vec2> run(uint64_t seed) {
+        seedRandom(seed);
+        ParticleSystem* p = ParticleSystem::create("particles/burst.plist");
+        scene->addChild(p);
+        frames(20);
+        std::vector<Vec2> out;
+        for (int i = 0; i < p->getParticleCount(); ++i) out.push_back(p->getParticlePosition(i));
+        p->removeFromParent();
+        return out;
+    }
+};
+
+TEST_F(ParticleTest, ReadsTheEmitterKeys) {
+    ParticleSystem* p = ParticleSystem::create("particles/burst.plist");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getTotalParticles(), 50);
+    EXPECT_FLOAT_EQ(p->getDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(p->getEmissionRate(), 25);
+    EXPECT_FLOAT_EQ(p->getAngle(), 90);
+    EXPECT_FLOAT_EQ(p->getStartColor().g, 0.5f);
+    EXPECT_FLOAT_EQ(p->getEndColor().a, 0);
+    EXPECT_TRUE(p->isBlendAdditive());
+    EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
+    // The texture is named relative to the particle file.
+    EXPECT_EQ(p->getTextureFileName(), "particles/spark.png");
+    // Without an emission rate the system keeps itself full: 20 particles living 2 s.
+    ParticleSystem* swirl = ParticleSystem::create("particles/swirl.plist");
+    ASSERT_NE(swirl, nullptr);
+    EXPECT_FLOAT_EQ(swirl->getEmissionRate(), 10);
+    EXPECT_EQ(swirl->getDuration(), ParticleSystem::DURATION_INFINITY);
+}
+
+TEST_F(ParticleTest, CountOverTimeThenAutoRemoval) {
+    ParticleSystem* p = ParticleSystem::create("particles/burst.plist");
+    p->setAutoRemoveOnFinish(true);
+    scene->addChild(p);
+    frames(15);  // 0.25 s at 25 per second
+    EXPECT_NEAR(p->getParticleCount(), 6, 1);
+    frames(16);  // past the 0.5 s duration: emission stops near 12 or 13
+    EXPECT_FALSE(p->isActive());
+    int emitted = p->getParticleCount();
+    EXPECT_NEAR(emitted, 12.5, 1);
+    frames(25);  // all still within their 1 s life
+    EXPECT_EQ(p->getParticleCount(), emitted);
+    EXPECT_EQ(p->getParent(), scene);
+    frames(40);  // every particle has died, so the system leaves its parent
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ParticleTest, EndlessSystemStaysFull) {
+    ParticleSystem* p = ParticleSystem::create("particles/swirl.plist");
+    scene->addChild(p);
+    frames(600);
+    EXPECT_TRUE(p->isActive());
+    EXPECT_GE(p->getParticleCount(), 19);
+    EXPECT_LE(p->getParticleCount(), 20);
+    // Radius mode: each particle circles its birth point at a radius shrinking from 100 to 0.
+    for (int i = 0; i < p->getParticleCount(); ++i) {
+        const ParticleSystem::Particle& part = p->getParticles()[i];
+        EXPECT_NEAR(part.pos.distance(part.center), part.radius, 1e-3);
+        EXPECT_LE(part.radius, 100.01f);
+        EXPECT_LE(std::abs(part.center.x), 5.0f);
+    }
+    p->stopSystem();
+    frames(130);
+    EXPECT_EQ(p->getParticleCount(), 0);
+    EXPECT_EQ(p->getParent(), scene);  // auto-removal is off by default
+    p->resetSystem();
+    frames(10);
+    EXPECT_GT(p->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, SameSeedSameParticles) {
+    std::vector<Vec2> a = run(7), b = run(7), c = run(8);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, b[i].y);
+    }
+    bool differs = false;
+    for (size_t i = 0; i < std::min(a.size(), c.size()); ++i) differs |= !(a[i] == c[i]);
+    EXPECT_TRUE(differs);
+}
+
+TEST_F(ParticleTest, PositionTypes) {
+    // Moving the emitter after birth: free particles stay in the world, grouped ones move along.
+    struct Case {
+        ParticleSystem::PositionType type;
+        float shiftSeen;
+    } cases[] = {{ParticleSystem::PositionType::FREE, -100}, {ParticleSystem::PositionType::RELATIVE, -100},
+                 {ParticleSystem::PositionType::GROUPED, 0}};
+    for (const Case& c : cases) {
+        ParticleSystem* p = ParticleSystem::create("particles/burst.plist");
+        p->setPositionType(c.type);
+        scene->addChild(p);
+        frames(3);
+        ASSERT_GT(p->getParticleCount(), 0);
+        Vec2 before = p->getParticlePosition(0);
+        p->setPosition(100, 0);
+        Vec2 after = p->getParticlePosition(0);
+        EXPECT_NEAR(after.x - before.x, c.shiftSeen, 1e-3) << static_cast<int>(c.type);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(ParticleTest, BatchCountsItsSystems) {
+    ParticleBatchNode* batch = ParticleBatchNode::create("particles/spark.png", 30);
+    scene->addChild(batch);
+    for (int i = 0; i < 3; ++i) batch->addChild(ParticleSystem::create("particles/swirl.plist"));
+    frames(300);
+    EXPECT_EQ(batch->getParticleCount(), 30);  // 3 x 20 alive, capped at the capacity
+}
+
+TEST_F(ParticleTest, BadFiles) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(ParticleSystem::create("particles/missing.plist"), nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+    const char* texts[] = {"", "<plist>", "<plist><array/></plist>", "<plist><dict></dict></plist>",
+                           "<plist><dict><key>maxParticles</key><integer>0</integer></dict></plist>"};
+    for (const char* text : texts) {
+        ValueMap dict;
+        bool parsed = ParticleSystem::parsePlist(text, std::strlen(text), dict);
+        auto* p = ParticleSystem::createWithTotalParticles(1);
+        EXPECT_FALSE(parsed && p->initWithDictionary(dict, "")) << text;
+    }
+    // A huge count is cut down instead of allocating it.
+    const char* huge = "<plist><dict><key>maxParticles</key><real>1e12</real></dict></plist>";
+    ValueMap dict;
+    ASSERT_TRUE(ParticleSystem::parsePlist(huge, std::strlen(huge), dict));
+    auto* p = ParticleSystem::createWithTotalParticles(1);
+    ASSERT_TRUE(p->initWithDictionary(dict, ""));
+    EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxParticles);
+}
+
+}  // namespace
