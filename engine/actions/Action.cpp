@@ -7,9 +7,13 @@ namespace eng {
 void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
     target_ = target;
+    stopped_ = false;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+    stopped_ = true;
+}
 
 bool ActionInterval::initWithDuration(float duration) {
     duration_ = std::max(duration, 0.0f);
@@ -24,9 +28,14 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    float t = duration_ > 0 ? std::clamp(elapsed_ / duration_, 0.0f, 1.0f) : 1.0f;
-    if (duration_ <= 0) elapsed_ = 0;  // done: elapsed_ >= duration_ holds
-    update(t);
+    // dt comes rounded (1/60 times the time scale, in float): a last step that falls short of the end by
+    // less than a hundredth of itself is the last step.
+    if (elapsed_ + 0.01 * dt >= duration_) {
+        elapsed_ = std::max(elapsed_, static_cast<double>(duration_));
+        update(1);
+        return;
+    }
+    update(static_cast<float>(std::max(elapsed_, 0.0) / duration_));
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -16,7 +16,7 @@ public:
     virtual Action* reverse() const { return nullptr; }
     virtual bool isDone() const { return true; }
     virtual void startWithTarget(Node* target);
-    // Called once when the action ends or is removed; the target is forgotten.
+    // Called once when the action ends or is removed; the target is forgotten and isStopped() turns true.
     virtual void stop();
     // dt in seconds, already scaled by the scheduler's time scale.
     virtual void step(float dt) = 0;
@@ -27,11 +27,23 @@ public:
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    // True once the manager has let go of this action (removed or finished).
+    // True once the action has ended or been removed (by the manager, or by the composite that runs it).
+    // Composites check it between sub-steps: a sub-step may remove the target with cleanup, stopping them.
     bool isStopped() const { return stopped_; }
 
 protected:
     Action() = default;
+
+    // The tail of every create(): hands the new action to the autorelease pool, or deletes it when init failed.
+    template <typename T>
+    static T* created(T* action, bool ok) {
+        if (!ok) {
+            delete action;
+            return nullptr;
+        }
+        action->autorelease();
+        return action;
+    }
 
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
@@ -41,7 +53,8 @@ private:
     friend class ActionManager;
     Action* nextForTarget_ = nullptr;  // the target's list of running actions
     bool stopped_ = false;
-    bool queued_ = false;  // held in the manager's list (possibly stopped, awaiting compaction)
+    bool attached_ = false;  // running under the manager: in its target's list
+    bool queued_ = false;    // held in the manager's list (possibly detached, awaiting compaction)
 };
 
 // An action with a known duration in seconds.
@@ -56,19 +69,21 @@ protected:
     float duration_ = 0;
 };
 
-// Spreads update(t) over its duration; a duration of 0 completes on its first step.
+// Spreads update(t) over its duration: every step adds dt to the elapsed time, from the first step on, so a
+// 1 s action at 60 fps completes on frame 60. A duration of 0 completes on its first step.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
     bool isDone() const override { return elapsed_ >= duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const { return static_cast<float>(elapsed_); }
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
 protected:
-    float elapsed_ = 0;
+    // Seconds since the start. Double: sixty float additions of 1/60 fall short of 1.
+    double elapsed_ = 0;
 };
 
 // Happens at once, on its first step.

@@ -9,22 +9,22 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
-    if (action->queued_ && !action->stopped_) return;  // already running
-    action->stopped_ = false;
+    if (action->attached_) return;  // already running
     action->startWithTarget(target);
+    action->attached_ = true;
     // Append to the target's list so look-ups by tag find the oldest first.
     Action** link = &target->firstAction_;
     while (*link) link = &(*link)->nextForTarget_;
     *link = action;
     ++running_;
-    if (action->queued_) return;  // stopped earlier this frame and still in the list
+    if (action->queued_) return;  // detached earlier this frame and still in the list
     action->retain();
     action->queued_ = true;
     actions_.push_back(action);
 }
 
 void ActionManager::detach(Action* action) {
-    if (action->stopped_) return;
+    if (!action->attached_) return;
     Node* target = action->originalTarget_;
     if (target) {
         for (Action** link = &target->firstAction_; *link; link = &(*link)->nextForTarget_) {
@@ -35,8 +35,9 @@ void ActionManager::detach(Action* action) {
         }
     }
     action->nextForTarget_ = nullptr;
-    action->stopped_ = true;
+    action->attached_ = false;
     action->stop();
+    action->stopped_ = true;
     --running_;
     hasStopped_ = true;
 }
@@ -45,13 +46,13 @@ void ActionManager::update(float dt) {
     const size_t count = actions_.size();
     for (size_t i = 0; i < count; ++i) {
         Action* action = actions_[i];
-        if (action->stopped_) continue;
+        if (!action->attached_) continue;
         Node* target = action->originalTarget_;
         if (target->paused_) continue;
         // Keep the target alive while its action runs: a callback may remove or release it.
         target->retain();
         action->step(dt);
-        if (!action->stopped_ && action->isDone()) detach(action);
+        if (action->attached_ && action->isDone()) detach(action);
         target->release();
     }
     if (hasStopped_) {
@@ -59,7 +60,7 @@ void ActionManager::update(float dt) {
         size_t out = 0;
         for (size_t i = 0; i < actions_.size(); ++i) {
             Action* action = actions_[i];
-            if (action->stopped_) {
+            if (!action->attached_) {
                 action->queued_ = false;
                 action->release();
                 continue;
@@ -71,7 +72,7 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (action && action->originalTarget_ && !action->stopped_) detach(action);
+    if (action) detach(action);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -99,19 +100,24 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    // Detach everything before releasing anything: a released action may free a node (TargetedAction
+    // holds one) whose other actions come later in the list.
     for (Action* action : actions_) {
-        if (!action->stopped_) {
-            if (action->originalTarget_) action->originalTarget_->firstAction_ = nullptr;
-            action->nextForTarget_ = nullptr;
-            action->stopped_ = true;
-            action->stop();
-        }
+        if (!action->attached_) continue;
+        action->originalTarget_->firstAction_ = nullptr;
+        action->nextForTarget_ = nullptr;
+        action->attached_ = false;
+        action->stop();
+        action->stopped_ = true;
+    }
+    std::vector<Action*> old;
+    old.swap(actions_);
+    running_ = 0;
+    hasStopped_ = false;
+    for (Action* action : old) {
         action->queued_ = false;
         action->release();
     }
-    actions_.clear();
-    running_ = 0;
-    hasStopped_ = false;
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
