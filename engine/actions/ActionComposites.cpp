@@ -1,0 +1,275 @@
+#include "engine/actions/ActionComposites.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+constexpr float kForever = std::numeric_limits<float>::infinity();
+
+// Part boundaries are compared with a little slack: t arrives as a float, and a part ending exactly at the
+// frame that reaches it must end on that frame.
+constexpr float kSlack = 1e-5f;
+
+}  // namespace
+
+// ---- Sequence ----
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* sequence = new Sequence();
+    float total = 0;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        sequence->actions_.pushBack(action);
+        total += action->getDuration();
+        sequence->ends_.push_back(total);
+    }
+    return created(sequence, sequence->initWithDuration(total));
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> parts;
+    parts.reserve(actions_.size());
+    for (FiniteTimeAction* part : actions_) parts.push_back(part->clone());
+    return create(parts);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> parts;
+    parts.reserve(actions_.size());
+    for (size_t i = actions_.size(); i-- > 0;) {
+        FiniteTimeAction* reversed = actions_.at(i)->reverse();
+        if (!reversed) return nullptr;
+        parts.push_back(reversed);
+    }
+    return create(parts);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::stop() {
+    if (currentStarted_ && current_ < actions_.size()) actions_.items()[current_]->stop();
+    currentStarted_ = false;
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    const float time = t >= 1 ? kForever : t * duration_;
+    const float slack = duration_ * kSlack;
+    const auto& parts = actions_.items();
+    while (current_ < parts.size()) {
+        FiniteTimeAction* part = parts[current_];
+        if (!currentStarted_) {
+            currentStarted_ = true;
+            part->startWithTarget(target_);
+            if (isStopped()) return;
+        }
+        const float begin = current_ > 0 ? ends_[current_ - 1] : 0;
+        const float end = ends_[current_];
+        if (time + slack < end) {
+            part->update(std::clamp((time - begin) / (end - begin), 0.0f, 1.0f));
+            return;
+        }
+        part->update(1);
+        if (isStopped()) return;  // the part removed our target with cleanup
+        part->stop();
+        ++current_;
+        currentStarted_ = false;
+    }
+}
+
+// ---- Spawn ----
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* spawn = new Spawn();
+    float longest = 0;
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        spawn->actions_.pushBack(action);
+        longest = std::max(longest, action->getDuration());
+    }
+    spawn->finished_.assign(spawn->actions_.size(), 0);
+    return created(spawn, spawn->initWithDuration(longest));
+}
+
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> parts;
+    parts.reserve(actions_.size());
+    for (FiniteTimeAction* part : actions_) parts.push_back(part->clone());
+    return create(parts);
+}
+
+Spawn* Spawn::reverse() const {
+    std::vector<FiniteTimeAction*> parts;
+    parts.reserve(actions_.size());
+    for (FiniteTimeAction* part : actions_) {
+        FiniteTimeAction* reversed = part->reverse();
+        if (!reversed) return nullptr;
+        parts.push_back(reversed);
+    }
+    return create(parts);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    std::fill(finished_.begin(), finished_.end(), 1);  // not started: nothing to stop
+    const auto& parts = actions_.items();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        finished_[i] = 0;
+        parts[i]->startWithTarget(target);
+        if (isStopped()) return;
+    }
+}
+
+void Spawn::stop() {
+    const auto& parts = actions_.items();
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!finished_[i]) {
+            finished_[i] = 1;
+            parts[i]->stop();
+        }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const float time = t >= 1 ? kForever : t * duration_;
+    const float slack = duration_ * kSlack;
+    const auto& parts = actions_.items();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* part = parts[i];
+        const float length = part->getDuration();
+        if (time + slack < length) {
+            part->update(time / length);
+            if (isStopped()) return;
+            continue;
+        }
+        part->update(1);
+        if (isStopped()) return;
+        finished_[i] = 1;
+        part->stop();
+    }
+}
+
+// ---- Repeat ----
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    auto* repeat = new Repeat();
+    if (action) {
+        repeat->inner_ = action;
+        repeat->times_ = times;
+    }
+    return created(repeat, action && repeat->initWithDuration(action->getDuration() * static_cast<float>(times)));
+}
+
+Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* reversed = inner_->reverse();
+    return reversed ? create(reversed, times_) : nullptr;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    done_ = 0;
+    innerStarted_ = false;
+}
+
+void Repeat::stop() {
+    if (innerStarted_) inner_->stop();
+    innerStarted_ = false;
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    // Progress counted in runs: 2.5 is halfway through the third.
+    const float runs = t >= 1 || duration_ <= 0 ? kForever : t * static_cast<float>(times_);
+    const float slack = static_cast<float>(times_) * kSlack;
+    while (done_ < times_) {
+        if (!innerStarted_) {
+            innerStarted_ = true;
+            inner_->startWithTarget(target_);
+            if (isStopped()) return;
+        }
+        const float end = static_cast<float>(done_ + 1);
+        if (runs + slack < end) {
+            inner_->update(std::clamp(runs - static_cast<float>(done_), 0.0f, 1.0f));
+            return;
+        }
+        inner_->update(1);
+        if (isStopped()) return;
+        inner_->stop();
+        ++done_;
+        innerStarted_ = false;
+    }
+}
+
+// ---- RepeatForever ----
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    auto* repeat = new RepeatForever();
+    repeat->inner_ = action;
+    return created(repeat, action != nullptr);
+}
+
+RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+
+RepeatForever* RepeatForever::reverse() const {
+    ActionInterval* reversed = inner_->reverse();
+    return reversed ? create(reversed) : nullptr;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    inner_->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    while (!isStopped() && inner_->isDone()) {
+        // The time past the end of this run belongs to the next; a zero-length run happens once per step.
+        const float over = inner_->getElapsed() - inner_->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        if (over <= 0 || inner_->getDuration() <= 0) break;
+        inner_->step(over);
+    }
+}
+
+// ---- TargetedAction ----
+
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
+    auto* targeted = new TargetedAction();
+    targeted->forcedTarget_ = target;
+    targeted->inner_ = action;
+    return created(targeted, target && action && targeted->initWithDuration(action->getDuration()));
+}
+
+TargetedAction* TargetedAction::clone() const { return create(forcedTarget_, inner_->clone()); }
+
+void TargetedAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    innerStarted_ = true;
+    inner_->startWithTarget(forcedTarget_);
+}
+
+void TargetedAction::stop() {
+    if (innerStarted_) inner_->stop();
+    innerStarted_ = false;
+    ActionInterval::stop();
+}
+
+void TargetedAction::update(float t) { inner_->update(t); }
+
+}  // namespace eng
