@@ -421,7 +421,7 @@ TEST_F(ActionTest, PausedNodeActionsWait) {
     frames(60);
     EXPECT_FLOAT_EQ(n->getPositionX(), 60);
     // A node outside the running scene is paused until it enters.
-    Node* loose = Node::create();
+    RefPtr<Node> loose = Node::create();
     loose->runAction(MoveBy::create(0.5f, {10, 0}));
     frames(10);
     EXPECT_EQ(loose->getPositionX(), 0);

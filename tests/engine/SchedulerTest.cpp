@@ -69,7 +69,10 @@ TEST_F(SchedulerTest, RemovalDuringThePassIsSafe) {
         c->scheduleUpdate();
     }
     selfRemover->onUpdate = [](Counter* c) { c->removeFromParent(); };
-    killer->onUpdate = [victim](Counter*) { victim->removeFromParent(); };
+    killer->onUpdate = [victim](Counter* c) {
+        victim->removeFromParent();  // frees the victim: only once
+        c->onUpdate = nullptr;
+    };
     Counter* newcomer = Counter::create();
     spawner->onUpdate = [newcomer, scene = scene](Counter* c) {
         if (!newcomer->getParent()) {
