@@ -5,6 +5,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/HeadlessRunner.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -13,6 +15,8 @@ class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Director::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
         eng::seedRandom(12345);
         eng::Clock::setFixed(1000.0, 1'700'000'000'000);
         scene = eng::Scene::create();

@@ -1,9 +1,45 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
 #include "engine/base/Rect.h"
+#include "engine/base/Vec2.h"
 
 namespace eng {
+
+class Image;
+class Texture2D;
+
+// One corner of a triangle: a point in design space (y up), its colour (straight alpha) and its
+// texture coordinate (0..1, v down from the top row of the picture).
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+    Vec2 texCoord;
+};
+
+enum class BlendFactor : uint8_t { ZERO, ONE, SRC_ALPHA, ONE_MINUS_SRC_ALPHA, DST_ALPHA, ONE_MINUS_DST_ALPHA };
+
+// How a picture mixes with what is behind it: result = src·source + dst·destination.
+struct BlendFunc {
+    BlendFactor src = BlendFactor::SRC_ALPHA;
+    BlendFactor dst = BlendFactor::ONE_MINUS_SRC_ALPHA;
+    constexpr bool operator==(const BlendFunc&) const = default;
+    bool isAdditive() const { return dst == BlendFactor::ONE; }
+
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // the normal blend of straight-alpha pictures
+    static const BlendFunc ALPHA_PREMULTIPLIED;
+    static const BlendFunc ADDITIVE;  // source alpha, one: glows add light
+    static const BlendFunc DISABLE;
+};
+
+inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFactor::SRC_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA};
+inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::ONE, BlendFactor::ONE_MINUS_SRC_ALPHA};
+inline constexpr BlendFunc BlendFunc::ADDITIVE{BlendFactor::SRC_ALPHA, BlendFactor::ONE};
+inline constexpr BlendFunc BlendFunc::DISABLE{BlendFactor::ONE, BlendFactor::ZERO};
 
 // Where the scene is drawn. Nodes talk to it from their draw(); the Director brackets each frame.
 // Coordinates are in design points, y up; the renderer maps them to its pixels.
@@ -14,6 +50,26 @@ public:
     virtual void endFrame() = 0;
     // A translucent rectangle over everything drawn so far (scene fades).
     virtual void fillRect(const Rect& rect, const Color4B& color) = 0;
+    // Triangles given by index triples into vertices; texture null draws plain colour.
+    virtual void drawTriangles(const Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+                               Texture2D* texture, const BlendFunc& blend) = 0;
+    // Restricts drawing to a rectangle in design space, intersected with the current one, until popClip().
+    virtual void pushClip(const Rect& rect) = 0;
+    virtual void popClip() = 0;
+    // The last finished frame as RGBA pixels, rows top first; false when there is nothing to read.
+    virtual bool readPixels(Image& out) { (void)out; return false; }
+    // Called by a texture that is going away, so the renderer can free what it made for it.
+    virtual void textureDestroyed(Texture2D* texture) { (void)texture; }
+
+    // Draws the pixel rectangle `texRect` of the texture (y down from its top row; `rotated` when it is
+    // stored turned 90° clockwise) over the node-space rectangle `local`.
+    void drawQuad(const AffineTransform& transform, const Rect& local, Texture2D* texture, const Rect& texRect,
+                  bool rotated, const Color4B& color, const BlendFunc& blend, bool flipX = false, bool flipY = false);
+    // Fills the four corners (bottom-left, bottom-right, top-left, top-right) of such a quad.
+    static void makeQuad(Vertex out[4], const AffineTransform& transform, const Rect& local, const Texture2D* texture,
+                         const Rect& texRect, bool rotated, const Color4B& color, bool flipX, bool flipY);
+    // Two triangles per quad of four corners in makeQuad's order.
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 };
 
 // Draws nothing: the headless default.
@@ -22,6 +78,9 @@ public:
     void beginFrame(const Color4B&) override {}
     void endFrame() override {}
     void fillRect(const Rect&, const Color4B&) override {}
+    void drawTriangles(const Vertex*, size_t, const int*, size_t, Texture2D*, const BlendFunc&) override {}
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
 };
 
 }  // namespace eng

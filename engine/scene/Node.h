@@ -160,7 +160,8 @@ public:
     virtual void update(float /*dt*/) {}
 
     // Drawing
-    void visit(Renderer& renderer, const AffineTransform& parentTransform);
+    // Virtual so that batches can draw their children in one go and clipping can bracket its children.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*transform*/) {}
 
 protected:

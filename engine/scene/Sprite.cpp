@@ -1,0 +1,136 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+
+namespace eng {
+
+namespace {
+template <typename Init>
+Sprite* make(Sprite* sprite, Init init) {
+    if (init(sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    sprite->release();
+    return nullptr;
+}
+}  // namespace
+
+Sprite* Sprite::create() {
+    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& filename) {
+    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
+    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    return createWithTexture(texture, Rect{Vec2::ZERO, texture->getContentSize()});
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
+}
+
+bool Sprite::init() {
+    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& filename) {
+    if (!filename.empty() && filename.front() == '#')
+        return initWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(filename.substr(1)));
+    Texture2D* texture = TextureCache::getInstance().addImage(filename);
+    if (!texture) return false;
+    return initWithTexture(texture, Rect{Vec2::ZERO, texture->getContentSize()}, false);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance().addImage(filename);
+    return texture && initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!texture || !init()) return false;
+    texture_ = texture;
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    if (texture && rect_.size == Size::ZERO) setTextureRect(Rect{Vec2::ZERO, texture->getContentSize()});
+}
+
+void Sprite::setTexture(const std::string& filename) { setTexture(TextureCache::getInstance().addImage(filename)); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    rect_ = rect;
+    rotated_ = rotated;
+    setContentSize(untrimmedSize);
+    updateOffsetPosition();
+}
+
+void Sprite::updateOffsetPosition() {
+    float dx = flipX_ ? -unflippedOffset_.x : unflippedOffset_.x;
+    float dy = flipY_ ? -unflippedOffset_.y : unflippedOffset_.y;
+    offsetPosition_ = {dx + (contentSize_.width - rect_.size.width) / 2,
+                       dy + (contentSize_.height - rect_.size.height) / 2};
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    spriteFrame_ = frame;
+    unflippedOffset_ = frame->getOffset();
+    if (frame->getTexture() != texture_.get()) texture_ = frame->getTexture();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    setSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    flipX_ = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    flipY_ = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
+    // A batch draws its children itself and never visits them, so reaching here means drawing alone.
+    if (rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    Vertex quad[4];
+    makeQuad(quad, transform);
+    renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+class SpriteBatchNode;
+
+// A picture: a rectangle of a texture, drawn with its node's transform, colour and opacity.
+// Bullets are sprites by the ten thousand, so a sprite stores no vertices: its quad is worked out
+// when it is drawn, and moving it only marks its transform.
+class Sprite : public Node {
+public:
+    static Sprite* create();
+    // A picture file, or "#name" for a frame of the frame cache. Null (and one log line) when missing.
+    static Sprite* create(const std::string& filename);
+    static Sprite* create(const std::string& filename, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+
+    bool init() override;
+    bool initWithFile(const std::string& filename);
+    bool initWithFile(const std::string& filename, const Rect& rect);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+
+    Texture2D* getTexture() const { return texture_.get(); }
+    // A texture without a rectangle yet shows whole.
+    void setTexture(Texture2D* texture);
+    void setTexture(const std::string& filename);
+    // The rectangle of the texture shown (pixels, y down); the content size becomes its size.
+    void setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return rect_; }
+    bool isTextureRectRotated() const { return rotated_; }
+    // Where the shown rectangle sits inside the content size (trimmed frames sit off-centre).
+    const Vec2& getOffsetPosition() const { return offsetPosition_; }
+
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& name);
+    SpriteFrame* getSpriteFrame() const { return spriteFrame_.get(); }
+    bool isFrameDisplayed(const SpriteFrame* frame) const;
+
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+
+    const BlendFunc& getBlendFunc() const { return blend_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+
+    // The batch this sprite is a child of, or null.
+    SpriteBatchNode* getBatchNode() const { return batchNode_; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // The four corners of this sprite's quad under the transform (bottom-left, bottom-right, top-left, top-right).
+    void makeQuad(Vertex out[4], const AffineTransform& transform) const {
+        Renderer::makeQuad(out, transform, Rect{offsetPosition_, rect_.size}, texture_.get(), rect_, rotated_,
+                           Color4B{displayedColor_, displayedOpacity_}, flipX_, flipY_);
+    }
+
+protected:
+    Sprite() = default;
+    ~Sprite() override = default;
+    void updateOffsetPosition();
+
+private:
+    friend class SpriteBatchNode;
+    void setBatchNode(SpriteBatchNode* batch) { batchNode_ = batch; }
+
+    RefPtr<Texture2D> texture_;
+    RefPtr<SpriteFrame> spriteFrame_;
+    SpriteBatchNode* batchNode_ = nullptr;
+    Rect rect_;
+    Vec2 unflippedOffset_;
+    Vec2 offsetPosition_;
+    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool rotated_ = false;
+    bool flipX_ = false;
+    bool flipY_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
+
+namespace eng {
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, size_t capacity) {
+    return createWithTexture(TextureCache::getInstance().addImage(imageFile), capacity);
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
+    auto* batch = new SpriteBatchNode();
+    if (batch->initWithTexture(texture, capacity)) {
+        batch->autorelease();
+        return batch;
+    }
+    batch->release();
+    return nullptr;
+}
+
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, size_t capacity) {
+    if (!texture || !init()) return false;
+    texture_ = texture;
+    reserveCapacity(capacity == 0 ? kDefaultCapacity : capacity);
+    return true;
+}
+
+SpriteBatchNode::~SpriteBatchNode() {
+    // The children may outlive us (someone else holds them): they must not point back here.
+    for (Node* child : children_) static_cast<Sprite*>(child)->setBatchNode(nullptr);
+}
+
+void SpriteBatchNode::reserveCapacity(size_t capacity) {
+    if (capacity <= capacity_) return;
+    capacity_ = capacity;
+    vertices_.reserve(capacity * 4);
+    size_t old = indices_.size() / 6;
+    indices_.resize(capacity * 6);
+    for (size_t q = old; q < capacity; ++q)
+        for (size_t k = 0; k < 6; ++k) indices_[q * 6 + k] = static_cast<int>(q * 4) + Renderer::kQuadIndices[k];
+}
+
+Sprite* SpriteBatchNode::acceptable(Node* child) const {
+    auto* sprite = dynamic_cast<Sprite*>(child);
+    if (!sprite) {
+        logOnce("SpriteBatchNode: only sprites can be added to a batch");
+        return nullptr;
+    }
+    if (sprite->getTexture() && sprite->getTexture() != texture_.get()) {
+        logOnce("SpriteBatchNode: a sprite of another texture cannot join the batch of \"" + texture_->getPath() + "\"");
+        return nullptr;
+    }
+    return sprite;
+}
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
+}
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->getParent()) return;
+    Sprite* sprite = acceptable(child);
+    if (!sprite) return;
+    Node::addChild(child, localZOrder, tag);
+    sprite->setBatchNode(this);
+    if (children_.size() > capacity_) reserveCapacity(capacity_ * 2 > children_.size() ? capacity_ * 2 : children_.size());
+}
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child || child->getParent()) return;
+    child->setName(name);
+    addChild(child, localZOrder, child->getTag());
+}
+
+void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
+    if (!child || child->getParent() != this) return;
+    static_cast<Sprite*>(child)->setBatchNode(nullptr);
+    Node::removeChild(child, cleanup);
+}
+
+void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    for (Node* child : children_) static_cast<Sprite*>(child)->setBatchNode(nullptr);
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parentTransform) {
+    if (!sprite->isVisible()) return;
+    AffineTransform world = parentTransform.concat(sprite->getNodeToParentTransform());
+    const auto& kids = sprite->getChildren();
+    size_t i = 0;
+    if (!kids.empty()) {
+        sprite->sortAllChildren();
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+            if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world);
+    }
+    const Size& size = sprite->getTextureRect().size;
+    if (size.width > 0 && size.height > 0) {
+        size_t at = vertices_.size();
+        vertices_.resize(at + 4);
+        sprite->makeQuad(&vertices_[at], world);
+        ++quadCount_;
+    }
+    for (; i < kids.size(); ++i)
+        if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world);
+}
+
+void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    sortAllChildren();
+    vertices_.clear();
+    quadCount_ = 0;
+    for (Node* child : children_) appendSprite(static_cast<Sprite*>(child), world);
+    if (quadCount_ == 0) return;
+    // Nested sprites can outnumber the direct children the buffers were sized for.
+    if (quadCount_ > capacity_) reserveCapacity(quadCount_);
+    renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), quadCount_ * 6, texture_.get(), blend_);
+}
+
+}  // namespace eng
