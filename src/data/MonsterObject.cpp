@@ -1,0 +1,21 @@
+#include "src/data/MonsterObject.h"
+
+#include "src/data/TableManager.h"
+
+MonsterObject* MonsterObject::create(int id, int level) { return createPlane<MonsterObject>(id, level); }
+
+bool MonsterObject::init() {
+    const MonsterInfo& info = TableManager::getInstance().monsterInfos[getID()];
+    setHP(info.hp);
+    setType(info.type);
+    setLevel(info.level);
+    setBullet(info.bullet);
+    setPlaneName(info.planeName);
+    setArmatureFile(info.armatureFile);
+    setCollideRect(info.collideRects);
+    setBulletDelay(info.bulletDelay);
+    setArmatureFilePath("res/animation/plane/monster/");
+    return initArmature();
+}
+
+void MonsterObject::wait(bool) { playFirstMovement(true); }

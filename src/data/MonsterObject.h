@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Rect.h"
+#include "src/data/PlaneObject.h"
+
+// An enemy kind from "res/table/MonsterInfoTable.json". Monsters have no levels.
+class MonsterObject : public PlaneObject {
+public:
+    static MonsterObject* create(int id, int level);
+    bool init() override;
+    // Always restarts the first movement.
+    void wait(bool show) override;
+    bool levelUp(int) override { return true; }
+
+    virtual int getType() const { return type_; }
+    virtual void setType(int type) { type_ = type; }
+    virtual const std::vector<eng::Rect>& getCollideRect() const { return collideRect_; }
+    virtual void setCollideRect(const std::vector<eng::Rect>& rects) { collideRect_ = rects; }
+    virtual const std::string& getBullet() const { return bullet_; }
+    virtual void setBullet(const std::string& bullet) { bullet_ = bullet; }
+    virtual float getBulletDelay() const { return bulletDelay_; }
+    virtual void setBulletDelay(float seconds) { bulletDelay_ = seconds; }
+
+protected:
+    friend class PlaneObject;
+    MonsterObject() = default;
+
+private:
+    int type_ = 0;
+    std::vector<eng::Rect> collideRect_;
+    std::string bullet_;
+    float bulletDelay_ = 0;
+};
