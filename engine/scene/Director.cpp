@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -29,6 +30,8 @@ void Director::destroyInstance() {
     director->runningScene_.reset();
     director->nextScene_.reset();
     director->fade_ = Fade{};
+    director->renderer_ = nullptr;
+    director->view_.reset();
     AutoreleasePool::getInstance().clear();
     director->actionManager_.removeAllActions();
     director->scheduler_.unscheduleAll();
@@ -87,6 +90,13 @@ void Director::setNextScene() {
     runningScene_ = next;
     runningScene_->onEnter();
     if (!fade_.active) runningScene_->onEnterTransitionDidFinish();
+}
+
+void Director::setView(View* view) {
+    view_ = view;
+    if (!view) return;
+    frameSize_ = view->getFrameSize();
+    renderer_ = view->getRenderer();
 }
 
 void Director::pause() { paused_ = true; }

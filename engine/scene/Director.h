@@ -14,6 +14,7 @@
 namespace eng {
 
 class Renderer;
+class View;
 
 // Runs one scene at a time and drives the frame: scheduler (updates, timers, actions, all scaled by the
 // time scale), a pending scene change, drawing when a renderer is installed, then the autorelease pool.
@@ -60,6 +61,10 @@ public:
     // Not owned. Null: frames are simulated but not drawn.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // The view frames are shown on (window or headless), retained; installing one takes its frame size
+    // and renderer. Null until the host installs one.
+    View* getView() const { return view_.get(); }
+    void setView(View* view);
 
     // One frame of dt seconds.
     void mainLoop(float dt);
@@ -89,6 +94,7 @@ private:
     RefPtr<Scene> nextScene_;
     Fade fade_;
     Renderer* renderer_ = nullptr;
+    RefPtr<View> view_;
     Size frameSize_{kDesignWidth, kDesignHeight};
     Size visibleSize_{kDesignWidth, kDesignHeight};
     Vec2 visibleOrigin_;

@@ -1,0 +1,137 @@
+#include "app/Program.h"
+
+#include <SDL.h>
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/HeadlessView.h"
+#include "engine/platform/InputPump.h"
+#include "engine/platform/Window.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "src/data/FileKeys.h"
+#include "src/shell/LaunchHandler.h"
+
+namespace {
+
+bool parseWindowSize(const std::string& text, eng::Size& size) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0) return false;
+    size = eng::Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32_t seed) {
+    eng::ValueMap values;
+    values["headless"] = headless;
+    values["autoplay"] = options.autoplay;
+    values["seed"] = static_cast<long long>(seed);
+    if (options.frames) values["frames"] = static_cast<long long>(*options.frames);
+    if (options.stage) values["stage"] = *options.stage;
+    if (options.prefight) values["prefight"] = *options.prefight;
+    return values;
+}
+
+// Frames at the Director's interval until the window closes, the scripts quit or the frame count is
+// reached. While the application is in the background the loop only listens for the way back.
+uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, bool& quit) {
+    eng::Director& director = eng::Director::getInstance();
+    eng::InputPump pump(director.getEventDispatcher(), window.getFrameSize(), director.getVisibleSize());
+    pump.onBackground = [&] { handler.didEnterBackground(); };
+    pump.onForeground = [&] { handler.willEnterForeground(); };
+    pump.onQuit = [&] { quit = true; };
+    uint64_t frame = 0;
+    double next = eng::Clock::monotonicSeconds();
+    while (!quit && (frames == 0 || frame < frames)) {
+        pump.pump();
+        if (director.isAnimating()) {
+            director.mainLoop(director.getAnimationInterval());
+            ++frame;
+        } else if (!handler.isInBackground()) {
+            break;  // the scripts stopped the frame loop: the program is done
+        }
+        next += director.getAnimationInterval();
+        double wait = next - eng::Clock::monotonicSeconds();
+        if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000));
+        else next = eng::Clock::monotonicSeconds();
+    }
+    return frame;
+}
+
+}  // namespace
+
+void ProgramOptions::addTo(CLI::App& app) {
+    app.add_flag("--headless", headless, "Run without a window (also when there is no display)");
+    app.add_option("--stage", stage, "Enter the fight of stage N at once (100: endless mode)");
+    app.add_option("--prefight", prefight, "Enter the pre-fight scene for N at once");
+    app.add_flag("--autoplay", autoplay, "Let the autoplay driver fly the fight");
+    app.add_option("--seed", seed, "Seed of the random source (headless default: 1)");
+    app.add_option("--frames", frames, "Stop after N frames (headless default: 3600; 0: until the game quits)");
+    auto* shot = app.add_option("--screenshot", screenshot, "Write a PNG screenshot to FILE");
+    app.add_option("--at", screenshotAt, "Frame of the screenshot (default: the last frame)")->needs(shot);
+    app.add_option("--assets", assets, "Asset folder (default: the in-tree assets/)");
+    app.add_option("--writable", writable, "Writable folder for saves (default: $XDG_DATA_HOME/skyjoust)");
+    app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
+    app.add_option("--script-key", scriptKey, "Script decryption key (default: the shipped configuration)");
+    app.add_option("--window", window, "Window size WxH in pixels (default 480x800)");
+    app.add_flag("--bench", bench, "Report frame timings");
+}
+
+bool applyFileOptions(const ProgramOptions& options) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (!options.assets.empty()) files.setAssetRoot(options.assets);
+    std::error_code error;
+    if (!std::filesystem::is_directory(files.getAssetRoot(), error)) {
+        std::fprintf(stderr, "skyjoust: the asset folder %s does not exist\n", files.getAssetRoot().c_str());
+        return false;
+    }
+    if (!options.writable.empty()) files.setWritablePath(options.writable);
+    LaunchSettings settings = LaunchSettings::fromFile();
+    FileKeys::setScriptKey(options.scriptKey.empty() ? settings.scriptKey : options.scriptKey);
+    FileKeys::setSignature(settings.scriptSignature);
+    if (!options.deviceId.empty()) FileKeys::setDeviceId(options.deviceId);
+    return true;
+}
+
+int runProgram(const ProgramOptions& options) {
+    if (!applyFileOptions(options)) return 1;
+    LaunchSettings settings = LaunchSettings::fromFile();
+    if (!options.scriptKey.empty()) settings.scriptKey = options.scriptKey;
+    if (!options.window.empty() && !parseWindowSize(options.window, settings.frameSize)) {
+        std::fprintf(stderr, "skyjoust: --window wants WxH, e.g. 480x800\n");
+        return 1;
+    }
+
+    bool headless = options.headless || !eng::Window::isDisplayAvailable();
+    uint32_t seed = options.seed ? *options.seed
+                                 : headless ? 1u : static_cast<uint32_t>(eng::Clock::wallMilliseconds());
+    eng::seedRandom(seed);
+    settings.scriptOptions = scriptOptions(options, headless, seed);
+
+    eng::Director& director = eng::Director::getInstance();
+    // Headless, the host supplies the view, so the launch opens no window.
+    if (headless) director.setView(eng::HeadlessView::create(settings.frameSize));
+
+    bool quit = false;
+    int status = 0;
+    {
+        LaunchHandler handler(std::move(settings));
+        handler.didFinishLaunching();
+        auto* window = dynamic_cast<eng::Window*>(director.getView());
+        if (window) {
+            runWindowed(handler, *window, options.frames.value_or(0), quit);
+        } else {
+            uint64_t frames = options.frames.value_or(3600);
+            eng::HeadlessRunner::run(frames ? frames : UINT64_MAX);
+        }
+    }
+    eng::Director::destroyInstance();
+    return status;
+}

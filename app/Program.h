@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CLI { class App; }
+
+// What the skyjoust program is asked to do: the options of its command line.
+struct ProgramOptions {
+    bool headless = false;
+    std::optional<int> stage;
+    std::optional<int> prefight;
+    bool autoplay = false;
+    std::optional<uint32_t> seed;
+    // Absent: headless runs 3600 frames, a window until it is closed; 0: until the game quits.
+    std::optional<uint64_t> frames;
+    std::string screenshot;
+    std::optional<uint64_t> screenshotAt;
+    std::string assets;
+    std::string writable;
+    std::string deviceId;
+    std::string scriptKey;
+    std::string window;  // "WxH"
+    bool bench = false;
+
+    // Declares the options on the program's command line.
+    void addTo(CLI::App& app);
+};
+
+// Launches the game with the options, runs its frames, and returns the exit status.
+int runProgram(const ProgramOptions& options);
+// Points the file services at the asset and writable folders and sets the file keys of the options; false
+// (with a message on standard error) when the asset folder does not exist.
+bool applyFileOptions(const ProgramOptions& options);

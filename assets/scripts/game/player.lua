@@ -1,0 +1,55 @@
+-- What the scripts keep about the player: the consumables, the gold, the stages opened, the endless-mode
+-- count and the achievement statistics. Everything is saved to "PlayerUserInfo.json" in the writable folder
+-- (encrypted with the device key) after every change; the core reads "m_nGold" and "rich_gift_pack" there.
+local json = require 'game.json'
+
+local player = {}
+
+-- Item ids the core asks for: 0 tricks, 1 shields, 2 extra lives, 4 gold, 5 endless rank item,
+-- 101 automatic shield switch. Gold is kept under the key the core reads.
+local ITEM_KEYS = { [0] = 'm_nTrick', [1] = 'm_nShield', [2] = 'm_nLife', [4] = 'm_nGold', [5] = 'm_nRankItem',
+                    [101] = 'm_nAutoShield' }
+
+local DEFAULTS = {
+  m_nGold = 1000, m_nTrick = 3, m_nShield = 3, m_nLife = 1, m_nRankItem = 0, m_nAutoShield = 0,
+  rich_gift_pack = 0, m_nStageOpen = 1, m_nWaveCount = 0, m_nClickDragon = 0,
+}
+
+local data
+
+local function load()
+  if data then return data end
+  data = json.decode(Shell and Shell:loadPlayerInfo() or '')
+  for k, v in pairs(DEFAULTS) do
+    if type(data[k]) ~= 'number' then data[k] = v end
+  end
+  return data
+end
+
+function player.save()
+  if Shell then Shell:savePlayerInfo(json.encode(load())) end
+end
+
+function player.get(key) return load()[key] or 0 end
+
+function player.set(key, value)
+  load()[key] = value
+  player.save()
+end
+
+function player.itemKey(itemId) return ITEM_KEYS[itemId] or ('m_nItem' .. tostring(itemId)) end
+function player.getItem(itemId) return player.get(player.itemKey(itemId)) end
+function player.setItem(itemId, count) player.set(player.itemKey(itemId), count) end
+
+-- Pays amount of gold when the player holds it; true when paid.
+function player.pay(amount)
+  local gold = player.get('m_nGold')
+  if amount > gold then return false end
+  player.set('m_nGold', gold - amount)
+  return true
+end
+
+-- Statistics reported by the core, per kind; kept for this run only.
+player.statistics = {}
+
+return player

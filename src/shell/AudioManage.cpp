@@ -1,0 +1,3 @@
+#include "src/shell/AudioManage.h"
+
+std::string AudioManage::getAudioFilePath(const std::string& name) { return "res/sound/android/" + name + ".ogg"; }
