@@ -5,6 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Image.h"
 
 namespace eng {
 
@@ -124,6 +125,11 @@ void Director::drawScene() {
         renderer_->fillRect(Rect{visibleOrigin_, visibleSize_}, Color4B{fade_.color, alpha});
     }
     renderer_->endFrame();
+}
+
+bool Director::saveScreenshot(const std::string& path) const {
+    Image frame;
+    return renderer_ && renderer_->readPixels(frame) && frame.saveToFile(path);
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Color.h"
@@ -71,6 +72,8 @@ public:
     // Draws the running scene (and a fade overlay) through the renderer, if any.
     void drawScene();
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // Writes the last drawn frame as a PNG at an absolute path; false without a renderer that can read back.
+    bool saveScreenshot(const std::string& path) const;
 
 private:
     Director();

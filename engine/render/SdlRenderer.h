@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Size.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace eng {
+
+// Draws through SDL_Renderer: into a window, or into an offscreen surface with SDL's software renderer,
+// which needs no display (screenshots on a server). Design space (y up) is stretched over the output.
+class SdlRenderer : public Renderer {
+public:
+    // A window of the given pixel size; null (and a log line) when there is no display.
+    static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height,
+                                                     const Size& designSize);
+    // An offscreen picture of the given pixel size.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height, const Size& designSize);
+    ~SdlRenderer() override;
+
+    void beginFrame(const Color4B& clearColor) override;
+    void endFrame() override;
+    void fillRect(const Rect& rect, const Color4B& color) override;
+    void drawTriangles(const Vertex* vertices, size_t vertexCount, const int* indices, size_t indexCount,
+                       Texture2D* texture, const BlendFunc& blend) override;
+    void pushClip(const Rect& rect) override;
+    void popClip() override;
+    bool readPixels(Image& out) override;
+    void textureDestroyed(Texture2D* texture) override;
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    SDL_Window* getWindow() const { return window_; }
+    // Draw calls since beginFrame.
+    size_t getDrawCallCount() const { return drawCalls_; }
+
+private:
+    SdlRenderer() = default;
+    void setup(int width, int height, const Size& designSize);
+    SDL_Texture* textureFor(Texture2D* texture);
+    void applyClip();
+    // The design rectangle in output pixels, y down.
+    void toPixels(const Rect& rect, int& x, int& y, int& w, int& h) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    std::vector<SDL_Vertex> scratch_;
+    std::vector<Rect> clips_;
+    std::unordered_set<Texture2D*> uploaded_;
+    size_t drawCalls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/SdlRenderer.h"
+#include "engine/resources/Image.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "tests/engine/PictureFixture.h"
+
+using namespace eng;
+
+namespace {
+// A 64 × 64 offscreen picture showing 64 × 64 design points, so a design point is one pixel.
+class RenderTest : public PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        renderer = SdlRenderer::createOffscreen(64, 64, Size(64, 64));
+        ASSERT_NE(renderer, nullptr);
+        director().setRenderer(renderer.get());
+    }
+    void TearDown() override {
+        director().setRenderer(nullptr);
+        PictureTest::TearDown();
+        renderer.reset();
+    }
+    // A white 4 × 4 picture stretched over the square of the given side centred on (x, y).
+    Sprite* square(Node* parent, float x, float y, float side, Color3B color) {
+        Sprite* s = Sprite::create("white4.png");
+        s->setPosition(x, y);
+        s->setScale(side / 4);
+        s->setColor(color);
+        parent->addChild(s);
+        return s;
+    }
+    // The pixel under design point (x, y), y up.
+    Color4B pixelAt(int x, int y) {
+        Image frame;
+        if (!renderer->readPixels(frame)) return {};
+        return frame.getPixel(x, 63 - y);
+    }
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+void expectColor(const Color4B& got, int r, int g, int b, int tolerance = 2) {
+    EXPECT_NEAR(got.r, r, tolerance);
+    EXPECT_NEAR(got.g, g, tolerance);
+    EXPECT_NEAR(got.b, b, tolerance);
+}
+}  // namespace
+
+TEST_F(RenderTest, SpritesLandWhereTheyArePlacedWithTheirColour) {
+    square(scene, 8, 8, 16, Color3B::RED);
+    square(scene, 48, 48, 16, Color3B::BLUE);
+    frames(1);
+    expectColor(pixelAt(8, 8), 255, 0, 0);     // bottom-left: y is up
+    expectColor(pixelAt(48, 48), 0, 0, 255);
+    expectColor(pixelAt(30, 30), 0, 0, 0);     // the clear colour
+    expectColor(pixelAt(20, 8), 0, 0, 0);      // just outside the red square
+}
+
+TEST_F(RenderTest, OpacityBlendsWithWhatIsBehind) {
+    square(scene, 32, 32, 20, Color3B::WHITE)->setOpacity(128);
+    frames(1);
+    expectColor(pixelAt(32, 32), 128, 128, 128, 3);
+}
+
+TEST_F(RenderTest, AdditiveBlendingAddsLight) {
+    square(scene, 32, 32, 20, Color3B::RED);
+    Sprite* glow = square(scene, 36, 32, 20, Color3B::GREEN);
+    glow->setBlendFunc(BlendFunc::ADDITIVE);
+    Sprite* normal = square(scene, 10, 54, 8, Color3B::RED);
+    square(scene, 10, 54, 8, Color3B::GREEN);  // normal blending covers instead
+    (void)normal;
+    frames(1);
+    expectColor(pixelAt(32, 32), 255, 255, 0);  // red + green
+    expectColor(pixelAt(44, 32), 0, 255, 0);    // green alone over black
+    expectColor(pixelAt(10, 54), 0, 255, 0);
+}
+
+TEST_F(RenderTest, BatchDrawsItsSpritesInOneCallInOrder) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
+    scene->addChild(batch);
+    square(batch, 20, 20, 16, Color3B::RED)->setLocalZOrder(2);
+    square(batch, 24, 20, 16, Color3B::BLUE)->setLocalZOrder(1);
+    frames(1);
+    EXPECT_EQ(renderer->getDrawCallCount(), 1u);
+    expectColor(pixelAt(22, 20), 255, 0, 0);  // the higher z-order is on top
+    expectColor(pixelAt(30, 20), 0, 0, 255);
+}
+
+TEST_F(RenderTest, ClippingShowsChildrenOnlyInsideTheStencil) {
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(16, 16), Color4F{1, 1, 1, 1});
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(24, 24);
+    scene->addChild(clip);
+    square(clip, 8, 8, 40, Color3B::GREEN);  // far larger than the stencil
+    square(scene, 56, 8, 8, Color3B::RED);   // outside the clipping node: unaffected
+    frames(1);
+    expectColor(pixelAt(26, 26), 0, 255, 0);
+    expectColor(pixelAt(38, 38), 0, 255, 0);
+    expectColor(pixelAt(22, 30), 0, 0, 0);
+    expectColor(pixelAt(30, 42), 0, 0, 0);
+    expectColor(pixelAt(56, 8), 255, 0, 0);
+}
+
+TEST_F(RenderTest, FilledShapes) {
+    DrawNode* shapes = DrawNode::create();
+    const Vec2 triangle[3] = {{0, 0}, {20, 0}, {0, 20}};
+    shapes->drawSolidPoly(triangle, 3, Color4F{1, 1, 0, 1});
+    shapes->drawSolidRect(Vec2(40, 40), Vec2(60, 50), Color4F{0, 0, 1, 1});
+    scene->addChild(shapes);
+    frames(1);
+    expectColor(pixelAt(4, 4), 255, 255, 0);
+    expectColor(pixelAt(16, 16), 0, 0, 0);  // beyond the hypotenuse
+    expectColor(pixelAt(50, 45), 0, 0, 255);
+    expectColor(pixelAt(50, 52), 0, 0, 0);
+}
+
+TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
+    square(scene, 8, 8, 16, Color3B::RED);
+    frames(1);
+    std::string path = testing::TempDir() + "render-test-shot.png";
+    ASSERT_TRUE(director().saveScreenshot(path));
+    Image shot;
+    ASSERT_TRUE(shot.initWithImageFile(path));
+    EXPECT_EQ(shot.getWidth(), 64);
+    expectColor(shot.getPixel(8, 63 - 8), 255, 0, 0);
+    director().setRenderer(nullptr);
+    EXPECT_FALSE(director().saveScreenshot(path));
+}
+
+TEST_F(RenderTest, TexturesOutlivingTheRendererAreSafe) {
+    RefPtr<Texture2D> kept = TextureCache::getInstance().addImage("white4.png");
+    square(scene, 8, 8, 16, Color3B::RED);
+    frames(1);
+    EXPECT_NE(kept->getBackendHandle(renderer.get()), nullptr);
+    director().setRenderer(nullptr);
+    renderer.reset();
+    EXPECT_EQ(kept->getBackendHandle(nullptr), nullptr);
+}
