@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -13,12 +15,26 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputPump.h"
 #include "engine/platform/Window.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/data/FileKeys.h"
 #include "src/shell/LaunchHandler.h"
 
 namespace {
+
+constexpr uint64_t kLastFrame = UINT64_MAX;
+
+// The screenshot asked for: a PNG written after frame `at` (kLastFrame: when the run ends).
+struct Screenshot {
+    std::string path;
+    uint64_t at = kLastFrame;
+    void take() const {
+        if (path.empty()) return;
+        if (!eng::Director::getInstance().saveScreenshot(path))
+            std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", path.c_str());
+    }
+};
 
 bool parseWindowSize(const std::string& text, eng::Size& size) {
     int w = 0, h = 0;
@@ -41,7 +57,8 @@ eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32
 
 // Frames at the Director's interval until the window closes, the scripts quit or the frame count is
 // reached. While the application is in the background the loop only listens for the way back.
-uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, bool& quit) {
+uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, const Screenshot& shot) {
+    bool quit = false;
     eng::Director& director = eng::Director::getInstance();
     eng::InputPump pump(director.getEventDispatcher(), window.getFrameSize(), director.getVisibleSize());
     pump.onBackground = [&] { handler.didEnterBackground(); };
@@ -54,6 +71,7 @@ uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frame
         if (director.isAnimating()) {
             director.mainLoop(director.getAnimationInterval());
             ++frame;
+            if (frame == shot.at) shot.take();
         } else if (!handler.isInBackground()) {
             break;  // the scripts stopped the frame loop: the program is done
         }
@@ -62,7 +80,19 @@ uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frame
         if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000));
         else next = eng::Clock::monotonicSeconds();
     }
+    if (shot.at == kLastFrame) shot.take();
     return frame;
+}
+
+// Headless frames as fast as the machine goes, in two runs around the screenshot.
+uint64_t runHeadless(uint64_t frames, const Screenshot& shot) {
+    uint64_t total = frames ? frames : UINT64_MAX;
+    uint64_t first = std::min(shot.at, total);
+    uint64_t ran = eng::HeadlessRunner::run(first);
+    if (shot.at != kLastFrame && ran == first) shot.take();
+    if (ran == first) ran += eng::HeadlessRunner::run(total - first);
+    if (shot.at == kLastFrame) shot.take();
+    return ran;
 }
 
 }  // namespace
@@ -115,23 +145,32 @@ int runProgram(const ProgramOptions& options) {
     eng::seedRandom(seed);
     settings.scriptOptions = scriptOptions(options, headless, seed);
 
-    eng::Director& director = eng::Director::getInstance();
-    // Headless, the host supplies the view, so the launch opens no window.
-    if (headless) director.setView(eng::HeadlessView::create(settings.frameSize));
+    Screenshot shot;
+    if (!options.screenshot.empty()) {
+        std::error_code error;
+        shot.path = std::filesystem::absolute(options.screenshot, error).string();
+        shot.at = options.screenshotAt.value_or(kLastFrame);
+    }
 
-    bool quit = false;
-    int status = 0;
+    eng::Director& director = eng::Director::getInstance();
+    // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot.
+    std::unique_ptr<eng::SdlRenderer> offscreen;
+    if (headless) {
+        if (!shot.path.empty())
+            offscreen = eng::SdlRenderer::createOffscreen(static_cast<int>(settings.frameSize.width),
+                                                          static_cast<int>(settings.frameSize.height),
+                                                          director.getVisibleSize());
+        director.setView(eng::HeadlessView::create(settings.frameSize, offscreen.get()));
+    }
+
     {
         LaunchHandler handler(std::move(settings));
         handler.didFinishLaunching();
-        auto* window = dynamic_cast<eng::Window*>(director.getView());
-        if (window) {
-            runWindowed(handler, *window, options.frames.value_or(0), quit);
-        } else {
-            uint64_t frames = options.frames.value_or(3600);
-            eng::HeadlessRunner::run(frames ? frames : UINT64_MAX);
-        }
+        if (auto* window = dynamic_cast<eng::Window*>(director.getView()))
+            runWindowed(handler, *window, options.frames.value_or(0), shot);
+        else
+            runHeadless(options.frames.value_or(3600), shot);
     }
     eng::Director::destroyInstance();
-    return status;
+    return 0;
 }

@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "app/Program.h"
+#include "app/ScriptPacker.h"
 #include "src/data/SaveCommand.h"
 #include "engine/resources/FileUtils.h"
+#include "src/shell/LaunchSettings.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"skyjoust: a portrait bullet-hell shooter. With no subcommand it runs the game."};
@@ -27,6 +29,20 @@ int main(int argc, char** argv) {
         status = applyFileOptions(options) ? SaveCommand::import(eng::FileUtils::getInstance().getWritablePath(),
                                                                  importFile, std::cout, std::cerr)
                                            : 1;
+    });
+
+    std::string scriptFolder, scriptArchive;
+    auto* pack = app.add_subcommand("pack-scripts", "Pack a folder of scripts into an encrypted script archive");
+    pack->add_option("FOLDER", scriptFolder, "Folder of .lua modules")->required();
+    pack->add_option("ARCHIVE", scriptArchive, "Archive to write (res/SCRIPTS of an asset folder)")->required();
+    pack->callback([&] {
+        if (!applyFileOptions(options)) {
+            status = 1;
+            return;
+        }
+        LaunchSettings settings = LaunchSettings::fromFile();
+        std::string key = options.scriptKey.empty() ? settings.scriptKey : options.scriptKey;
+        status = packScripts(scriptFolder, scriptArchive, key, settings.scriptSignature);
     });
 
     CLI11_PARSE(app, argc, argv);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -21,7 +21,7 @@ bool Window::isDisplayAvailable() {
 
 Window* Window::create(const std::string& title, const Size& frameSize, float frameZoom) {
     auto* window = new Window(title, frameSize, frameZoom);
-    if (!window->window_ || !window->sdlRenderer_) {
+    if (!window->renderer_) {
         window->release();
         return nullptr;
     }
@@ -30,35 +30,17 @@ Window* Window::create(const std::string& title, const Size& frameSize, float fr
 }
 
 Window::Window(const std::string& title, const Size& frameSize, float frameZoom)
-    : View(title, frameSize, frameZoom) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("window: no display (%s)", SDL_GetError());
-        return;
-    }
-    videoStarted_ = true;
-    int width = static_cast<int>(frameSize.width * frameZoom);
-    int height = static_cast<int>(frameSize.height * frameZoom);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
-    if (!window_) {
-        log("window: cannot open a %dx%d window (%s)", width, height, SDL_GetError());
-        return;
-    }
-    // Frames are paced by the program at the Director's interval, so no vertical sync here.
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) log("window: no renderer (%s)", SDL_GetError());
+    : View(title, frameSize * frameZoom, frameZoom) {
+    Size design{Director::kDesignWidth, Director::kDesignHeight};
+    if (Director::hasInstance()) design = Director::getInstance().getVisibleSize();
+    renderer_ = SdlRenderer::createWindow(title, static_cast<int>(getFrameSize().width),
+                                          static_cast<int>(getFrameSize().height), design);
 }
 
-Window::~Window() {
-    renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+Window::~Window() = default;
 
-void Window::setRenderer(std::unique_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
+Renderer* Window::getRenderer() { return renderer_.get(); }
 
-uint32_t Window::getWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+SDL_Window* Window::getSdlWindow() const { return renderer_ ? renderer_->getWindow() : nullptr; }
 
 }  // namespace eng
