@@ -18,6 +18,7 @@ class Armature : public Node {
 public:
     // Null (and one log line) when no registered file defines the name.
     static Armature* create(const std::string& name);
+    using Node::init;
     bool init(const std::string& name);
 
     const std::string& getArmatureName() const { return armatureName_; }

@@ -215,9 +215,14 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
         log("armature: missing file %s", path.c_str());
         return false;
     }
+    return addArmatureFileText(path, files.getStringFromFile(path));
+}
+
+bool ArmatureDataManager::addArmatureFileText(const std::string& path, const std::string& text) {
+    if (files_.count(path)) return true;
     FileContents contents;
     std::string error;
-    if (!parse(files.getStringFromFile(path), contents, error)) {
+    if (!parse(text, contents, error)) {
         log("armature: %s: %s", path.c_str(), error.c_str());
         return false;
     }

@@ -21,6 +21,8 @@ public:
     // cache. A file already registered is not read again. A missing or malformed file registers
     // nothing, logs one line and returns false.
     bool addArmatureFileInfo(const std::string& path);
+    // The same for text already read: key names it for removal and for reading it once.
+    bool addArmatureFileText(const std::string& key, const std::string& text);
     void removeArmatureFileInfo(const std::string& path);
     // Null when no registered file defines the name. Armatures share the data they were made from.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& name) const;

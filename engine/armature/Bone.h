@@ -16,6 +16,7 @@ class Armature;
 class Bone : public Node {
 public:
     static Bone* create(const std::string& name);
+    using Node::init;
     bool init(const std::string& name);
 
     Armature* getArmature() const { return armature_; }

@@ -15,6 +15,7 @@ public:
     static constexpr int kDefaultCapacity = 500;
 
     static ParticleBatchNode* create(const std::string& textureFile, int capacity = kDefaultCapacity);
+    using Node::init;
     bool init(const std::string& textureFile, int capacity);
 
     const std::string& getTextureFileName() const { return textureFileName_; }
