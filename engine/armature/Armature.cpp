@@ -2,6 +2,7 @@
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -10,13 +11,6 @@ namespace {
 // Armatures shown on bones may show armatures in turn; a file that nests deeper (or loops back on
 // itself) is cut off here.
 constexpr int kMaxNesting = 8;
-
-Node* makeSpriteDisplay(const std::string& frameName) {
-    Node* node = Node::create();
-    node->setName(frameName);
-    node->setAnchorPoint({0.5f, 0.5f});
-    return node;
-}
 
 void placeDisplay(Node* display, const BonePose& offset) {
     display->setPosition(offset.x, offset.y);
@@ -64,7 +58,7 @@ bool Armature::build(const std::string& name, int depth) {
             if (displayData.type == DisplayData::Type::ARMATURE) {
                 if (depth + 1 < kMaxNesting) display = createNested(displayData.name, depth + 1);
             } else {
-                display = makeSpriteDisplay(displayData.name);
+                display = Sprite::createWithSpriteFrameName(displayData.name);
             }
             // A display that cannot be made keeps its slot, so later indices still match the file.
             if (!display) display = Node::create();
@@ -99,8 +93,28 @@ void Armature::update(float dt) {
     updateBones();
 }
 
+void Armature::setAnchorPoint(const Vec2& anchor) {
+    Node::setAnchorPoint(anchor);
+    updateBones();
+}
+
+void Armature::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    updateBones();
+}
+
 void Armature::updateBones() {
     for (Bone* bone : bones_) bone->updateWorldTransform();
+}
+
+void Armature::setBlendFunc(const BlendFunc& blend) {
+    blend_ = blend;
+    for (Bone* bone : bones_)
+        for (size_t i = 0; i < bone->getDisplayCount(); ++i) {
+            Node* display = bone->getDisplay(static_cast<int>(i));
+            if (auto* sprite = dynamic_cast<Sprite*>(display)) sprite->setBlendFunc(blend);
+            else if (auto* armature = dynamic_cast<Armature*>(display)) armature->setBlendFunc(blend);
+        }
 }
 
 Rect Armature::getBoundingBox() const {
@@ -109,7 +123,7 @@ Rect Armature::getBoundingBox() const {
     for (const Bone* bone : bones_) {
         const Node* display = bone->getDisplayRenderNode();
         if (!bone->isVisible() || !display || !display->isVisible()) continue;
-        Rect r = bone->getWorldTransform().apply(display->getBoundingBox());
+        Rect r = bone->getNodeToParentTransform().apply(display->getBoundingBox());
         box = any ? box.unionWithRect(r) : r;
         any = true;
     }

@@ -8,12 +8,15 @@
 #include "engine/armature/Bone.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 // A skeleton made from registered armature data (ArmatureDataManager): its bones, their displays and
-// its animation. Opacity and colour cascade through the bones to their displays.
+// its animation. The skeleton's origin sits at the armature's position, whatever its anchor: the
+// content rectangle spans from -anchor * size around it. Opacity and colour cascade through the
+// bones to their displays.
 class Armature : public Node {
 public:
     // Null (and one log line) when no registered file defines the name.
@@ -32,9 +35,15 @@ public:
     // The bone this armature is a display of, or null.
     Bone* getParentBone() const;
 
+    // Applies to every sprite shown on the bones, and to the armatures shown on them.
+    void setBlendFunc(const BlendFunc& blend);
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
     // The union of the shown displays, in the parent's space.
     Rect getBoundingBox() const override;
 
+    void setAnchorPoint(const Vec2& anchor) override;
+    void setContentSize(const Size& size) override;
     void onEnter() override;
     // Advances the animation and re-poses the bones.
     void update(float dt) override;
@@ -52,6 +61,7 @@ private:
     std::shared_ptr<const ArmatureData> data_;
     RefVector<Bone> bones_;
     RefPtr<ArmatureAnimation> animation_;
+    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };
 
 }  // namespace eng

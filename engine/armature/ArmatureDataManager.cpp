@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -249,8 +250,8 @@ std::shared_ptr<const ArmatureData> ArmatureDataManager::getArmatureData(const s
     return it == armatures_.end() ? nullptr : it->second;
 }
 
-void ArmatureDataManager::loadSheet(const std::string& /*plist*/) {
-    // Sprite sheets go to the frame cache once it exists.
+void ArmatureDataManager::loadSheet(const std::string& plist) {
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng {
 
@@ -37,8 +38,10 @@ void Bone::updateWorldTransform() {
         world_ = local;
         worldInfo_ = {pose_.x, pose_.y, pose_.scaleX, pose_.scaleY, pose_.rotation};
     }
-    // Bones are the armature's direct children: their node transform is the folded chain.
-    transform_ = world_;
+    // Bones are the armature's direct children: their node transform is the folded chain, moved so
+    // that the skeleton's origin sits on the armature's anchor point (and so at its position).
+    Vec2 anchor = armature_ ? armature_->getAnchorPointInPoints() : Vec2::ZERO;
+    transform_ = AffineTransform::translation(anchor.x, anchor.y).concat(world_);
     transformDirty_ = false;
     inverseDirty_ = true;
 }
@@ -60,6 +63,10 @@ void Bone::addDisplay(Node* display, int index) {
     if (display->getParent()) display->removeFromParentAndCleanup(false);
     addChild(display);
     showSelected();
+}
+
+void Bone::addDisplay(const std::string& spriteFrameName, int index) {
+    addDisplay(Sprite::createWithSpriteFrameName(spriteFrameName), index);
 }
 
 void Bone::removeDisplay(int index) {

@@ -36,6 +36,8 @@ public:
     // Displays. Only the selected one is visible; index -1 selects none.
     // An index inside the list replaces that display; any other index appends.
     void addDisplay(Node* display, int index);
+    // A sprite of the named frame of the frame cache; nothing when there is no such frame.
+    void addDisplay(const std::string& spriteFrameName, int index);
     void removeDisplay(int index);
     void changeDisplayWithIndex(int index, bool force);
     int getDisplayIndex() const { return displayIndex_; }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Texture2D.h"
 
 #include "engine/scene/Node.h"
 
@@ -20,15 +25,26 @@ public:
 
     const std::string& getTextureFileName() const { return textureFileName_; }
     int getCapacity() const { return capacity_; }
+    Texture2D* getTexture() const { return texture_.get(); }
+    const BlendFunc& getBlendFunc() const { return blend_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     // Live particles of the child systems, at most the capacity.
     int getParticleCount() const;
+
+    // Child systems hand over their quads while the batch is visited; the batch draws them in one call.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    void collect(const ParticleSystem* system, const AffineTransform& transform);
 
 protected:
     ParticleBatchNode() = default;
 
 private:
     std::string textureFileName_;
+    RefPtr<Texture2D> texture_;
+    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     int capacity_ = kDefaultCapacity;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
 };
 
 }  // namespace eng

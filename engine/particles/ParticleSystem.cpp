@@ -4,19 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <pugixml.hpp>
-
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
+#include "engine/particles/ParticleBatchNode.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PlistReader.h"
+#include "engine/resources/TextureCache.h"
 
 namespace eng {
 
 namespace {
-
-// Deeper nesting than any emitter file has is refused, so that hostile files cannot exhaust the stack.
-constexpr int kMaxPlistDepth = 32;
 
 float minus1to1() { return random01() * 2 - 1; }
 
@@ -40,56 +38,19 @@ Color4F readColor(const ValueMap& dict, const std::string& prefix) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-bool readPlistValue(const pugi::xml_node& node, Value& out, int depth);
-
-bool readPlistDict(const pugi::xml_node& node, ValueMap& out, int depth) {
-    if (depth > kMaxPlistDepth) return false;
-    std::string key;
-    bool haveKey = false;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        if (std::string_view(child.name()) == "key") {
-            key = child.text().get();
-            haveKey = true;
-            continue;
-        }
-        if (!haveKey) continue;  // a value without its key is skipped
-        Value value;
-        if (!readPlistValue(child, value, depth + 1)) return false;
-        out[key] = std::move(value);
-        haveKey = false;
+BlendFactor blendFactor(int gl, BlendFactor fallback) {
+    switch (gl) {
+        case 0: return BlendFactor::ZERO;
+        case 1: return BlendFactor::ONE;
+        case 770: return BlendFactor::SRC_ALPHA;
+        case 771: return BlendFactor::ONE_MINUS_SRC_ALPHA;
+        case 772: return BlendFactor::DST_ALPHA;
+        case 773: return BlendFactor::ONE_MINUS_DST_ALPHA;
+        default: return fallback;
     }
-    return true;
 }
 
-bool readPlistValue(const pugi::xml_node& node, Value& out, int depth) {
-    if (depth > kMaxPlistDepth) return false;
-    std::string_view name = node.name();
-    if (name == "dict") {
-        ValueMap map;
-        if (!readPlistDict(node, map, depth)) return false;
-        out = std::move(map);
-    } else if (name == "array") {
-        ValueVector items;
-        for (pugi::xml_node child : node.children()) {
-            if (child.type() != pugi::node_element) continue;
-            Value item;
-            if (!readPlistValue(child, item, depth + 1)) return false;
-            items.push_back(std::move(item));
-        }
-        out = std::move(items);
-    } else if (name == "real" || name == "integer") {
-        double v = std::strtod(node.text().get(), nullptr);
-        out = std::isfinite(v) ? v : 0.0;
-    } else if (name == "true") {
-        out = true;
-    } else if (name == "false") {
-        out = false;
-    } else {
-        out = std::string(node.text().get());
-    }
-    return true;
-}
+uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -97,14 +58,6 @@ std::string folderOf(const std::string& path) {
 }
 
 }  // namespace
-
-bool ParticleSystem::parsePlist(const char* data, size_t size, ValueMap& out) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(data, size)) return false;
-    pugi::xml_node root = doc.child("plist").child("dict");
-    if (!root) return false;
-    return readPlistDict(root, out, 0);
-}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* system = new ParticleSystem();
@@ -132,9 +85,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         log("particle: missing file %s", plistFile.c_str());
         return false;
     }
-    Bytes data = files.getDataFromFile(plistFile);
-    ValueMap dict;
-    if (!parsePlist(reinterpret_cast<const char*>(data.data()), data.size(), dict) || dict.empty()) {
+    ValueMap dict = PlistReader::readDictionary(plistFile);
+    if (dict.empty()) {
         log("particle: %s is not a property list", plistFile.c_str());
         return false;
     }
@@ -149,6 +101,10 @@ bool ParticleSystem::initWithTotalParticles(int count) {
     if (count <= 0) return false;
     totalParticles_ = std::min(count, kMaxParticles);
     particles_.assign(static_cast<size_t>(totalParticles_), Particle{});
+    vertices_.reserve(particles_.size() * 4);
+    indices_.resize(particles_.size() * 6);
+    for (size_t q = 0; q < particles_.size(); ++q)
+        for (size_t k = 0; k < 6; ++k) indices_[q * 6 + k] = static_cast<int>(q * 4) + Renderer::kQuadIndices[k];
     particleCount_ = 0;
     active_ = true;
     setAnchorPoint({0.5f, 0.5f});
@@ -162,8 +118,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     angle_ = readFloat(dict, "angle");
     angleVar_ = readFloat(dict, "angleVariance");
     duration_ = readFloat(dict, "duration", DURATION_INFINITY);
-    blendSource_ = static_cast<int>(readFloat(dict, "blendFuncSource", 770));
-    blendDestination_ = static_cast<int>(readFloat(dict, "blendFuncDestination", 771));
+    blend_.src = blendFactor(static_cast<int>(readFloat(dict, "blendFuncSource", 770)), BlendFactor::SRC_ALPHA);
+    blend_.dst = blendFactor(static_cast<int>(readFloat(dict, "blendFuncDestination", 771)), BlendFactor::ONE_MINUS_SRC_ALPHA);
     startColor_ = readColor(dict, "startColor");
     startColorVar_ = readColor(dict, "startColorVariance");
     endColor_ = readColor(dict, "finishColor");
@@ -198,7 +154,10 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     // Without an explicit rate the system keeps itself full.
     emissionRate_ = readFloat(dict, "emissionRate", life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0);
     std::string texture = readString(dict, "textureFileName");
-    if (!texture.empty()) textureFileName_ = texture.front() == '/' ? texture : dirname + texture;
+    if (!texture.empty()) {
+        textureFileName_ = texture.front() == '/' ? texture : dirname + texture;
+        texture_ = TextureCache::getInstance().addImage(textureFileName_);
+    }
     positionType_ = PositionType::FREE;
     return true;
 }
@@ -321,6 +280,43 @@ Vec2 ParticleSystem::getParticlePosition(int index) const {
         case PositionType::GROUPED: break;
     }
     return p.pos;
+}
+
+void ParticleSystem::appendQuads(std::vector<Vertex>& out, const AffineTransform& transform, size_t maxQuads,
+                                 const Texture2D* texture) const {
+    size_t count = std::min(static_cast<size_t>(particleCount_), maxQuads);
+    if (count == 0) return;
+    // Live particles are kept in the emitter's chosen space; bring them into this node's space.
+    AffineTransform toNode = positionType_ == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform::IDENTITY;
+    Rect texRect = texture ? Rect{Vec2::ZERO, texture->getContentSize()} : Rect{};
+    for (size_t i = 0; i < count; ++i) {
+        const Particle& p = particles_[i];
+        Vec2 c = p.pos;
+        if (positionType_ == PositionType::FREE) c = toNode.apply(p.startPos + p.pos);
+        else if (positionType_ == PositionType::RELATIVE) c = p.pos + p.startPos - position_;
+        float r = degreesToRadians(p.rotation), cs = std::cos(r), sn = std::sin(r);
+        // Spin is clockwise, as node rotations are.
+        AffineTransform t = transform.concat(AffineTransform{cs, -sn, sn, cs, c.x, c.y});
+        float h = p.size / 2;
+        Vertex quad[4];
+        Renderer::makeQuad(quad, t, Rect{-h, -h, p.size, p.size}, texture, texRect, false,
+                           Color4B{channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                                   static_cast<uint8_t>(channel(p.color.a) * displayedOpacity_ / 255)},
+                           false, false);
+        out.insert(out.end(), quad, quad + 4);
+    }
+}
+
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (auto* batch = dynamic_cast<ParticleBatchNode*>(parent_)) {
+        batch->collect(this, transform);
+        return;
+    }
+    vertices_.clear();
+    appendQuads(vertices_, transform, particles_.size(), texture_.get());
+    if (vertices_.empty()) return;
+    renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), vertices_.size() / 4 * 6, texture_.get(),
+                           blend_);
 }
 
 void ParticleSystem::stopSystem() {

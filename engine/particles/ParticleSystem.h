@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -28,8 +31,6 @@ public:
     // dirname: folder the texture file name is relative to.
     bool initWithDictionary(const ValueMap& dict, const std::string& dirname);
     bool initWithTotalParticles(int count);
-    // The reader on its own: false when the text is not a property list with a dictionary at its root.
-    static bool parsePlist(const char* data, size_t size, ValueMap& out);
 
     void onEnter() override;
     void update(float dt) override;
@@ -90,11 +91,18 @@ public:
     // The texture named by the file, relative to the asset root (empty when none).
     const std::string& getTextureFileName() const { return textureFileName_; }
     void setTextureFileName(const std::string& name) { textureFileName_ = name; }
-    // GL-style blend factors from the file (source alpha, one is additive).
-    int getBlendSource() const { return blendSource_; }
-    int getBlendDestination() const { return blendDestination_; }
-    void setBlendFunc(int source, int destination) { blendSource_ = source; blendDestination_ = destination; }
-    bool isBlendAdditive() const { return blendDestination_ == 1; }
+    // Loaded from the texture file name when the system is made; null when the picture is missing.
+    Texture2D* getTexture() const { return texture_.get(); }
+    void setTexture(Texture2D* texture) { texture_ = texture; }
+    // From the file's GL-style factors ("blendFuncSource" 770, "blendFuncDestination" 1 is additive).
+    const BlendFunc& getBlendFunc() const { return blend_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // Appends up to maxQuads quads of the live particles, four corners each (Renderer::makeQuad order),
+    // each showing the whole texture.
+    void appendQuads(std::vector<Vertex>& out, const AffineTransform& transform, size_t maxQuads,
+                     const Texture2D* texture) const;
 
     struct Particle {
         Vec2 pos, startPos;
@@ -146,7 +154,10 @@ private:
     float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
 
     std::string textureFileName_;
-    int blendSource_ = 770, blendDestination_ = 771;
+    RefPtr<Texture2D> texture_;
+    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    std::vector<Vertex> vertices_;  // drawing buffers, sized once
+    std::vector<int> indices_;
 };
 
 }  // namespace eng

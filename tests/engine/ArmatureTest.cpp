@@ -6,6 +6,9 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 using namespace eng;
 
@@ -22,6 +25,8 @@ protected:
     void TearDown() override {
         setLogSink({});
         ArmatureDataManager::destroyInstance();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
         FileUtils::destroyInstance();
         HeadlessTest::TearDown();
     }
@@ -149,6 +154,32 @@ TEST_F(ArmatureTest, BoneShowsAnotherArmature) {
     EXPECT_EQ(layer->getDisplayRenderNode(), nullptr);
     EXPECT_EQ(layer->getDisplayCount(), 0u);
     EXPECT_EQ(other->getParent(), nullptr);
+}
+
+TEST_F(ArmatureTest, SpriteDisplaysBoundsAndBlend) {
+    Armature* a = hero();
+    auto* body = dynamic_cast<Sprite*>(a->getBone("body")->getDisplayRenderNode());
+    ASSERT_NE(body, nullptr);  // from the sheet the file names
+    EXPECT_EQ(body->getContentSize(), (Size{20, 10}));
+    // The skeleton's origin is the armature's position. Body: 20 x 10 around (10, 20); the rider's
+    // 8 x 8 seat around the origin.
+    a->setPosition(100, 100);
+    EXPECT_EQ(a->getBoundingBox(), (Rect{96, 96, 24, 29}));
+    a->getBone("layer10")->changeDisplayWithIndex(-1, false);
+    EXPECT_EQ(a->getBoundingBox(), (Rect{100, 115, 20, 10}));
+    // A frame that the cache lacks gives no display.
+    a->getBone("hand")->addDisplay(std::string("nothing.png"), -1);
+    EXPECT_EQ(a->getBone("hand")->getDisplayCount(), 0u);
+    a->getBone("hand")->addDisplay(std::string("rider.png"), -1);
+    EXPECT_EQ(a->getBone("hand")->getDisplayCount(), 1u);
+
+    a->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_TRUE(body->getBlendFunc().isAdditive());
+    auto* rider = dynamic_cast<Armature*>(a->getBone("layer10")->getDisplay(0));
+    ASSERT_NE(rider, nullptr);
+    auto* seat = dynamic_cast<Sprite*>(rider->getBone("seat")->getDisplayRenderNode());
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(seat->getBlendFunc().isAdditive());
 }
 
 TEST_F(ArmatureTest, KeyFrameSwitchesTheDisplayOnce) {

@@ -7,6 +7,8 @@
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PlistReader.h"
+#include "engine/resources/TextureCache.h"
 #include "tests/HeadlessFixture.h"
 
 using namespace eng;
@@ -21,6 +23,7 @@ protected:
     }
     void TearDown() override {
         setLogSink({});
+        TextureCache::destroyInstance();
         FileUtils::destroyInstance();
         HeadlessTest::TearDown();
     }
@@ -45,7 +48,7 @@ TEST_F(ParticleTest, ReadsTheEmitterKeys) {
     EXPECT_FLOAT_EQ(p->getAngle(), 90);
     EXPECT_FLOAT_EQ(p->getStartColor().g, 0.5f);
     EXPECT_FLOAT_EQ(p->getEndColor().a, 0);
-    EXPECT_TRUE(p->isBlendAdditive());
+    EXPECT_TRUE(p->getBlendFunc().isAdditive());
     EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
     // The texture is named relative to the particle file.
     EXPECT_EQ(p->getTextureFileName(), "particles/spark.png");
@@ -146,18 +149,60 @@ TEST_F(ParticleTest, BadFiles) {
     const char* texts[] = {"", "<plist>", "<plist><array/></plist>", "<plist><dict></dict></plist>",
                            "<plist><dict><key>maxParticles</key><integer>0</integer></dict></plist>"};
     for (const char* text : texts) {
-        ValueMap dict;
-        bool parsed = ParticleSystem::parsePlist(text, std::strlen(text), dict);
+        ValueMap dict = PlistReader::parse(text).asValueMap();
         auto* p = ParticleSystem::createWithTotalParticles(1);
-        EXPECT_FALSE(parsed && p->initWithDictionary(dict, "")) << text;
+        EXPECT_FALSE(p->initWithDictionary(dict, "")) << text;
     }
     // A huge count is cut down instead of allocating it.
     const char* huge = "<plist><dict><key>maxParticles</key><real>1e12</real></dict></plist>";
-    ValueMap dict;
-    ASSERT_TRUE(ParticleSystem::parsePlist(huge, std::strlen(huge), dict));
+    ValueMap dict = PlistReader::parse(huge).asValueMap();
     auto* p = ParticleSystem::createWithTotalParticles(1);
     ASSERT_TRUE(p->initWithDictionary(dict, ""));
     EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxParticles);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what reaches the renderer.
+class CountingRenderer : public NullRenderer {
+public:
+    void drawTriangles(const Vertex*, size_t vertexCount, const int*, size_t, Texture2D* texture,
+                       const BlendFunc& blend) override {
+        ++calls;
+        vertices += vertexCount;
+        lastTexture = texture;
+        lastBlend = blend;
+    }
+    int calls = 0;
+    size_t vertices = 0;
+    Texture2D* lastTexture = nullptr;
+    BlendFunc lastBlend;
+};
+
+TEST_F(ParticleTest, DrawsAQuadPerParticleAndBatchesInOneCall) {
+    ParticleSystem* alone = ParticleSystem::create("particles/burst.plist");
+    scene->addChild(alone);
+    frames(10);
+    ASSERT_NE(alone->getTexture(), nullptr);
+    CountingRenderer r;
+    scene->visit(r, AffineTransform::IDENTITY);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.vertices, static_cast<size_t>(alone->getParticleCount()) * 4);
+    EXPECT_EQ(r.lastTexture, alone->getTexture());
+    EXPECT_TRUE(r.lastBlend.isAdditive());
+    alone->removeFromParent();
+
+    ParticleBatchNode* batch = ParticleBatchNode::create("particles/spark.png", 30);
+    scene->addChild(batch);
+    for (int i = 0; i < 3; ++i) batch->addChild(ParticleSystem::create("particles/swirl.plist"));
+    frames(300);
+    CountingRenderer b;
+    scene->visit(b, AffineTransform::IDENTITY);
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(b.vertices, 30u * 4);  // capped at the batch's capacity
+    EXPECT_EQ(b.lastTexture, batch->getTexture());
 }
 
 }  // namespace
