@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/Vec2.h"
+
+namespace skyjoust {
+
+// The barrage engine's own value of pi for its degree conversions.
+inline constexpr double kBarragePi = 3.14159265;
+
+// base when spread is 0, else base + (r mod 2*spread) - spread, r a fresh 31-bit random number.
+int32_t getRandom(int32_t base, int32_t spread);
+// base when spread is 0, else base + u * 2*spread - spread with u = (r mod 1e8) / 1e8.
+float getRandom(float base, float spread);
+// a + (b - a) * r / 2^31.
+float fgRangeRand(float a, float b);
+
+// Truncates towards zero; values beyond the int32 range clamp to it and NaN reads 0.
+int32_t truncToInt(double value);
+// A double from a file as a float; values beyond the float range clamp to it.
+float toFloat(double value);
+
+// Clockwise barrage degrees to counter-clockwise degrees for sine and cosine.
+float angelConvert(float angle);
+// p + timeScale * (cos(angle) * speed * xRatio, sin(angle) * speed * yRatio), angle in degrees;
+// components within 1e-6 of zero count as zero.
+eng::Vec2 vecConvert(const eng::Vec2& p, float speed, float angle, float xRatio, float yRatio);
+// Adds one frame's acceleration acc in direction accDirection to the velocity (speed, direction): the
+// speed becomes the length of the sum and the direction turns towards the acceleration.
+void applyAcceleration(float& speed, float& direction, float acc, float accDirection);
+// Frames per life tick at a time scale: int(1 / scale), at least one; a scale of 0 never ticks.
+int32_t framesPerTick(float timeScale);
+// Radians to degrees.
+float asinfCorrection(float angle, float a, float b);
+
+// The two control points of a tracing bullet's curve from start to target.
+void calTraceBezier(const eng::Vec2& start, const eng::Vec2& target, eng::Vec2& control1, eng::Vec2& control2,
+                    bool flag);
+
+struct Segment {
+    eng::Vec2 start;
+    eng::Vec2 end;
+};
+
+}  // namespace skyjoust

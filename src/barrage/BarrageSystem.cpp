@@ -1,0 +1,343 @@
+#include "src/barrage/BarrageSystem.h"
+
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "src/barrage/BarrageSystemDelegate.h"
+#include "src/barrage/BarrageTypes.h"
+#include "src/barrage/Emitter.h"
+#include "src/barrage/JsonArray.h"
+#include "src/barrage/ReboundPlate.h"
+
+namespace skyjoust {
+
+namespace {
+eng::Vec2 readPosition(const rapidjson::Value& object) {
+    eng::Vec2 p;
+    auto position = object.FindMember("position");
+    if (position == object.MemberEnd()) return p;
+    const JsonArray a(position->value);
+    if (a.size() < 2) return p;
+    a.readNumber(0, p.x);
+    a.readNumber(1, p.y);
+    return p;
+}
+
+// Emitter copies fired by a binding emitter ask the system too.
+void forgetSystem(Emitter* emitter) {
+    emitter->setDelegate(nullptr);
+    emitter->getFiredBullets().forEach([](Bullet* b) {
+        if (b->getIsEmitterCopy()) static_cast<Emitter*>(b)->setDelegate(nullptr);
+    });
+}
+}  // namespace
+
+BarrageSystem* BarrageSystem::create(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType) {
+    auto* system = new BarrageSystem();
+    system->init(cache, library, ownerType);
+    system->autorelease();
+    return system;
+}
+
+bool BarrageSystem::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType) {
+    mBulletTextureCache = cache;
+    mBulletShowInfoLib = library;
+    mBulletOwerType = ownerType;
+    mFrameCounter = 0;
+    mAttackValue = 0;
+    mSystemDelegate = nullptr;
+    mRunning = false;
+    mPaused = false;
+    return true;
+}
+
+BarrageSystem::~BarrageSystem() {
+    // Whatever outlives the system (copies and bullets in flight) must not call back into it.
+    for (Emitter* emitter : mEmitters) forgetSystem(emitter);
+    for (ReboundPlate* plate : mPlates) plate->setDelegate(nullptr);
+    mBullets.forEach([](Bullet* b) { b->setReportedTo(nullptr); });
+}
+
+// ---- loading ----
+
+void BarrageSystem::deserializeFromeFile(const std::string& name) {
+    deserializeBarrage(eng::FileUtils::getInstance().getStringFromFile("res/table/bullets/" + name + ".json"));
+}
+
+void BarrageSystem::deserializeBarrage(const std::string& text) {
+    rapidjson::Document document;
+    // Iterative: deeply nested input cannot exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return;
+    readPattern(document);
+    auto systems = document.FindMember("barragesSystem");
+    if (systems == document.MemberEnd() || !systems->value.IsArray()) return;
+    for (const auto& element : systems->value.GetArray())
+        if (element.IsObject()) readPattern(element);
+}
+
+void BarrageSystem::readPattern(const rapidjson::Value& object) {
+    auto system = object.FindMember("system");
+    if (system != object.MemberEnd()) deserializeBarrageSystem(system->value);
+    auto emitters = object.FindMember("emitter");
+    if (emitters != object.MemberEnd()) deserializeEmitter(emitters->value);
+    auto plates = object.FindMember("reboundPlate");
+    if (plates != object.MemberEnd()) deserializeReboundPlate(plates->value);
+    auto bindings = object.FindMember("binding");
+    if (bindings != object.MemberEnd()) deserializeBindingInfo(bindings->value);
+}
+
+void BarrageSystem::initBarrageSystem(const rapidjson::Value& value) {
+    if (!value.IsObject()) return;
+    auto emitters = value.FindMember("emitter");
+    if (emitters != value.MemberEnd()) deserializeEmitter(emitters->value);
+    auto plates = value.FindMember("reboundPlate");
+    if (plates != value.MemberEnd()) deserializeReboundPlate(plates->value);
+    auto bindings = value.FindMember("binding");
+    if (bindings != value.MemberEnd()) deserializeBindingInfo(bindings->value);
+}
+
+void BarrageSystem::deserializeBarrageSystem(const rapidjson::Value& value) {
+    if (!value.IsObject()) return;
+    auto frameCount = value.FindMember("frameCount");
+    if (frameCount != value.MemberEnd()) JsonArray::toInt(frameCount->value, mFrameCount);
+}
+
+void BarrageSystem::deserializeEmitter(const rapidjson::Value& value) {
+    if (!value.IsArray()) return;
+    for (const auto& element : value.GetArray()) {
+        // Every element takes an emitter number, so that bindings keep naming the emitters they mean;
+        // one that is no object stays an idle default emitter.
+        Emitter* emitter = Emitter::create(mBulletTextureCache, mBulletShowInfoLib);
+        if (!emitter) continue;
+        emitter->setDelegate(this);
+        emitter->deserializeEmitter(element);
+        addChild(emitter);
+        const eng::Vec2 p = element.IsObject() ? readPosition(element) : eng::Vec2{};
+        emitter->setPosition(p);
+        emitter->setPositionX_r(p.x);
+        emitter->setPositionY_r(p.y);
+        emitter->setConfigPostion(p);
+        emitter->Bullet::setBulletOwerType(mBulletOwerType);
+        if (mBulletOwerType == OWNER_ENEMY) emitter->setZOrderGroup(Emitter::addEmitterZOreder());
+        mEmitters.pushBack(emitter);
+    }
+}
+
+void BarrageSystem::deserializeReboundPlate(const rapidjson::Value& value) {
+    if (!value.IsArray()) return;
+    const eng::Size& window = eng::Director::getInstance().getWinSize();
+    for (const auto& element : value.GetArray()) {
+        if (!element.IsObject()) continue;
+        ReboundPlate* plate = ReboundPlate::create();
+        plate->setDelegate(this);
+        auto model = element.FindMember("reboundPlateDataModel");
+        const rapidjson::Value none;
+        plate->deserializeReboundPlate(model != element.MemberEnd() ? model->value : none);
+        addChild(plate);
+        const eng::Vec2 p = readPosition(element);
+        plate->setPosition(window.width / 2 + p.x, window.height / 2 + p.y);
+        mPlates.pushBack(plate);
+    }
+}
+
+void BarrageSystem::deserializeBindingInfo(const rapidjson::Value& value) {
+    if (!value.IsArray()) return;
+    for (const auto& element : value.GetArray()) {
+        const JsonArray a(element);
+        if (a.size() < 3) continue;
+        int32_t index = -1, type = 0, target = -1;
+        a.readInt(0, index);
+        a.readInt(1, type);
+        a.readInt(2, target);
+        Emitter* emitter = emitterAt(index);
+        if (!emitter) continue;  // names no emitter read so far
+        BindingDataModel binding;
+        binding.setBindingOthers(true);
+        binding.setBingingType(type);
+        binding.setTargetId(target);
+        emitter->setBindingDataModel(binding);
+        if (type != BINDING_TYPE_EMITTER_INDEX) continue;
+        if (Emitter* model = emitterAt(target)) {
+            BeBindingDataModel mark;
+            mark.setBeBinding(true);
+            mark.setBindingEmitterId(index);
+            model->setBeBindingDataModel(mark);
+        }
+    }
+}
+
+Emitter* BarrageSystem::emitterAt(int32_t index) const {
+    return index < 0 ? nullptr : mEmitters.at(static_cast<size_t>(index));
+}
+
+// ---- running ----
+
+void BarrageSystem::startSystem() {
+    startAllObject();
+    scheduleUpdate();
+    mRunning = true;
+}
+
+void BarrageSystem::stopSystem(bool stopAll) {
+    stopAllObject(stopAll);
+    mRunning = false;
+    unscheduleUpdate();
+}
+
+void BarrageSystem::resetSystem(bool clearBullets) {
+    mFrameCounter = 0;
+    resetAllObject(clearBullets);
+}
+
+void BarrageSystem::startAllObject() {
+    for (Emitter* emitter : mEmitters)
+        if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->startSystem();
+    for (ReboundPlate* plate : mPlates) plate->startSystem();
+}
+
+void BarrageSystem::stopAllObject(bool stopAll) {
+    for (Emitter* emitter : mEmitters) {
+        if (emitter->getBeBindingDataModel().getBeBinding()) continue;
+        // Bullets that follow their unit keep their emitter going unless everything stops.
+        if (!stopAll && emitter->getTemplate().getBulletType() == BULLET_TYPE_FOLLOW) continue;
+        emitter->stopSystem();
+    }
+    for (ReboundPlate* plate : mPlates) plate->stopSystem();
+}
+
+void BarrageSystem::resetAllObject(bool clearBullets) {
+    for (Emitter* emitter : mEmitters)
+        if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->resetSystem(clearBullets);
+}
+
+void BarrageSystem::update(float dt) {
+    if (!mPaused) frameAction(dt);
+}
+
+void BarrageSystem::frameAction(float dt) {
+    mFrameCounter += 1;
+    // Indexed: an emitter's frame may change the list.
+    for (size_t i = 0; i < mEmitters.size(); ++i) {
+        Emitter* emitter = mEmitters.at(i);
+        if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->frameAction(dt);
+    }
+    for (size_t i = 0; i < mPlates.size(); ++i) mPlates.at(i)->frameAction();
+    if (mFrameCounter >= mFrameCount) {
+        mFrameCounter = 0;
+        stopAllObject(true);
+        resetSystem(false);
+        startAllObject();
+    }
+}
+
+namespace {
+// Pauses or resumes an emitter's bullets, and those fired by its copies.
+void setBulletsPaused(Emitter* emitter, bool paused) {
+    emitter->getFiredBullets().forEach([paused](Bullet* b) {
+        if (paused) b->pause();
+        else b->resume();
+        if (b->getIsEmitterCopy()) setBulletsPaused(static_cast<Emitter*>(b), paused);
+    });
+}
+}  // namespace
+
+void BarrageSystem::onPause() {
+    mPaused = true;
+    pause();
+    for (Emitter* emitter : mEmitters) {
+        emitter->pause();
+        setBulletsPaused(emitter, true);
+    }
+}
+
+void BarrageSystem::onResume() {
+    mPaused = false;
+    resume();
+    for (Emitter* emitter : mEmitters) {
+        emitter->resume();
+        setBulletsPaused(emitter, false);
+    }
+}
+
+void BarrageSystem::cleanUp() {
+    stopSystem(false);
+    resetSystem(false);
+    for (Emitter* emitter : mEmitters) {
+        forgetSystem(emitter);
+        emitter->removeFromParentAndCleanup(true);
+    }
+    mEmitters.clear();
+}
+
+void BarrageSystem::startEmitterIndex(int index, const eng::Vec2& p) {
+    Emitter* emitter = emitterAt(index);
+    if (!emitter) return;
+    emitter->setPosition(p == eng::Vec2::ZERO ? emitter->getConfigPostion() : p);
+    emitter->startSystem();
+}
+
+void BarrageSystem::startAllEmitter(const eng::Vec2& p) {
+    for (size_t i = 0; i < mEmitters.size(); ++i)
+        if (!mEmitters.at(i)->getBeBindingDataModel().getBeBinding()) startEmitterIndex(static_cast<int>(i), p);
+}
+
+void BarrageSystem::updateEmitterLoc(const eng::Vec2& p, int index) {
+    Emitter* emitter = emitterAt(index);
+    if (emitter) emitter->setPosition(p == eng::Vec2::ZERO ? emitter->getConfigPostion() : p);
+}
+
+void BarrageSystem::updateAllEmitterLoc(const eng::Vec2& p) {
+    for (size_t i = 0; i < mEmitters.size(); ++i)
+        if (!mEmitters.at(i)->getBeBindingDataModel().getBeBinding()) updateEmitterLoc(p, static_cast<int>(i));
+}
+
+int BarrageSystem::getBulletsCount() {
+    size_t count = 0;
+    for (Emitter* emitter : mEmitters) {
+        if (!emitter->getBindingDataModel().getBindingOthers()) {
+            count += emitter->getFiredBullets().size();
+            continue;
+        }
+        emitter->getFiredBullets().forEach([&count](Bullet* b) {
+            if (b->getIsEmitterCopy()) count += static_cast<Emitter*>(b)->getFiredBullets().size();
+        });
+    }
+    return static_cast<int>(count);
+}
+
+// ---- what emitters and plates ask ----
+
+eng::RefVector<Emitter> BarrageSystem::getBulletsVector(ReboundPlate* /*plate*/) { return mEmitters; }
+
+Emitter* BarrageSystem::getBindingObjectByModel(const BindingDataModel& model) {
+    if (model.getBingingType() != BINDING_TYPE_EMITTER_INDEX) return nullptr;
+    return emitterAt(model.getTargetId());
+}
+
+void BarrageSystem::addNewEmitter(Emitter* emitter) { mEmitters.pushBack(emitter); }
+
+void BarrageSystem::removeEmitter(Emitter* emitter) { mEmitters.eraseObject(emitter); }
+
+void BarrageSystem::addNewBullet(Bullet* bullet) {
+    if (!bullet) return;
+    mBullets.pushBack(bullet);
+    bullet->setReportedTo(this);
+}
+
+void BarrageSystem::removeBullet(Bullet* bullet) {
+    if (!bullet) return;
+    if (bullet->getReportedTo() == this) bullet->setReportedTo(nullptr);
+    mBullets.erase(bullet);  // may drop the last reference
+}
+
+eng::Vec2 BarrageSystem::targetPlanePosition(bool* found) {
+    if (mSystemDelegate) return mSystemDelegate->targetPlanePosition(found);
+    if (found) *found = false;
+    return {};
+}
+
+eng::Vec2 BarrageSystem::selfPlanePosition() {
+    return mSystemDelegate ? mSystemDelegate->selfPlanePosition() : eng::Vec2{};
+}
+
+}  // namespace skyjoust

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "engine/base/RefVector.h"
+#include "engine/scene/Node.h"
+#include "src/barrage/BulletList.h"
+#include "src/barrage/EmitterDelegate.h"
+#include "src/barrage/ReboundPlateDelegate.h"
+
+namespace skyjoust {
+
+class BarrageSystemDelegate;
+class BulletShowInfoLib;
+class BulletTextureCache;
+class Emitter;
+class ReboundPlate;
+
+// One playing bullet pattern: the emitters and rebound plates of one pattern file, ticked every frame and
+// restarted from its first frame every frameCount frames. Bullets already in flight fly on.
+class BarrageSystem : public eng::Node, public ReboundPlateDelegate, public EmitterDelegate {
+public:
+    static BarrageSystem* create(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType);
+    bool init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType);
+    using eng::Node::init;
+
+    // Loads "res/table/bullets/<name>.json". A missing or unparsable pattern loads nothing.
+    void deserializeFromeFile(const std::string& name);
+    void deserializeBarrage(const std::string& text);
+    void deserializeBarrageSystem(const rapidjson::Value& value);
+    void deserializeEmitter(const rapidjson::Value& value);
+    void deserializeReboundPlate(const rapidjson::Value& value);
+    void deserializeBindingInfo(const rapidjson::Value& value);
+    void initBarrageSystem(const rapidjson::Value& value);
+    void deserializeLaser(const rapidjson::Value&) {}
+    void deserializeShade(const rapidjson::Value&) {}
+    void deserializeForceField(const rapidjson::Value&) {}
+
+    void startSystem();
+    // Emitters stop firing (those whose bullets follow their unit keep running unless stopAll).
+    void stopSystem(bool stopAll);
+    void resetSystem(bool clearBullets);
+    void startAllObject();
+    void stopAllObject(bool stopAll);
+    void resetAllObject(bool clearBullets);
+    void update(float dt) override;
+    void frameAction(float dt);
+    void onPause();
+    void onResume();
+    // Removes the emitters; plates and bullets in flight stay.
+    void cleanUp();
+    void startEmitterIndex(int index, const eng::Vec2& p);
+    void startAllEmitter(const eng::Vec2& p);
+    void updateAllEmitterLoc(const eng::Vec2& p);
+    void updateEmitterLoc(const eng::Vec2& p, int index);
+    // Bullets in flight fired by the emitters (for a binding emitter, by its copies).
+    int getBulletsCount();
+    void checkCollide(float) {}
+
+    virtual BulletTextureCache* getBulletTextureCache() const { return mBulletTextureCache; }
+    virtual void setBulletTextureCache(BulletTextureCache* cache) { mBulletTextureCache = cache; }
+    virtual BulletShowInfoLib* getBulletShowInfoLib() const { return mBulletShowInfoLib; }
+    virtual void setBulletShowInfoLib(BulletShowInfoLib* library) { mBulletShowInfoLib = library; }
+    virtual int32_t getFrameCount() const { return mFrameCount; }
+    virtual void setFrameCount(int32_t count) { mFrameCount = count; }
+    virtual BarrageSystemDelegate* getSystemDelegate() const { return mSystemDelegate; }
+    virtual void setSystemDelegate(BarrageSystemDelegate* delegate) { mSystemDelegate = delegate; }
+    virtual const eng::RefVector<Emitter>& getEmitterArray() const { return mEmitters; }
+    const eng::RefVector<Emitter>& getEmitterAry() const { return mEmitters; }
+    virtual const eng::RefVector<ReboundPlate>& getReboundPlateArray() const { return mPlates; }
+    virtual int32_t getBulletOwerType() const { return mBulletOwerType; }
+    virtual void setBulletOwerType(int32_t type) { mBulletOwerType = type; }
+    int32_t getAttackValue() const { return mAttackValue; }
+    void setAttackValue(int32_t value) { mAttackValue = value; }
+    int32_t getFrameCounter() const { return mFrameCounter; }
+    bool isSystemRunning() const { return mRunning; }
+    bool isSystemPaused() const { return mPaused; }
+    BulletList& getBullets() { return mBullets; }
+
+    // ReboundPlateDelegate
+    eng::RefVector<Emitter> getBulletsVector(ReboundPlate* plate) override;
+    // EmitterDelegate
+    void EmitterDestroyNotify() override {}
+    Emitter* getBindingObjectByModel(const BindingDataModel& model) override;
+    void addNewEmitter(Emitter* emitter) override;
+    void removeEmitter(Emitter* emitter) override;
+    void addNewBullet(Bullet* bullet) override;
+    void removeBullet(Bullet* bullet) override;
+    eng::Vec2 targetPlanePosition(bool* found) override;
+    eng::Vec2 selfPlanePosition() override;
+
+protected:
+    BarrageSystem() = default;
+    ~BarrageSystem() override;
+
+private:
+    void readPattern(const rapidjson::Value& object);
+    Emitter* emitterAt(int32_t index) const;
+
+    BulletTextureCache* mBulletTextureCache = nullptr;
+    BulletShowInfoLib* mBulletShowInfoLib = nullptr;
+    BarrageSystemDelegate* mSystemDelegate = nullptr;
+    eng::RefVector<Emitter> mEmitters;
+    eng::RefVector<ReboundPlate> mPlates;
+    BulletList mBullets{BulletList::REPORTED};
+    int32_t mFrameCount = 0;
+    int32_t mBulletOwerType = 2;
+    int32_t mFrameCounter = 0;
+    int32_t mAttackValue = 0;
+    bool mRunning = false;
+    bool mPaused = false;
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "src/barrage/BaseEventClassDelegate.h"
+
+namespace skyjoust {
+
+class Bullet;
+
+class BulletEventDelegate : public BaseEventClassDelegate {
+public:
+    virtual Bullet* getBullet() = 0;
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,49 @@
+#include "src/barrage/BulletShowInfo.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace skyjoust {
+
+BulletShowInfo* BulletShowInfo::create() {
+    auto* info = new BulletShowInfo();
+    info->autorelease();
+    return info;
+}
+
+std::string BulletShowInfo::frameName(int32_t n) const {
+    const std::string& f = mBulletFrameName;
+    std::string out;
+    out.reserve(f.size() + 8);
+    bool used = false;
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != '%') {
+            out += f[i];
+            continue;
+        }
+        if (i + 1 < f.size() && f[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // %[flags][width]conversion
+        size_t j = i + 1;
+        while (j < f.size() && (f[j] == '-' || f[j] == '0' || f[j] == '+' || f[j] == ' ')) ++j;
+        size_t widthStart = j;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])) && j - widthStart < 3) ++j;
+        if (!used && j < f.size() && (f[j] == 'd' || f[j] == 'i' || f[j] == 'u')) {
+            // The spec is rebuilt from checked parts, so snprintf sees nothing but an int conversion.
+            std::string spec = "%" + f.substr(i + 1, j - i - 1) + "d";
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
+            out += buffer;
+            used = true;
+            i = j;
+            continue;
+        }
+        out += '%';
+    }
+    return out;
+}
+
+}  // namespace skyjoust

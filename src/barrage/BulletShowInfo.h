@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace skyjoust {
+
+// One visual kind of bullet: the sprite frames it shows. A bullet shows frame number 1.
+class BulletShowInfo : public eng::Ref {
+public:
+    static BulletShowInfo* create();
+
+    const std::string& getBulletName() const { return mBulletName; }
+    void setBulletName(const std::string& name) { mBulletName = name; }
+    int32_t getBulletFrameCount() const { return mBulletFrameCount; }
+    void setBulletFrameCount(int32_t count) { mBulletFrameCount = count; }
+    // printf-style, with one integer placeholder for the frame number.
+    const std::string& getBulletFrameName() const { return mBulletFrameName; }
+    void setBulletFrameName(const std::string& format) { mBulletFrameName = format; }
+    float getBulletFramesInterval() const { return mBulletFramesInterval; }
+    void setBulletFramesInterval(float seconds) { mBulletFramesInterval = seconds; }
+
+    // The frame name for frame number n. Only the first integer conversion (%d, %i, %u, with flags and
+    // width) takes n; "%%" is a percent sign; any other conversion stays as written, so a name from a file
+    // can never read arguments that are not there.
+    std::string frameName(int32_t n) const;
+
+private:
+    BulletShowInfo() = default;
+    std::string mBulletName;
+    int32_t mBulletFrameCount = 0;
+    std::string mBulletFrameName;
+    float mBulletFramesInterval = 0;
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,77 @@
+#include "src/barrage/BulletTextureCache.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/resources/PlistReader.h"
+#include "engine/scene/Sprite.h"
+#include "src/barrage/Bullet.h"
+
+namespace skyjoust {
+
+BulletTextureCache* BulletTextureCache::create(const std::string& imageFile) {
+    auto* cache = new BulletTextureCache();
+    cache->initWithFileName(imageFile);
+    cache->autorelease();
+    return cache;
+}
+
+BulletTextureCache* BulletTextureCache::createWithPlistName(const std::string& plistFile) {
+    const eng::ValueMap plist = eng::PlistReader::readDictionary(plistFile);
+    std::string image;
+    auto metadata = plist.find("metadata");
+    if (metadata != plist.end()) {
+        const eng::ValueMap& m = metadata->second.asValueMap();
+        auto name = m.find("textureFileName");
+        if (name != m.end()) image = name->second.asString();
+    }
+    if (image.empty()) {
+        const size_t dot = plistFile.rfind('.');
+        image = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
+    }
+    return create(image);
+}
+
+bool BulletTextureCache::initWithFileName(const std::string& imageFile) {
+    mNormal = eng::SpriteBatchNode::create(imageFile, 29);
+    if (!mNormal) mNormal = eng::SpriteBatchNode::createWithTexture(nullptr, 29);
+    mHighLight = eng::SpriteBatchNode::createWithTexture(mNormal ? mNormal->getTexture() : nullptr, 29);
+    if (mHighLight) mHighLight->setBlendFunc(eng::BlendFunc::ADDITIVE);
+    addChild(mNormal);
+    addChild(mHighLight);
+    return true;
+}
+
+eng::Texture2D* BulletTextureCache::getTexture() const { return mNormal ? mNormal->getTexture() : nullptr; }
+
+int32_t BulletTextureCache::zOrderOf(uint32_t group, int32_t order) {
+    // Kept inside the int range whatever group and order a file leads to.
+    const long long z = 10000LL * group + order;
+    return static_cast<int32_t>(std::clamp<long long>(z, INT_MIN, INT_MAX));
+}
+
+bool BulletTextureCache::addToNormal(eng::Sprite* sprite, uint32_t group, int32_t order) {
+    if (!mNormal || !sprite) return false;
+    mNormal->addChild(sprite, zOrderOf(group, order));
+    return sprite->getParent() == mNormal;
+}
+
+bool BulletTextureCache::addToHighLight(eng::Sprite* sprite, uint32_t group, int32_t order) {
+    if (!mHighLight || !sprite) return false;
+    mHighLight->addChild(sprite, zOrderOf(group, order));
+    return sprite->getParent() == mHighLight;
+}
+
+eng::RefVector<Bullet> BulletTextureCache::getAllBullets() const {
+    eng::RefVector<Bullet> bullets;
+    for (eng::SpriteBatchNode* batch : {mNormal, mHighLight}) {
+        if (!batch) continue;
+        bullets.reserve(bullets.size() + batch->getChildrenCount());
+        // The highlight batch also holds emission flashes, which are no bullets.
+        for (eng::Node* child : batch->getChildren())
+            if (auto* bullet = dynamic_cast<Bullet*>(child)) bullets.pushBack(bullet);
+    }
+    return bullets;
+}
+
+}  // namespace skyjoust

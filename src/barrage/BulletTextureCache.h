@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/RefVector.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteBatchNode.h"
+
+namespace eng { class Sprite; class Texture2D; }
+
+namespace skyjoust {
+
+class Bullet;
+
+// The two batches every bullet of one side is drawn in, on one sheet: a normal one and, above it, an
+// additive highlight one. A sprite's local z-order in its batch is 10000 * group + order.
+class BulletTextureCache : public eng::Node {
+public:
+    static BulletTextureCache* create(const std::string& imageFile);
+    // The sheet named by the plist's "metadata"."textureFileName", else the plist's name with ".png".
+    static BulletTextureCache* createWithPlistName(const std::string& plistFile);
+    bool initWithFileName(const std::string& imageFile);
+
+    eng::Texture2D* getTexture() const;
+    eng::SpriteBatchNode* getNormalBatch() const { return mNormal; }
+    eng::SpriteBatchNode* getHighLightBatch() const { return mHighLight; }
+    // False when the batch could not be made (its sheet is missing): the sprite is not added.
+    bool addToNormal(eng::Sprite* sprite, uint32_t group, int32_t order);
+    bool addToHighLight(eng::Sprite* sprite, uint32_t group, int32_t order);
+    // Every bullet of the normal batch, then every bullet of the highlight batch, retained by the list.
+    eng::RefVector<Bullet> getAllBullets() const;
+    static int32_t zOrderOf(uint32_t group, int32_t order);
+
+private:
+    BulletTextureCache() = default;
+    eng::SpriteBatchNode* mNormal = nullptr;     // a child
+    eng::SpriteBatchNode* mHighLight = nullptr;  // a child
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "src/barrage/BaseEventClassDelegate.h"
+
+namespace skyjoust {
+
+class Emitter;
+
+class EmitterEventDelegate : public BaseEventClassDelegate {
+public:
+    virtual Emitter* getEmitter() = 0;
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,80 @@
+#include "src/barrage/ReboundPlate.h"
+
+#include <cmath>
+
+#include "src/barrage/Emitter.h"
+#include "src/barrage/JsonArray.h"
+#include "src/barrage/ReboundPlateDelegate.h"
+
+namespace skyjoust {
+
+ReboundPlate* ReboundPlate::create() {
+    auto* plate = new ReboundPlate();
+    plate->autorelease();
+    return plate;
+}
+
+void ReboundPlate::deserializeReboundPlate(const rapidjson::Value& value) {
+    const JsonArray a(value);
+    // An array too short for the layout leaves the plate at its defaults.
+    if (a.size() >= 9) {
+        a.readInt(0, mReboundPlateBeginFrame);
+        a.readInt(1, mReboundPlateEndFrame);
+        a.readNumber(2, mReboundPlateSpeed);
+        a.readNumber(3, mReboundPlateSpeedDirection);
+        a.readNumber(4, mReboundPlateAcceleration);
+        a.readNumber(5, mReboundPlateAccelerationDirection);
+        a.readInt(6, mReboundPlateLength);
+        a.readInt(7, mReboundPlateAngle);
+        a.readInt(8, mReboundPlateReboundCount);
+    }
+    initReboundPlateData();
+}
+
+void ReboundPlate::initReboundPlateData() {
+    const double a = mReboundPlateAngle * kBarragePi / 180.0;
+    const double length = mReboundPlateLength;
+    mDirection = {static_cast<float>(length * std::cos(a)), static_cast<float>(-length * std::sin(a))};
+}
+
+void ReboundPlate::startSystem() {
+    mCounter = 0;
+    scheduleUpdate();
+}
+
+void ReboundPlate::stopSystem() { unscheduleUpdate(); }
+
+void ReboundPlate::update(float /*dt*/) { reboundJudge(); }
+
+void ReboundPlate::frameAction() { reboundJudge(); }
+
+Segment ReboundPlate::getSegment() const { return {getPosition(), getPosition() + mDirection}; }
+
+bool ReboundPlate::intersect(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+    auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+    const double abx = bx - ax, aby = by - ay, cdx = dx - cx, cdy = dy - cy;
+    if (cross(abx, aby, cx - ax, cy - ay) * cross(abx, aby, dx - ax, dy - ay) > 0) return false;
+    if (cross(cdx, cdy, ax - cx, ay - cy) * cross(cdx, cdy, bx - cx, by - cy) > 0) return false;
+    return true;
+}
+
+bool ReboundPlate::judgeNeedRebound(const Segment& bullet, const Segment& plate) {
+    return intersect(bullet.start.x, bullet.start.y, bullet.end.x, bullet.end.y, plate.start.x, plate.start.y,
+                     plate.end.x, plate.end.y);
+}
+
+void ReboundPlate::reboundJudge() {
+    if (!mDelegate) return;
+    const eng::RefVector<Emitter> emitters = mDelegate->getBulletsVector(this);
+    const Segment plate = getSegment();
+    const int32_t limit = mReboundPlateReboundCount;
+    const auto angle = static_cast<float>(mReboundPlateAngle);
+    for (Emitter* emitter : emitters) {
+        emitter->getFiredBullets().forEach([&](Bullet* bullet) {
+            if (limit != 0 && bullet->getReboundCount() >= limit) return;
+            if (judgeNeedRebound(bullet->getSegment(), plate)) bullet->reboundAction(angle);
+        });
+    }
+}
+
+}  // namespace skyjoust
