@@ -1,0 +1,116 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace eng {
+
+class Ref;
+
+// One Lua 5.1 state and the ways the engine talks to it. Every call into scripts is protected: an error is
+// logged with its traceback and the program goes on. A protected call that runs more than the instruction
+// limit is stopped with an error, so a script that loops forever cannot hang the game.
+//
+// Typed objects: a Ref pushed with pushObject becomes a full userdata that retains the object and releases
+// it when the script collects it. Its metatable is the class registered with registerObjectClass (methods
+// inherited from the base class); the same object always comes back as the same userdata.
+class LuaStack {
+public:
+    // A generous bound: a frame of ordinary menu scripting uses a tiny fraction of it.
+    static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+
+    LuaStack();
+    LuaStack(const LuaStack&) = delete;
+    LuaStack& operator=(const LuaStack&) = delete;
+    ~LuaStack();
+
+    lua_State* getLuaState() const { return state_; }
+    static LuaStack* fromState(lua_State* L);
+
+    // Script files and archives that begin with the signature are XXTEA-encrypted with the key after it.
+    void setXXTEAKeyAndSign(std::string_view key, std::string_view sign);
+    const std::string& getXXTEAKey() const { return key_; }
+    const std::string& getXXTEASign() const { return sign_; }
+    // Turns script bytes into what Lua reads: decrypted when signed, else unchanged. False (and empty
+    // bytes) when signed bytes do not decrypt.
+    bool decodeScript(std::vector<uint8_t>& bytes) const;
+
+    // Runs a chunk; false (and a log line) when it does not compile or fails.
+    bool executeString(const std::string& code);
+    // Reads the file through FileUtils (archive first for res/ names) and runs it.
+    bool executeScriptFile(const std::string& filename);
+    // Registers every "module/path.lua" entry of a zip archive (itself plain or signed; each entry plain or
+    // signed) in package.preload as "module.path", so that require finds it. False when the archive is
+    // missing or unreadable.
+    bool loadChunksFromZip(const std::string& zipName);
+
+    // Pushing arguments
+    void pushNil() { lua_pushnil(state_); }
+    void pushInt(int value) { lua_pushinteger(state_, value); }
+    void pushFloat(double value) { lua_pushnumber(state_, value); }
+    void pushBoolean(bool value) { lua_pushboolean(state_, value); }
+    void pushString(std::string_view value) { lua_pushlstring(state_, value.data(), value.size()); }
+    void pushLightUserData(void* pointer) { lua_pushlightuserdata(state_, pointer); }
+    // A typed object of the class (see above); null pushes nil.
+    void pushObject(Ref* object, const char* className);
+    void pushValue(const Value& value);
+    // A table with string keys; vectors become arrays, maps nested tables.
+    void pushValueMap(const ValueMap& map);
+
+    // Call with result: the arguments are on the stack; the global function is called with the protected
+    // call and its one result read as an integer (number truncated, boolean 0/1, anything else 0). A
+    // missing global or an error gives 0. The stack is left as it was before the arguments were pushed.
+    int executeGlobalFunction(const char* name, int numArgs = 0);
+    // The same for a function already on the stack below its arguments.
+    int executeFunction(int numArgs);
+    // Direct call: no result is expected. It is protected as well, so an error is logged, not fatal.
+    void callGlobalFunction(const char* name, int numArgs = 0);
+
+    // The global as a string; empty when it is not a string (numbers are not converted).
+    std::string getGlobalString(const char* name);
+    // The values of a global table in the table's own iteration order; empty when it is not a table.
+    ValueVector getGlobalTableValues(const char* name);
+    // A value on the stack as a Value: tables become maps (keys as strings); functions and userdata NONE.
+    Value toValue(int index);
+
+    // A class table reached from the scripts as a global: name.function(self, ...) with the colon form,
+    // so the real arguments start at stack position 2.
+    void registerClass(const char* className, const std::vector<luaL_Reg>& functions);
+    // The metatable for typed objects of a class; methods of baseClassName (registered before) are inherited.
+    // Registering an existing class adds the methods.
+    void registerObjectClass(const char* className, const char* baseClassName, const std::vector<luaL_Reg>& methods);
+    // The object of a typed userdata at index, when it is of the class or one derived from it (null class:
+    // any); null otherwise.
+    static Ref* toObject(lua_State* L, int index, const char* className = nullptr);
+
+    void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
+    uint64_t getInstructionLimit() const { return instructionLimit_; }
+
+    // True while the state is open; shared with callbacks that may outlive it.
+    std::weak_ptr<void> lifeToken() const { return life_; }
+
+private:
+    bool loadBuffer(const std::vector<uint8_t>& bytes, const std::string& chunkName);
+    // Runs the function below numArgs arguments with the protected call; false (logged) on error.
+    bool protectedCall(int numArgs, int numResults);
+    static void countHook(lua_State* L, lua_Debug* ar);
+    static int requireLoader(lua_State* L);
+    void pushClassMetatable(const char* className);
+
+    lua_State* state_ = nullptr;
+    std::string key_;
+    std::string sign_;
+    uint64_t instructionLimit_ = kDefaultInstructionLimit;
+    uint64_t instructions_ = 0;
+    int callDepth_ = 0;
+    std::shared_ptr<void> life_;
+};
+
+}  // namespace eng
