@@ -1,0 +1,111 @@
+// skyjoust-assetgen: draws the game's pictures and writes the sprite sheets and their property lists.
+// Usage: skyjoust-assetgen ASSET_DIR [--contact FILE]
+// The output is the same, byte for byte, on every run.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/assetgen/BulletArt.h"
+#include "tools/assetgen/CollisionArt.h"
+#include "tools/assetgen/CraftArt.h"
+#include "tools/assetgen/EffectArt.h"
+#include "tools/assetgen/EnemyArt.h"
+#include "tools/assetgen/HudArt.h"
+#include "tools/assetgen/ImageFile.h"
+#include "tools/assetgen/Sheet.h"
+#include "tools/assetgen/SkyArt.h"
+
+using namespace assetgen;
+
+namespace {
+
+// The contact sheet: a sample of everything over the fight background, for the README and for reviewing art.
+Canvas contactSheet(const Sheet& enemyBullets, const Sheet& playerBullets, const Sheet& hud) {
+    const int W = 1440, H = 2000;
+    Canvas out(W, H);
+    Canvas sky = SkyArt::sky();
+    for (int x = 0; x < W; x += sky.width())
+        for (int y = 0; y < H; y += sky.height()) out.draw(sky, x, y);
+    int y = 10;
+    // Bullets at twice their size.
+    const Canvas& eb = enemyBullets.picture();
+    out.draw(eb.scaled(eb.width() * 2 > W ? W : eb.width() * 2, eb.width() * 2 > W ? eb.height() * W / eb.width() : eb.height() * 2), 0, y);
+    y += eb.height() * W / eb.width() + 10;
+    Canvas pb(playerBullets.picture().width(), playerBullets.picture().height());
+    pb.draw(playerBullets.picture(), 0, 0);
+    out.draw(pb.scaled(W, pb.height() * W / pb.width()), 0, y);
+    y += pb.height() * W / pb.width() + 10;
+    for (int i = 0; i < 5; ++i) out.draw(CraftArt::dragon(101 + i, 280, 0.1f, true), i * 288, y);
+    y += 280;
+    for (int i = 0; i < 5; ++i) {
+        out.draw(CraftArt::wingman(301 + i, 160, 0.1f), i * 288 + 10, y);
+        out.draw(CraftArt::rider(201 + i, 96), i * 288 + 180, y + 30);
+    }
+    y += 170;
+    int x = 0;
+    for (const auto& k : EnemyArt::kinds()) {
+        if (k.boss) continue;
+        int size = k.size * 3 / 2;
+        if (x + size > W) {
+            x = 0;
+            y += 170;
+        }
+        out.draw(EnemyArt::render({k.name, size, false}, 0.1f, false), x, y);
+        x += size + 4;
+    }
+    y += 175;
+    x = 0;
+    for (const auto& k : EnemyArt::kinds())
+        if (k.boss) {
+            out.draw(EnemyArt::render(k, 0.1f, false), x, y);
+            x += 300;
+        }
+    out.draw(EnemyArt::render(EnemyArt::kinds().back(), 0.3f, true), x, y);
+    y += 295;
+    for (int f = 0; f < 8; ++f) out.draw(EffectArt::explosion(f / 7.0f, 120, 7u), f * 124, y);
+    for (int f = 0; f < 8; ++f) out.draw(EffectArt::coin(f * 2, 16, 40), 1000 + f * 44, y);
+    for (int f = 0; f < 8; ++f) out.draw(EffectArt::pointGem(f, 8, 40), 1000 + f * 44, y + 48);
+    y += 125;
+    out.draw(hud.picture(), 0, y);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s ASSET_DIR [--contact FILE]\n", argv[0]);
+        return 2;
+    }
+    ImageFile::setRoot(argv[1]);
+    const char* contact = nullptr;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--contact") == 0) contact = argv[i + 1];
+    auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+
+    Sheet enemy(1024);
+    BulletArt::addEnemyBullets(enemy);
+    CollisionArt::addMarkers(enemy);
+    ok &= enemy.write("res/bullets", "bullets");
+
+    Sheet player(1024);
+    BulletArt::addPlayerBullets(player);
+    ok &= player.write("res/bullets", "self_plane_bullets", true);
+
+    ok &= CollisionArt::writeImages();
+    ok &= CraftArt::writeAll();
+
+    ok &= EnemyArt::writeAll();
+
+    ok &= EffectArt::writeAll();
+    ok &= SkyArt::writeAll();
+    Sheet hud(1024);
+    ok &= HudArt::writeAll(hud);
+    if (contact) ok &= ImageFile::writePngTo(contact, contactSheet(enemy, player, hud));
+
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: %zu files in %.2f s\n", ImageFile::written().size(), secs);
+    return ok ? 0 : 1;
+}
