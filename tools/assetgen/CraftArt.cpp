@@ -61,7 +61,7 @@ Look dragonLook(int id) {
         case 105:  // Aurum: a golden holy dragon with feathered wings
             k.pal = {rgb(240, 200, 90), rgb(170, 110, 30), rgb(255, 250, 210), rgb(255, 255, 255), rgb(120, 220, 255)};
             k.wings = Wings::Feather;
-            k.span = 47;
+            k.span = 43;
             k.chord = 32;
             k.bodyWidth = 13;
             k.horns = 2;

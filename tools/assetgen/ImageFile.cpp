@@ -46,16 +46,20 @@ bool ImageFile::writePng(const std::string& relPath, const Canvas& c) {
     return encodePng(c, bytes) && writeBytes(relPath, bytes);
 }
 
-bool ImageFile::writePngTo(const std::string& path, const Canvas& c) {
+bool ImageFile::writePictureTo(const std::string& path, const Canvas& c) {
     std::vector<unsigned char> bytes;
-    return encodePng(c, bytes) && writeFile(path, bytes);
+    bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+    return (jpeg ? encodeJpg(c, 88, bytes) : encodePng(c, bytes)) && writeFile(path, bytes);
+}
+
+bool ImageFile::encodeJpg(const Canvas& c, int quality, std::vector<unsigned char>& bytes) {
+    std::vector<uint8_t> px = c.rgbOnBlack8();
+    return stbi_write_jpg_to_func(appendBytes, &bytes, c.width(), c.height(), 3, px.data(), quality) != 0;
 }
 
 bool ImageFile::writeJpg(const std::string& relPath, const Canvas& c, int quality) {
-    std::vector<uint8_t> px = c.rgbOnBlack8();
     std::vector<unsigned char> bytes;
-    if (!stbi_write_jpg_to_func(appendBytes, &bytes, c.width(), c.height(), 3, px.data(), quality)) return false;
-    return writeBytes(relPath, bytes);
+    return encodeJpg(c, quality, bytes) && writeBytes(relPath, bytes);
 }
 
 bool ImageFile::writeText(const std::string& relPath, const std::string& text) {

@@ -19,8 +19,9 @@ public:
     // Opaque JPEG of the picture laid over black.
     static bool writeJpg(const std::string& relPath, const Canvas& c, int quality = 92);
     static bool writeText(const std::string& relPath, const std::string& text);
-    // A picture outside the asset folder (the contact sheet); not listed in written().
-    static bool writePngTo(const std::string& path, const Canvas& c);
+    // A picture outside the asset folder (the contact sheet), PNG or JPEG by the name's ending; not listed in
+    // written().
+    static bool writePictureTo(const std::string& path, const Canvas& c);
     // Every relative path written so far, in order (printed for the ignore list and the manifest).
     static const std::vector<std::string>& written();
 
@@ -28,6 +29,7 @@ private:
     static bool writeBytes(const std::string& relPath, const std::vector<unsigned char>& bytes);
     static bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
     static bool encodePng(const Canvas& c, std::vector<unsigned char>& bytes);
+    static bool encodeJpg(const Canvas& c, int quality, std::vector<unsigned char>& bytes);
 };
 
 }  // namespace assetgen

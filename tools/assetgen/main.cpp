@@ -1,10 +1,12 @@
 // skyjoust-assetgen: draws the game's pictures and writes the sprite sheets and their property lists.
 // Usage: skyjoust-assetgen ASSET_DIR [--contact FILE]
 // The output is the same, byte for byte, on every run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/BulletArt.h"
 #include "tools/assetgen/CollisionArt.h"
@@ -103,7 +105,15 @@ int main(int argc, char** argv) {
     ok &= SkyArt::writeAll();
     Sheet hud(1024);
     ok &= HudArt::writeAll(hud);
-    if (contact) ok &= ImageFile::writePngTo(contact, contactSheet(enemy, player, hud));
+    if (contact) ok &= ImageFile::writePictureTo(contact, contactSheet(enemy, player, hud));
+
+    // The pictures are built, not committed: the generator keeps the asset folder's ignore list in step with
+    // what it writes (the list itself is committed, so a change in it shows up in review).
+    std::vector<std::string> files = ImageFile::written();
+    std::sort(files.begin(), files.end());
+    std::string ignore = "# Written by skyjoust-assetgen (tools/assetgen): the generated art, rebuilt by every build.\n";
+    for (const std::string& f : files) ignore += "/" + f + "\n";
+    ok &= ImageFile::writeText(".gitignore", ignore);
 
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu files in %.2f s\n", ImageFile::written().size(), secs);
