@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <rapidjson/document.h>
 
+#include "engine/base/JsonFields.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -19,45 +19,19 @@ ArmatureDataManager* instance = nullptr;
 constexpr double kMaxFrame = 1e7;
 
 using JsonValue = rapidjson::Value;
-
-float number(const JsonValue& obj, const char* key, float fallback) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd() || !it->value.IsNumber()) return fallback;
-    double v = it->value.GetDouble();
-    return std::isfinite(v) ? static_cast<float>(std::clamp(v, -1e30, 1e30)) : fallback;
-}
-
-int integer(const JsonValue& obj, const char* key, int fallback, double lo = -kMaxFrame, double hi = kMaxFrame) {
-    auto it = obj.FindMember(key);
-    if (it == obj.MemberEnd() || !it->value.IsNumber()) return fallback;
-    double v = it->value.GetDouble();
-    if (!std::isfinite(v)) return fallback;
-    return static_cast<int>(std::clamp(v, lo, hi));
-}
-
-bool boolean(const JsonValue& obj, const char* key, bool fallback) {
-    auto it = obj.FindMember(key);
-    return (it != obj.MemberEnd() && it->value.IsBool()) ? it->value.GetBool() : fallback;
-}
-
-std::string string(const JsonValue& obj, const char* key) {
-    auto it = obj.FindMember(key);
-    return (it != obj.MemberEnd() && it->value.IsString()) ? std::string(it->value.GetString(), it->value.GetStringLength())
-                                                          : std::string();
-}
-
-const JsonValue* array(const JsonValue& obj, const char* key) {
-    auto it = obj.FindMember(key);
-    return (it != obj.MemberEnd() && it->value.IsArray()) ? &it->value : nullptr;
-}
+using json::array;
+using json::boolean;
+using json::integer;
+using json::number;
+using json::string;
 
 // [a, b] pairs such as "size" and "anchor".
 bool pair(const JsonValue& obj, const char* key, float& a, float& b) {
-    const JsonValue* v = array(obj, key);
-    if (!v || v->Size() != 2 || !(*v)[0].IsNumber() || !(*v)[1].IsNumber()) return false;
-    a = static_cast<float>((*v)[0].GetDouble());
-    b = static_cast<float>((*v)[1].GetDouble());
-    return std::isfinite(a) && std::isfinite(b);
+    float v[2];
+    if (!json::numbers(obj, key, v, 2)) return false;
+    a = v[0];
+    b = v[1];
+    return true;
 }
 
 BonePose readPose(const JsonValue& obj, const BonePose& fallback) {

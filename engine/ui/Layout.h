@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace eng::ui {
@@ -28,6 +30,9 @@ public:
     const std::string& getBackGroundImageFile() const { return backGroundImage_; }
 
     std::string getDescription() const override { return "Layout"; }
+    void setContentSize(const Size& size) override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
 
 protected:
     Layout() = default;
@@ -38,7 +43,8 @@ private:
     Color3B backGroundColor_;
     uint8_t backGroundColorOpacity_ = 255;
     std::string backGroundImage_;
-    TextureResType backGroundImageType_ = TextureResType::LOCAL;
+    RefPtr<Sprite> backGroundPicture_;
+    void fitBackGround();
 };
 
 }  // namespace eng::ui

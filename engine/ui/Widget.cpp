@@ -2,6 +2,7 @@
 
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 
 namespace eng::ui {
 
@@ -77,6 +78,11 @@ bool Widget::canTakeTouchAt(const Vec2& worldPoint) const {
         }
     }
     return hitTest(worldPoint);
+}
+
+Sprite* Widget::makePicture(const std::string& name, TextureResType type) {
+    if (name.empty()) return nullptr;
+    return type == TextureResType::PLIST ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }
 
 Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }

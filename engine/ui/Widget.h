@@ -7,6 +7,10 @@
 #include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
 
+namespace eng {
+class Sprite;
+}
+
 namespace eng::ui {
 
 // The base of every widget: a node that can take touches. A touch-enabled widget claims a touch that
@@ -65,6 +69,8 @@ public:
 
 protected:
     Widget() = default;
+    // A sprite of a picture file or of a frame; null (and the picture code's log line) when missing.
+    static Sprite* makePicture(const std::string& name, TextureResType type);
     // Called when enabled, bright or highlighted change: subclasses switch their pictures here.
     virtual void onPressStateChanged() {}
     virtual bool isClippingEnabled() const { return false; }
