@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
+#include "engine/script/LuaEngine.h"
+#include "tests/HeadlessFixture.h"
+
+namespace {
+
+class LuaBindingsTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        eng::LuaEngine::destroyInstance();
+        eng::setLogSink([this](const std::string& line) { logged += line + "\n"; });
+    }
+    void TearDown() override {
+        eng::LuaEngine::destroyInstance();
+        eng::setLogSink({});
+        HeadlessTest::TearDown();
+    }
+    bool run(const std::string& code) { return eng::LuaEngine::getInstance().executeString(code); }
+    int call(const char* name) { return eng::LuaEngine::getInstance().getLuaStack().executeGlobalFunction(name); }
+
+    std::string logged;
+};
+
+TEST_F(LuaBindingsTest, ScriptBuildsAMenuFromEngineNodes) {
+    ASSERT_TRUE(run(R"(
+        local w, h = eng.Director:getWinSize()
+        local menu = eng.Layer:create()
+        menu:setName('menu')
+        menu:setTag(7)
+        menu:setContentSize(w, h)
+        for i = 1, 3 do
+            local item = eng.Node:create()
+            item:setPosition(w / 2, h - 100 * i)
+            item:setTag(100 + i)
+            menu:addChild(item, i)
+        end
+        menu:getChildByTag(102):setVisible(false)
+        eng.Director:getRunningScene():addChild(menu)
+        function check()
+            local found = eng.Director:getRunningScene():getChildByName('menu')
+            assert(rawequal(found, menu))
+            assert(#found:getChildren() == 3 and found:getChildrenCount() == 3)
+            local x, y = found:getChildByTag(103):getPosition()
+            assert(x == 240 and y == 500, x .. ',' .. y)
+            assert(not found:getChildByTag(102):isVisible())
+            assert(found:getChildByTag(999) == nil)
+            return found:getTag()
+        end)")) << logged;
+    EXPECT_EQ(call("check"), 7) << logged;
+    auto* menu = dynamic_cast<eng::Layer*>(scene->getChildByName("menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getContentSize().height, 800);
+    EXPECT_EQ(menu->getChildByTag(101)->getPositionY(), 700);
+}
+
+TEST_F(LuaBindingsTest, ActionsAndCallbacksRunOnTheEngineClock) {
+    ASSERT_TRUE(run(R"(
+        done, ticks, once = 0, 0, 0
+        local n = eng.Node:create()
+        eng.Director:getRunningScene():addChild(n)
+        n:runAction(eng.Sequence:create(eng.MoveTo:create(0.5, 100, 50), eng.DelayTime:create(0.25),
+                                        eng.CallFunc:create(function() done = done + 1 end)))
+        key = n:schedule(function(dt) ticks = ticks + 1 end, 0.1)
+        n:scheduleOnce(function() once = once + 1 end, 0.2)
+        node = n
+        function stopTicks() node:unschedule(key) return ticks end
+        function position() local x, y = node:getPosition() return x * 1000 + y end
+        function counts() return done * 100 + once end
+    )")) << logged;
+    frames(30);
+    EXPECT_EQ(call("position"), 100050);
+    EXPECT_EQ(call("counts"), 1);
+    frames(30);
+    EXPECT_EQ(call("counts"), 101);
+    int ticks = call("stopTicks");
+    EXPECT_GE(ticks, 9);
+    frames(30);
+    EXPECT_EQ(call("stopTicks"), ticks);
+}
+
+TEST_F(LuaBindingsTest, ReplaceSceneWithAndWithoutFade) {
+    ASSERT_TRUE(run(R"(
+        first = eng.Scene:create()
+        first:setTag(1)
+        eng.Director:replaceScene(first)
+        function runningTag() return eng.Director:getRunningScene():getTag() end
+        function fadeToSecond() local s = eng.Scene:create(); s:setTag(2); eng.Director:replaceScene(s, 0.3, 0, 0, 0) end
+    )"));
+    frames(1);
+    EXPECT_EQ(call("runningTag"), 1);
+    call("fadeToSecond");
+    frames(40);
+    EXPECT_EQ(call("runningTag"), 2);
+}
+
+TEST_F(LuaBindingsTest, ScriptMistakesDoNothingAndErrorsInCallbacksAreReported) {
+    ASSERT_TRUE(run(R"(
+        local n = eng.Node:create()
+        n:addChild(nil)
+        n:addChild(n)
+        n:addChild(eng.DelayTime:create(1))
+        n:runAction(nil)
+        n:schedule(nil, 1)
+        local setPosition = n.setPosition
+        setPosition(nil, 1, 2)
+        setPosition(eng.FadeIn:create(1), 1, 2)
+        eng.Director:replaceScene(n)
+        assert(n:getChildrenCount() == 0)
+        eng.Director:getRunningScene():addChild(n)
+        n:schedule(function() error('callback failed') end, 0)
+    )")) << logged;
+    frames(3);
+    EXPECT_NE(logged.find("callback failed"), std::string::npos);
+    EXPECT_FALSE(run("local a = eng.FadeIn:create(1); a:setPosition(1, 2)")) << "no such method on an action";
+    EXPECT_EQ(director().getRunningScene(), scene);
+}
+
+}  // namespace
