@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
+#include "engine/resources/Animation.h"
+
+namespace eng {
+
+class Sprite;
+
+// Plays a frame animation on a sprite: each frame is shown from the moment its share of the time begins.
+// On a target that is no sprite it only takes its time.
+class Animate : public ActionInterval {
+public:
+    static Animate* create(Animation* animation);
+    Animate* clone() const override;
+    // The same frames backwards.
+    Animate* reverse() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+    Animation* getAnimation() const { return animation_.get(); }
+    // The index of the frame shown last, or -1 before the first.
+    int getCurrentFrameIndex() const { return currentFrame_; }
+
+protected:
+    Animate() = default;
+    bool initWithAnimation(Animation* animation);
+
+private:
+    RefPtr<Animation> animation_;
+    RefPtr<SpriteFrame> originalFrame_;
+    Sprite* sprite_ = nullptr;
+    std::vector<float> splitTimes_;  // where each frame starts, as a fraction of one loop
+    size_t nextFrame_ = 0;
+    unsigned executedLoops_ = 0;
+    int currentFrame_ = -1;
+};
+
+}  // namespace eng
