@@ -116,8 +116,9 @@ Canvas thunder(int size, int frame) {
             V2 p = polar(a + (rnd.next() - 0.5f) * 50.0f, r * 0.88f * s / 4);
             pts.push_back(p);
         }
-        k.fill(Shape::polyline(pts, size * 0.07f), withAlpha(lighten(hue, 0.4f), 0.9f));
-        k.fill(Shape::polyline(pts, size * 0.03f), bolt);
+        k.glow(Shape::polyline(pts, size * 0.05f), hue, size * 0.08f, 0.5f);
+        k.fill(Shape::polyline(pts, size * 0.09f), withAlpha(lighten(hue, 0.4f), 0.9f));
+        k.fill(Shape::polyline(pts, size * 0.045f), bolt);
     }
     k.fill(Shape::circle({0, 0}, r * 0.32f), radial({0, 0}, r * 0.32f, kWhite, bolt));
     return k;

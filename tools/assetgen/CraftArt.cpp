@@ -142,11 +142,13 @@ RiderLook riderLook(int id) {
     }
 }
 
-void drawRider(Canvas& c, int id) {
+void drawRider(Canvas& c, int id, float sway) {
     RiderLook r = riderLook(id);
     RGBA edge = rgb(25, 20, 30);
-    // Seen from above, facing up: cape behind, shoulders, arms forward, helmeted head, weapon pointing ahead.
-    c.fillOutlined(Shape::polygon({{-13, -2}, {13, -2}, {18, 26}, {6, 22}, {0, 28}, {-6, 22}, {-18, 26}}),
+    // Seen from above, facing up: cape behind (fluttering by `sway`), shoulders, arms forward, helmeted head,
+    // weapon pointing ahead.
+    float w = 3 * sway;
+    c.fillOutlined(Shape::polygon({{-13, -2}, {13, -2}, {18 + w, 26}, {6 + w, 22 - w}, {0 + w, 28}, {-6 + w, 22 + w}, {-18 + w, 26}}),
                    linear({0, -2}, {0, 28}, r.cloth, darken(r.cloth, 0.4f)), edge, 1.4f);
     V2 hand{12, -14};
     switch (r.weapon) {
@@ -241,15 +243,15 @@ Canvas CraftArt::dragon(int id, int size, float phase, bool withRider) {
     CreatureArt::draw(c, k, phase);
     if (withRider) {
         c.setView(scale * kRiderScale, centre + CreatureArt::saddlePoint(k) * scale);
-        drawRider(c, id + 100);
+        drawRider(c, id + 100, 0);
     }
     return c;
 }
 
-Canvas CraftArt::rider(int id, int size) {
+Canvas CraftArt::rider(int id, int size, float sway) {
     Canvas c(size, size);
     c.centreView(kRiderUnits);
-    drawRider(c, id);
+    drawRider(c, id, sway);
     return c;
 }
 
@@ -274,7 +276,8 @@ bool CraftArt::writeAll() {
     }
     for (int id = 201; id <= 205; ++id) {
         Sheet s(256);
-        s.add(name("knight_%d_%d.png", id, 1), rider(id, 48));
+        s.add(name("knight_%d_%d.png", id, 1), rider(id, 48, -1));
+        s.add(name("knight_%d_%d.png", id, 2), rider(id, 48, 1));
         ok &= s.write("res/animation/plane/knight", name("knight_%d", id, 0));
     }
     for (int id = 301; id <= 305; ++id) {

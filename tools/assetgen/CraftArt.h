@@ -13,7 +13,8 @@ public:
 
     // Single renders, also used by the contact sheet.
     static Canvas dragon(int id, int size, float phase, bool withRider);
-    static Canvas rider(int id, int size);
+    // sway -1..1 moves the cape (two frames: -1 and 1).
+    static Canvas rider(int id, int size, float sway = 0);
     static Canvas wingman(int id, int size, float phase);
 };
 

@@ -339,7 +339,7 @@ V2 CreatureArt::saddlePoint(const Look& look) { return {0, -look.bodyLength * 0.
 
 void CreatureArt::draw(Canvas& c, const Look& look, float phase) {
     float beat = std::cos(phase * 2 * kPi);
-    Drawer d{c, look, phase, beat, 0.78f + 0.22f * beat};
+    Drawer d{c, look, phase, beat, 0.82f + 0.18f * beat};
     d.tail();
     switch (look.wings) {
         case Wings::Bat: d.wingsBat(false); break;

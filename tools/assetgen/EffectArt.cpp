@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/assetgen/BulletArt.h"
+#include "tools/assetgen/Glyphs.h"
 #include "tools/assetgen/ImageFile.h"
 #include "tools/assetgen/Sheet.h"
 
@@ -42,6 +43,35 @@ Canvas magicCircle(int size, RGBA c, int points) {
         k.fill(Shape::circle(p, 1.6f), lighten(c, 0.5f));
     }
     k.glow(Shape::circle({0, 0}, 6), c, 16, 0.35f);
+    return k;
+}
+
+// An expanding ring burst: t 0..1 grows the ring and fades it.
+Canvas burst(int size, RGBA c, float t) {
+    Canvas k(size, size);
+    k.centreView(100);
+    float r = 10 + 36 * (1 - (1 - t) * (1 - t));
+    float a = 1 - t;
+    k.glow(Shape::ring({0, 0}, r, 3), c, 10, 0.6f * a);
+    k.fill(Shape::ring({0, 0}, r, 4 * a + 1), withAlpha(lighten(c, 0.5f), a));
+    for (int i = 0; i < 8; ++i) {
+        V2 d = polar(i * 45.0f + 22.5f, 1);
+        k.fill(Shape::capsule(d * (r * 0.6f), d * (r * 0.95f), 1.5f * a + 0.2f), withAlpha(lighten(c, 0.7f), a));
+    }
+    if (t < 0.3f) k.fill(Shape::circle({0, 0}, 14 * (1 - t / 0.3f)), withAlpha(kWhite, 1 - t / 0.3f));
+    return k;
+}
+
+// A glowing caption as wide as its text needs.
+Canvas textBanner(const std::string& text, int h, RGBA top, RGBA bottom, RGBA glowColour) {
+    float th = h * 0.6f;
+    int w = static_cast<int>(std::ceil(Glyphs::textWidth(text, th, th * 0.16f) + h * 0.6f));
+    Canvas k(w, h);
+    k.setView(1, {0, 0});
+    Shape t = Glyphs::text(text, {(w - Glyphs::textWidth(text, th, th * 0.16f)) / 2, (h - th) / 2}, th, th * 0.16f);
+    k.glow(t, glowColour, h * 0.2f, 0.6f);
+    k.fill(t.grown(th * 0.07f), rgb(20, 10, 10));
+    k.fill(t, linear({0, (h - th) / 2}, {0, (h + th) / 2}, top, bottom));
     return k;
 }
 
@@ -144,6 +174,47 @@ bool EffectArt::writeAll() {
     ok &= bomb.write("res/animation/effect/bomb", "explosion");
 
     ok &= ImageFile::writePng("res/explode_point.png", BulletArt::flash(32));
+
+    // Frames for the fight's effect animations (shield break, boss warning, rage, critical hits, dashes).
+    Sheet fx(1024);
+    for (int f = 1; f <= 6; ++f) {
+        std::snprintf(buf, sizeof buf, "shield_burst_%d.png", f);
+        fx.add(buf, burst(160, rgb(110, 210, 255), (f - 1) / 5.0f));
+        std::snprintf(buf, sizeof buf, "rage_burst_%d.png", f);
+        fx.add(buf, burst(200, rgb(255, 70, 40), (f - 1) / 5.0f));
+        std::snprintf(buf, sizeof buf, "power_burst_%d.png", f);
+        fx.add(buf, burst(120, rgb(255, 210, 70), (f - 1) / 5.0f));
+    }
+    for (int f = 1; f <= 2; ++f) {
+        std::snprintf(buf, sizeof buf, "warning_banner_%d.png", f);
+        fx.add(buf, textBanner("WARNING", 80, rgb(255, 240, 200), rgb(255, 60, 40), f == 1 ? rgb(255, 40, 30) : rgb(255, 160, 60)));
+    }
+    fx.add("critical_text.png", textBanner("CRITICAL!", 56, rgb(255, 255, 220), rgb(255, 170, 30), rgb(255, 120, 30)));
+    fx.add("speed_up_text.png", textBanner("SPEED UP", 56, rgb(230, 255, 255), rgb(60, 200, 255), rgb(60, 160, 255)));
+    fx.add("power_up_text.png", textBanner("POWER UP", 56, rgb(255, 255, 220), rgb(255, 120, 40), rgb(255, 90, 30)));
+    for (int f = 1; f <= 4; ++f) {
+        Canvas trail(48, 160);
+        trail.setView(1, {24, 0});
+        float a = 1 - (f - 1) * 0.2f;
+        Shape s = Shape::capsule({0, 8}, {0, 150}, 14 * a, 2);
+        trail.glow(s, rgb(120, 200, 255), 10, 0.4f * a);
+        trail.fill(s, linear({0, 8}, {0, 150}, withAlpha(kWhite, 0.9f * a), withAlpha(rgb(80, 160, 255), 0)));
+        std::snprintf(buf, sizeof buf, "dash_trail_%d.png", f);
+        fx.add(buf, trail);
+    }
+    for (int f = 1; f <= 4; ++f) {
+        Canvas halo(128, 128);
+        halo.centreView(100);
+        float p = 0.5f + 0.5f * std::sin((f - 1) * kPi / 2);
+        halo.glow(Shape::ring({0, 0}, 38, 2), rgb(255, 240, 170), 8 + 4 * p, 0.45f);
+        for (int i = 0; i < 12; ++i) {
+            V2 d = polar(i * 30.0f + f * 7.5f, 1);
+            halo.fill(Shape::capsule(d * 30, d * (44 + 4 * p), 1.2f), withAlpha(rgb(255, 250, 210), 0.7f));
+        }
+        std::snprintf(buf, sizeof buf, "bless_halo_%d.png", f);
+        fx.add(buf, halo);
+    }
+    ok &= fx.write("res/particle", "effect_frames");
 
     // Particle textures.
     ok &= ImageFile::writePng("res/particle/particle_glow.png", softDot(64, {1, 1, 1, 1}, 0.06f));
