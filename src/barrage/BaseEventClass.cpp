@@ -74,6 +74,8 @@ void BaseEventClass::judgeAction() {
         }
         if (!holds) return;
         mTriggered = true;
+        // A run that triggers again starts from nothing applied, or its first step would undo the last run.
+        mApplied = 0;
         initConditionValue();
     }
     triggerAcion();

@@ -1,0 +1,151 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "src/barrage/EventGroup.h"
+#include "tests/src/barrage/BarrageFixture.h"
+
+using namespace skyjoust;
+
+namespace {
+// An event of emitter events (16 elements).
+std::string event(int condType, double condValue, int result, int mode, double value, int curve, double duration,
+                  int combination = 0, int condProperty = 1) {
+    auto n = [](double v) { return std::to_string(v); };
+    return "[" + std::to_string(condProperty) + ", " + std::to_string(condType) + ", " + n(condValue) + ", " +
+           std::to_string(combination) + ", 1, 1, 0, " + std::to_string(result) + ", " + std::to_string(mode) + ", " +
+           n(value) + ", " + std::to_string(curve) + ", " + n(duration) + ", 0, 0, 0, 0]";
+}
+}  // namespace
+
+class BarrageEventTest : public BarrageTest {
+protected:
+    // An emitter whose window runs from tick 1 and that fires nothing (no points), with one event group.
+    Emitter* emitterWith(const std::string& events, int interval = 0, int increment = 0) {
+        BarrageSystem* system = load(pattern(
+            emitterArray(1, 100000, 0, 0, 1, 0), bulletArray(10, 1),
+            R"(, "emitterEvent": [{"interval": [)" + std::to_string(interval) + ", " + std::to_string(increment) +
+                R"(], "event": [)" + events + "]}]"));
+        Emitter* e = system->getEmitterArray().at(0);
+        e->setEmitPointCount(0);
+        e->startSystem();
+        return e;
+    }
+    // The ticks (1-based) on which the emitter's rotation changed, over n ticks.
+    static std::vector<int> changeTicks(Emitter* e, int n) {
+        std::vector<int> ticks;
+        for (int t = 1; t <= n; ++t) {
+            const float before = e->getEmitAngleRotation();
+            e->frameAction(1.0f / 60);
+            if (e->getEmitAngleRotation() != before) ticks.push_back(t);
+        }
+        return ticks;
+    }
+    static std::vector<int> range(int from, int to) {
+        std::vector<int> v;
+        for (int i = from; i <= to; ++i) v.push_back(i);
+        return v;
+    }
+};
+
+TEST_F(BarrageEventTest, EqualConditionRunsOnceOverItsDuration) {
+    Emitter* e = emitterWith(event(1, 30, 7, 1, 10, 0, 10));
+    EXPECT_EQ(changeTicks(e, 60), range(30, 39));
+    EXPECT_FLOAT_EQ(e->getEmitAngleRotation(), 10);
+    EXPECT_TRUE(e->getEmitterEventGroups().at(0)->getEvents().at(0)->isFinished());
+}
+
+TEST_F(BarrageEventTest, GreaterConditionReArmsAndTriggersAgain) {
+    Emitter* e = emitterWith(event(0, 30, 7, 1, 10, 0, 10));
+    std::vector<int> expected = range(31, 40);
+    for (int t : range(42, 51)) expected.push_back(t);
+    EXPECT_EQ(changeTicks(e, 52), expected);
+    EXPECT_FLOAT_EQ(e->getEmitAngleRotation(), 20);
+}
+
+TEST_F(BarrageEventTest, GroupRepeatsWithIntervalAndIncrement) {
+    Emitter* e = emitterWith(event(1, 30, 7, 1, 5, 1, 1), 60, 60);
+    EXPECT_EQ(changeTicks(e, 200), (std::vector<int>{30, 90, 150}));
+    // Finished copies leave; the authored event and the newest copy stay.
+    EXPECT_LE(e->getEmitterEventGroups().at(0)->getEvents().size(), 3u);
+}
+
+TEST_F(BarrageEventTest, RepeatCopiesAreDroppedOnReset) {
+    Emitter* e = emitterWith(event(1, 30, 7, 1, 5, 1, 1), 60, 60);
+    changeTicks(e, 130);
+    e->resetSystem(false);
+    const auto& events = e->getEmitterEventGroups().at(0)->getEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.at(0)->getConditionAValue(), 30);
+    EXPECT_TRUE(events.at(0)->getMayRepeat());
+}
+
+TEST_F(BarrageEventTest, DurationZeroAppliesNothing) {
+    Emitter* e = emitterWith(event(1, 5, 7, 1, 10, 1, 0) + "," + event(0, 5, 7, 1, 10, 0, 0));
+    EXPECT_TRUE(changeTicks(e, 20).empty());
+}
+
+TEST_F(BarrageEventTest, SineCurveSwingsAroundTheStartValue) {
+    Emitter* e = emitterWith(event(1, 1, 7, 1, 10, 2, 8));
+    std::vector<float> values;
+    for (int t = 1; t <= 8; ++t) {
+        e->frameAction(1.0f / 60);
+        values.push_back(e->getEmitAngleRotation());
+    }
+    const float expected[] = {7.0711f, 10, 7.0711f, 0, -7.0711f, -10, -7.0711f, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(values[i], expected[i], 1e-3) << "tick " << i + 1;
+}
+
+TEST_F(BarrageEventTest, PointCountIsSetToTheAbsoluteValue) {
+    Emitter* e = emitterWith(event(1, 1, 5, 0, 8, 0, 4));
+    e->setEmitPointCount(4);
+    std::vector<int> counts;
+    for (int t = 1; t <= 5; ++t) {
+        e->frameAction(1.0f / 60);
+        counts.push_back(e->getEmitPointCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{5, 6, 7, 8, 8}));
+}
+
+TEST_F(BarrageEventTest, DecreaseAndTwoConditions) {
+    struct Case {
+        int combination;
+        int condBType;  // condition B: tick count compared with 3
+        bool triggers;
+    };
+    // Condition A (tick == 2) holds on tick 2, condition B "tick > 3" does not, "tick < 3" does.
+    const Case cases[] = {{1, 0, false}, {1, 2, true}, {2, 0, true}, {7, 2, false}};
+    for (const Case& c : cases) {
+        std::string ev = event(1, 2, 7, 2, 4, 1, 1, c.combination);
+        ev.replace(ev.find(", 1, 1, 0, 7"), 12, ", 1, " + std::to_string(c.condBType) + ", 3, 7");
+        Emitter* e = emitterWith(ev);
+        changeTicks(e, 4);
+        EXPECT_FLOAT_EQ(e->getEmitAngleRotation(), c.triggers ? -4 : 0) << "combination " << c.combination;
+    }
+}
+
+TEST_F(BarrageEventTest, UnknownComparisonsNeverTriggerUnknownPropertiesReadZero) {
+    Emitter* never = emitterWith(event(7, 0, 7, 1, 10, 1, 1));
+    EXPECT_TRUE(changeTicks(never, 5).empty());
+    Emitter* zero = emitterWith(event(1, 0, 7, 1, 10, 1, 1, 0, 42));  // property 42 reads 0 == 0
+    EXPECT_EQ(changeTicks(zero, 5), (std::vector<int>{1}));
+}
+
+TEST_F(BarrageEventTest, BulletEventsRunOnEveryBulletsOwnCopy) {
+    // Speed 2 straight down; at age 3 the speed is raised by 3 at once.
+    BarrageSystem* system = load(pattern(
+        emitterArray(1, 1, 2, 90, 1, 90), bulletArray(100, 2),
+        R"(, "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 3, 0, 0, 1, 0, 4, 1, 3, 1, 1, 0, 0, 0, 0]]}])"));
+    system->startSystem();
+    frames(1);
+    ASSERT_EQ(liveBullets(), 2u);
+    std::vector<float> speeds;
+    for (int i = 0; i < 5; ++i) {
+        frames(1);
+        auto bullets = cache->getAllBullets();
+        speeds.push_back(bullets.at(0)->getBulletSpeed());
+        EXPECT_EQ(bullets.at(1)->getBulletSpeed(), speeds.back());
+    }
+    // Events run before the age advances: age 3 is seen by the fourth update.
+    EXPECT_EQ(speeds, (std::vector<float>{2, 2, 2, 5, 5}));
+}

@@ -1,0 +1,52 @@
+#include "tests/src/barrage/BarrageFixture.h"
+
+using namespace skyjoust;
+
+using BulletShowInfoLibTest = BarrageTest;
+
+TEST_F(BulletShowInfoLibTest, DuplicateNamesKeepTheirIndexAndTheLaterWinsByName) {
+    BulletShowInfoLib* lib = BulletShowInfoLib::creat(
+        R"({"bulletsInfo": {"bullets": [["A", 2, "a_%d.png", 0.1], ["B", 1, "b_%02d.png", 0.2], ["A", 3, "c_%d.png", 0.3], 7]}})");
+    ASSERT_EQ(lib->getBulletShowInfoCount(), 4u);
+    EXPECT_EQ(lib->getBulletShowInfoByIndex(0)->getBulletFrameName(), "a_%d.png");
+    EXPECT_EQ(lib->getBulletShowInfoByIndex(2)->getBulletFrameName(), "c_%d.png");
+    EXPECT_EQ(lib->getBulletShowInfoByName("A"), lib->getBulletShowInfoByIndex(2));
+    EXPECT_EQ(lib->getBulletShowInfoByName("C"), nullptr);
+    EXPECT_EQ(lib->getBulletShowInfoByIndex(4), nullptr);
+    EXPECT_EQ(lib->getBulletShowInfoByIndex(3)->getBulletName(), "");  // malformed: a default kind
+    EXPECT_EQ(lib->getBulletShowInfoByIndex(1)->frameName(1), "b_01.png");
+}
+
+TEST_F(BulletShowInfoLibTest, BrokenDescriptionsGiveAnEmptyLibrary) {
+    for (const char* text : {"", "{", R"({"other": 1})", R"({"bulletsInfo": {"bullets": []}})", "[1]"}) {
+        BulletShowInfoLib* lib = BulletShowInfoLib::creat(text);
+        ASSERT_NE(lib, nullptr);
+        EXPECT_EQ(lib->getBulletShowInfoCount(), 0u) << text;
+    }
+}
+
+TEST_F(BulletShowInfoLibTest, FrameNamesTakeOnlyOneIntegerConversion) {
+    BulletShowInfo* info = BulletShowInfo::create();
+    struct Case { const char* format; const char* name; };
+    for (Case c : {Case{"b%d.png", "b1.png"}, {"b%03i.png", "b001.png"}, {"%s%n%d", "%s%n1"}, {"100%%_%d", "100%_1"},
+                   {"%d_%d", "1_%d"}, {"plain.png", "plain.png"}, {"end%", "end%"}}) {
+        info->setBulletFrameName(c.format);
+        EXPECT_EQ(info->frameName(1), c.name) << c.format;
+    }
+}
+
+TEST_F(BulletShowInfoLibTest, TextureCacheZOrderAndBullets) {
+    EXPECT_EQ(BulletTextureCache::zOrderOf(0, 3), 3);
+    EXPECT_EQ(BulletTextureCache::zOrderOf(2, 5), 20005);
+    EXPECT_EQ(BulletTextureCache::zOrderOf(4000000000u, 5), 2147483647);
+    EXPECT_TRUE(cache->getHighLightBatch()->getBlendFunc().isAdditive());
+    EXPECT_FALSE(cache->getNormalBatch()->getBlendFunc().isAdditive());
+    Bullet* a = Bullet::createByIndex(cache, library, 0);
+    Bullet* b = Bullet::createByIndex(cache, library, 1);
+    cache->addToHighLight(a, 0, 1);
+    cache->addToNormal(b, 1, 1);
+    auto all = cache->getAllBullets();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all.at(0), b);  // normal batch first
+    EXPECT_EQ(all.at(1), a);
+}
