@@ -95,7 +95,10 @@ void Director::setNextScene() {
 
 void Director::setView(View* view) {
     view_ = view;
-    if (!view) return;
+    if (!view) {
+        renderer_ = nullptr;  // it belonged to the view
+        return;
+    }
     frameSize_ = view->getFrameSize();
     renderer_ = view->getRenderer();
 }

@@ -5,7 +5,11 @@
 #include "engine/platform/Window.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "engine/script/LuaEngine.h"
+#include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
+#include "src/shell/CppToLua.h"
+#include "src/shell/ShellBindings.h"
 
 LaunchHandler::LaunchHandler(LaunchSettings settings) : settings_(std::move(settings)) {}
 
@@ -22,12 +26,26 @@ bool LaunchHandler::didFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0f / 60);
 
+    eng::LuaStack& stack = eng::LuaEngine::getInstance().getLuaStack();
+    CppToLua::registerScriptFunctions(stack);
+    registerShellBindings(stack);
+
+    if (settings_.scriptKey.size() != 8) eng::log("launch: the script key is not 8 characters long");
+    stack.setXXTEAKeyAndSign(settings_.scriptKey, settings_.scriptSignature);
     // The save and player-info files are unlocked with the same launch settings.
     FileKeys::setScriptKey(settings_.scriptKey);
     FileKeys::setSignature(settings_.scriptSignature);
 
     mountResourceArchive();
 
+    // A missing or unreadable archive is logged by the script engine; the launch goes on.
+    stack.loadChunksFromZip(kScriptArchive);
+
+    // The bag's questions to the scripts go through the bridge.
+    BagInfoLogic::getInstance().setDelegate(CppToLua::bagDelegate());
+    stack.pushValueMap(settings_.scriptOptions);
+    lua_setglobal(stack.getLuaState(), kOptionsGlobal);
+    stack.executeString("require 'main'");
     return true;
 }
 

@@ -1,0 +1,324 @@
+#include "src/shell/CppToLua.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/script/LuaEngine.h"
+#include "src/data/BagInfoLogic.h"
+#include "src/data/BagInfoLogicDelegate.h"
+
+namespace {
+
+CppToLua* instance = nullptr;
+
+// The scripts' view of a native node that they may call engine methods on.
+constexpr const char* kNodeClass = "Node";
+
+// A native object the scripts only hand back: pushed as a light user datum.
+struct Handle {
+    void* pointer;
+};
+// A native node pushed as a typed script object.
+struct TypedNode {
+    eng::Node* node;
+};
+
+void push(eng::LuaStack& s, int value) { s.pushInt(value); }
+void push(eng::LuaStack& s, bool value) { s.pushBoolean(value); }
+void push(eng::LuaStack& s, const std::string& value) { s.pushString(value); }
+void push(eng::LuaStack& s, Handle value) { s.pushLightUserData(value.pointer); }
+void push(eng::LuaStack& s, TypedNode value) { s.pushObject(value.node, kNodeClass); }
+void push(eng::LuaStack& s, const eng::ValueMap& value) { s.pushValueMap(value); }
+
+// Script numbers arrive as doubles and are truncated toward zero; out of the int range they saturate
+// (NaN reads as 0) rather than overflow.
+int toInt(lua_State* L, int index) {
+    double number = lua_tonumber(L, index);
+    if (std::isnan(number)) return 0;
+    if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(number);
+}
+
+// The running fight: the running scene's child with tag 1 when it is the fight scene's layer. This build
+// has no fight scene yet, so no fight is ever running and the calls that reach it do nothing.
+eng::Node* runningFightLayer() { return nullptr; }
+
+}  // namespace
+
+CppToLua* CppToLua::getInstance() {
+    if (!instance) instance = new CppToLua();
+    return instance;
+}
+
+bool CppToLua::hasInstance() { return instance != nullptr; }
+
+void CppToLua::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+CppToLua::CppToLua() {
+    if (eng::LuaStack* s = stack()) s->executeScriptFile("app/LuaCpp.lua");
+}
+
+namespace {
+
+class BagDelegate : public BagInfoLogicDelegate {
+public:
+    void statisticsAchieve(int kind, int value, int count) override {
+        CppToLua::getInstance()->statisticsAchieve(kind, value, count);
+    }
+    void createAchieveShowLayer() override { CppToLua::getInstance()->createAchieveShowLayer(); }
+    bool getAchieveFinish(int achievementId) override { return CppToLua::getInstance()->getAchieveFinish(achievementId); }
+    void buyShopItem(eng::Node* scene, int itemId, std::function<void(bool)> callback) override {
+        CppToLua::getInstance()->buyShopItem(scene, itemId, std::move(callback));
+    }
+};
+
+}  // namespace
+
+BagInfoLogicDelegate* CppToLua::bagDelegate() {
+    static BagDelegate delegate;
+    return &delegate;
+}
+
+eng::LuaStack* CppToLua::stack() {
+    return eng::LuaEngine::hasInstance() ? &eng::LuaEngine::getInstance().getLuaStack() : nullptr;
+}
+
+namespace {
+
+template <typename... Args>
+int callWithResultOn(eng::LuaStack* s, const char* name, const Args&... args) {
+    if (!s) return 0;
+    (push(*s, args), ...);
+    return s->executeGlobalFunction(name, static_cast<int>(sizeof...(args)));
+}
+
+template <typename... Args>
+void callDirectOn(eng::LuaStack* s, const char* name, const Args&... args) {
+    if (!s) return;
+    (push(*s, args), ...);
+    s->callGlobalFunction(name, static_cast<int>(sizeof...(args)));
+}
+
+}  // namespace
+
+// Native to script
+
+void CppToLua::statisticsAchieve(int kind, int value, int count) {
+    callWithResultOn(stack(), "statisticsAchieve", kind, value, count);
+}
+
+int CppToLua::showGuildLayer(eng::Node* node, int guideId, const eng::ValueMap& values) {
+    return callWithResultOn(stack(), "showGuildLayer", TypedNode{node}, guideId, values);
+}
+
+void CppToLua::enterFightResult(const eng::ValueMap& values) { callWithResultOn(stack(), "EnterFightReult", values); }
+
+int CppToLua::getItemCount(int itemId) { return callWithResultOn(stack(), "getItemCount", itemId); }
+
+void CppToLua::setItemCount(int itemId, int count) { callWithResultOn(stack(), "setItemCount", itemId, count); }
+
+void CppToLua::enterRechargeLayer() { callWithResultOn(stack(), "enterRechargeScene"); }
+
+void CppToLua::enterMainLayer() { callWithResultOn(stack(), "enterMainLayer"); }
+
+void CppToLua::enterCustomPassScene() { callWithResultOn(stack(), "enterCustomPassScene"); }
+
+int CppToLua::consumeGold(int amount) { return callWithResultOn(stack(), "consumeGold", amount); }
+
+bool CppToLua::addClickDragonCount() { return callWithResultOn(stack(), "addCount", 1) != 0; }
+
+bool CppToLua::addEndlessFightCount() { return callWithResultOn(stack(), "addCount", 2) != 0; }
+
+unsigned CppToLua::getEndlessFightCount() { return static_cast<unsigned>(callWithResultOn(stack(), "getWaveCount")); }
+
+float CppToLua::getStageGoldDes(int stage) {
+    return static_cast<float>(callWithResultOn(stack(), "getStageGoldDes", stage));
+}
+
+int CppToLua::getAchieveComplet() { return callWithResultOn(stack(), "getAchieveComplet"); }
+
+int CppToLua::getGuildStep() { return callWithResultOn(stack(), "getGuildStep"); }
+
+int CppToLua::getStageOpen(int stage) { return callWithResultOn(stack(), "getStageOpen", stage); }
+
+int CppToLua::getFinishAchieveCount() { return callWithResultOn(stack(), "getFinishAchieveCount"); }
+
+bool CppToLua::hasGuildLayer() { return callWithResultOn(stack(), "hasGuildLayer") != 0; }
+
+bool CppToLua::getOperator() { return callWithResultOn(stack(), "getOperator") != 0; }
+
+bool CppToLua::getAchieveFinish(int achievementId) {
+    return callWithResultOn(stack(), "getAchieveFinish", achievementId) != 0;
+}
+
+bool CppToLua::isGuideCanBeShown(int guideId) { return callWithResultOn(stack(), "isGuideCanBeShown", guideId) != 0; }
+
+std::string CppToLua::getText(int textId) {
+    eng::LuaStack* s = stack();
+    if (!s) return {};
+    callWithResultOn(s, "getText", textId);
+    return s->getGlobalString("g_Text");
+}
+
+void CppToLua::createFightUILayer(eng::Node* layer, int stage, eng::Node* node) {
+    callDirectOn(stack(), "createFightUILayer", Handle{layer}, stage, Handle{node});
+}
+
+void CppToLua::quickBuyItem(eng::Node* layer, int itemId) {
+    callDirectOn(stack(), "quickBuyItem", Handle{layer}, itemId);
+}
+
+void CppToLua::finishGuideLayer(eng::Node* node, int guideId) {
+    callDirectOn(stack(), "finishGuideLayer", Handle{node}, guideId);
+}
+
+// Dialogs
+
+void CppToLua::arm(Feedback callback) {
+    waitingFeedback = true;
+    pendingFeedback_ = std::move(callback);
+}
+
+void CppToLua::showBuyDragonGuide(bool flagA, bool flagB, Feedback callback) {
+    arm(std::move(callback));
+    callWithResultOn(stack(), "showBuyDragonGuide", flagA, flagB);
+}
+
+void CppToLua::showConsumeTip(Feedback callback) {
+    arm(std::move(callback));
+    callWithResultOn(stack(), "showConsumeTip");
+}
+
+void CppToLua::showAchievementDialog(Feedback callback) {
+    arm(std::move(callback));
+    callWithResultOn(stack(), "createAchieveLayer");
+}
+
+void CppToLua::completeAchieve(int achievementId, Feedback callback) {
+    arm(std::move(callback));
+    callWithResultOn(stack(), "completeAchieve", achievementId);
+}
+
+void CppToLua::showShopDialog(eng::Node* scene, Feedback callback) {
+    arm(std::move(callback));
+    callDirectOn(stack(), "showShopDialog", Handle{scene});
+}
+
+void CppToLua::showDialog(eng::Node* scene, const std::string& text, int kind, Feedback callback) {
+    arm(std::move(callback));
+    callDirectOn(stack(), "showDialog", Handle{scene}, text, kind);
+}
+
+void CppToLua::buyShopItem(eng::Node* scene, int itemId, Feedback callback) {
+    arm(std::move(callback));
+    callDirectOn(stack(), "buyShopItem", Handle{scene}, itemId);
+}
+
+void CppToLua::notifyFeedback(void* /*handle*/, bool answer, int /*n*/) {
+    if (!instance || !instance->pendingFeedback_) return;
+    CppToLua& self = *instance;
+    self.waitingFeedback = false;
+    // The callback runs from a local: opening another dialog inside it replaces the stored one.
+    Feedback callback = std::move(self.pendingFeedback_);
+    self.pendingFeedback_ = nullptr;
+    callback(answer);
+    // Still false: the callback opened no new dialog, so a later answer finds nothing armed.
+    if (!self.waitingFeedback) self.pendingFeedback_ = nullptr;
+}
+
+// Script to native
+
+void CppToLua::enterPreFightScene(int /*n*/) {
+    // The pre-fight scene is not part of this build yet.
+    eng::logOnce("CppToLua: enterPreFightScene: no pre-fight scene in this build");
+}
+
+void CppToLua::enterFightLayer(int /*stage*/) {
+    // The fight scene is not part of this build yet.
+    eng::logOnce("CppToLua: enterFightLayer: no fight scene in this build");
+}
+
+void CppToLua::continueFight(void* handle, int /*n*/) {
+    // Only the layer of the running fight counts: any other pointer a script hands back is never touched.
+    eng::Node* layer = runningFightLayer();
+    if (!layer || handle != layer) return;
+    // No fight layer exists in this build to resume or end.
+}
+
+namespace {
+
+int luaEnterPreFightScene(lua_State* L) {
+    CppToLua::enterPreFightScene(toInt(L, 2));
+    return 0;
+}
+
+int luaEnterFightLayer(lua_State* L) {
+    CppToLua::enterFightLayer(toInt(L, 2));
+    return 0;
+}
+
+int luaNotifyFeedback(lua_State* L) {
+    bool answer = lua_isnoneornil(L, 3) ? true : lua_toboolean(L, 3) != 0;
+    CppToLua::notifyFeedback(lua_touserdata(L, 2), answer, toInt(L, 4));
+    return 0;
+}
+
+int luaContinueFight(lua_State* L) {
+    CppToLua::continueFight(lua_touserdata(L, 2), toInt(L, 3));
+    return 0;
+}
+
+// The calls that reach the running fight find none in this build and do nothing.
+int luaOnRunningFight(lua_State* /*L*/) {
+    runningFightLayer();
+    return 0;
+}
+
+int luaBagUnlock(lua_State* L) {
+    lua_pushinteger(L, BagInfoLogic::getInstance().setUnclock(toInt(L, 2), 1, nullptr));
+    return 1;
+}
+
+int luaIsUnlocked(lua_State* L) {
+    lua_pushboolean(L, BagInfoLogic::getInstance().isUnlocked(toInt(L, 2)));
+    return 1;
+}
+
+int luaIosBuyItem(lua_State* /*L*/) { return 0; }
+
+}  // namespace
+
+void CppToLua::registerScriptFunctions(eng::LuaStack& s) {
+    s.registerClass("CppToLua", {
+                                    {"enterPreFightScene", luaEnterPreFightScene},
+                                    {"enterFightLayer", luaEnterFightLayer},
+                                    {"notifyFeedback", luaNotifyFeedback},
+                                    {"continueFight", luaContinueFight},
+                                    {"refreshItemCount", luaOnRunningFight},
+                                    {"onBtnBuyLife", luaOnRunningFight},
+                                    {"BagUnlock", luaBagUnlock},
+                                    {"fightEnd", luaOnRunningFight},
+                                    {"finishedGuideLayer", luaOnRunningFight},
+                                    {"showedGuildLayer", luaOnRunningFight},
+                                    {"isUnlocked", luaIsUnlocked},
+                                    {"iosBuyItem", luaIosBuyItem},
+                                });
+}
+
+void CppToLua::createAchieveShowLayer() {
+    eng::LuaStack* s = stack();
+    if (!s) return;
+    callWithResultOn(s, "getShowAchieveDtable");
+    std::vector<int> ids;
+    for (const eng::Value& value : s->getGlobalTableValues("g_ShowAchieveDtable")) ids.push_back(value.asInt());
+    callWithResultOn(s, "resetShowAchieveDtable");
+    if (ids.empty()) return;
+}

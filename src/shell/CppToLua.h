@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Value.h"
+
+class BagInfoLogicDelegate;
+
+namespace eng {
+class LuaStack;
+class Node;
+}  // namespace eng
+
+// The two-way bridge to the Lua scripts. Native to script: each operation calls one named global of the
+// scripts ("call with result": protected, one integer back, 0 on any failure; "direct": no result).
+// Script to native: the class table "CppToLua" whose functions the scripts call with the colon form.
+// Dialogs answer later through notifyFeedback, which runs the callback stored when the dialog opened.
+class CppToLua {
+public:
+    using Feedback = std::function<void(bool)>;
+
+    // The first call runs "app/LuaCpp.lua", which defines the globals called here.
+    static CppToLua* getInstance();
+    static bool hasInstance();
+    // Tests start from no bridge.
+    static void destroyInstance();
+    // Registers the class table "CppToLua" for the scripts.
+    static void registerScriptFunctions(eng::LuaStack& stack);
+    // What the bag calls: it reaches the bridge through getInstance() and so never outlives it.
+    static BagInfoLogicDelegate* bagDelegate();
+
+    // Native to script: reports, questions and screens.
+    void statisticsAchieve(int kind, int value, int count);
+    int showGuildLayer(eng::Node* node, int guideId, const eng::ValueMap& values);
+    void enterFightResult(const eng::ValueMap& values);
+    int getItemCount(int itemId);
+    void setItemCount(int itemId, int count);
+    void enterRechargeLayer();
+    void enterMainLayer();
+    void enterCustomPassScene();
+    int consumeGold(int amount);
+    bool addClickDragonCount();
+    bool addEndlessFightCount();
+    unsigned getEndlessFightCount();
+    float getStageGoldDes(int stage);
+    int getAchieveComplet();
+    int getGuildStep();
+    int getStageOpen(int stage);
+    int getFinishAchieveCount();
+    bool hasGuildLayer();
+    bool getOperator();
+    bool getAchieveFinish(int achievementId);
+    bool isGuideCanBeShown(int guideId);
+    std::string getText(int textId);
+    void createFightUILayer(eng::Node* layer, int stage, eng::Node* node);
+    void quickBuyItem(eng::Node* layer, int itemId);
+    void finishGuideLayer(eng::Node* node, int guideId);
+
+    // Dialogs with an answer: each arms the callback, then opens the script's dialog.
+    void showBuyDragonGuide(bool flagA, bool flagB, Feedback callback);
+    void showConsumeTip(Feedback callback);
+    void showAchievementDialog(Feedback callback);
+    void completeAchieve(int achievementId, Feedback callback);
+    void showShopDialog(eng::Node* scene, Feedback callback);
+    void showDialog(eng::Node* scene, const std::string& text, int kind, Feedback callback);
+    void buyShopItem(eng::Node* scene, int itemId, Feedback callback);
+
+    // The banner of achievements the scripts have queued ("g_ShowAchieveDtable").
+    void createAchieveShowLayer();
+
+    // Script to native.
+    static void enterPreFightScene(int n);
+    static void enterFightLayer(int stage);
+    // Runs the armed callback with the answer (the handle and n are not used). Nothing when no bridge
+    // exists yet or nothing is armed.
+    static void notifyFeedback(void* handle, bool answer, int n);
+    static void continueFight(void* handle, int n);
+    void showFightPasue() {}
+
+    bool isWaitingFeedback() const { return waitingFeedback; }
+    bool hasPendingFeedback() const { return static_cast<bool>(pendingFeedback_); }
+
+    bool waitingFeedback = false;
+
+private:
+    CppToLua();
+    ~CppToLua() = default;
+    static eng::LuaStack* stack();
+    void arm(Feedback callback);
+
+    Feedback pendingFeedback_;
+};

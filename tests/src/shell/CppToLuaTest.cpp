@@ -1,0 +1,192 @@
+#include "src/shell/CppToLua.h"
+
+#include <functional>
+
+#include "engine/scene/Node.h"
+#include "tests/src/shell/ShellTestSupport.h"
+
+namespace {
+
+class CppToLuaTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        useAssets("bridge");
+        CppToLua::registerScriptFunctions(stack());
+    }
+    static CppToLua& bridge() { return *CppToLua::getInstance(); }
+    // Runs code once the bridge (and so the recording script) exists.
+    static void script(const std::string& code) {
+        bridge();
+        lua(code);
+    }
+    // The recording scripts' log of calls since the last clear.
+    static std::vector<std::string> calls() { return strings("calls"); }
+    static void clearCalls() { lua("calls = {}"); }
+};
+
+}  // namespace
+
+TEST_F(CppToLuaTest, TheFirstUseRunsTheScriptOfGlobalsOnce) {
+    EXPECT_FALSE(CppToLua::hasInstance());
+    bridge();
+    bridge();
+    lua("assert(loads == 1)");
+    EXPECT_FALSE(bridge().isWaitingFeedback());
+    EXPECT_FALSE(bridge().hasPendingFeedback());
+}
+
+TEST_F(CppToLuaTest, EveryOperationCallsItsGlobalWithItsArgumentsInOrder) {
+    eng::Node* node = eng::Node::create();
+    scene->addChild(node);
+    auto ignore = [](bool) {};
+    struct Case {
+        std::function<void()> call;
+        const char* expected;
+    } cases[] = {
+        {[&] { bridge().statisticsAchieve(5, 3, 1); }, "statisticsAchieve 5 3 1"},
+        {[&] { bridge().showGuildLayer(node, 7, {{"x", 1}, {"ok", true}}); }, "showGuildLayer object 7 {ok=true,x=1}"},
+        {[&] { bridge().enterFightResult({{"stage", 2}, {"result", 1}, {"point", 340}}); },
+         "EnterFightReult {point=340,result=1,stage=2}"},
+        {[&] { bridge().getItemCount(4); }, "getItemCount 4"},
+        {[&] { bridge().setItemCount(101, 1); }, "setItemCount 101 1"},
+        {[&] { bridge().enterRechargeLayer(); }, "enterRechargeScene"},
+        {[&] { bridge().enterMainLayer(); }, "enterMainLayer"},
+        {[&] { bridge().enterCustomPassScene(); }, "enterCustomPassScene"},
+        {[&] { bridge().consumeGold(300); }, "consumeGold 300"},
+        {[&] { bridge().addClickDragonCount(); }, "addCount 1"},
+        {[&] { bridge().addEndlessFightCount(); }, "addCount 2"},
+        {[&] { bridge().getEndlessFightCount(); }, "getWaveCount"},
+        {[&] { bridge().getStageGoldDes(3); }, "getStageGoldDes 3"},
+        {[&] { bridge().getAchieveComplet(); }, "getAchieveComplet"},
+        {[&] { bridge().getGuildStep(); }, "getGuildStep"},
+        {[&] { bridge().getStageOpen(2); }, "getStageOpen 2"},
+        {[&] { bridge().getFinishAchieveCount(); }, "getFinishAchieveCount"},
+        {[&] { bridge().hasGuildLayer(); }, "hasGuildLayer"},
+        {[&] { bridge().getOperator(); }, "getOperator"},
+        {[&] { bridge().getAchieveFinish(12); }, "getAchieveFinish 12"},
+        {[&] { bridge().isGuideCanBeShown(803); }, "isGuideCanBeShown 803"},
+        {[&] { bridge().getText(1039); }, "getText 1039"},
+        {[&] { bridge().createFightUILayer(node, 0, nullptr); }, "createFightUILayer handle 0 handle"},
+        {[&] { bridge().quickBuyItem(node, 5); }, "quickBuyItem handle 5"},
+        {[&] { bridge().finishGuideLayer(node, 1001); }, "finishGuideLayer handle 1001"},
+        {[&] { bridge().showBuyDragonGuide(false, true, ignore); }, "showBuyDragonGuide false true"},
+        {[&] { bridge().showConsumeTip(ignore); }, "showConsumeTip"},
+        {[&] { bridge().showAchievementDialog(ignore); }, "createAchieveLayer"},
+        {[&] { bridge().completeAchieve(4, ignore); }, "completeAchieve 4"},
+        {[&] { bridge().showShopDialog(scene, ignore); }, "showShopDialog handle"},
+        {[&] { bridge().showDialog(scene, "Unlock?", 1, ignore); }, "showDialog handle Unlock? 1"},
+        {[&] { bridge().buyShopItem(nullptr, 103, ignore); }, "buyShopItem handle 103"},
+    };
+    for (const Case& c : cases) {
+        clearCalls();
+        c.call();
+        EXPECT_EQ(calls(), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(CppToLuaTest, ResultsAreReadBackAsTheOperationsWantThem) {
+    script("results.getStageGoldDes = 12; results.addCount = function(kind) return kind == 2 end;"
+        "results.getWaveCount = 7.9; results.getOperator = 'yes'; results.getItemCount = -3.7");
+    EXPECT_FLOAT_EQ(bridge().getStageGoldDes(1), 12.0f);
+    EXPECT_FALSE(bridge().addClickDragonCount());
+    EXPECT_TRUE(bridge().addEndlessFightCount());
+    EXPECT_EQ(bridge().getEndlessFightCount(), 7u);
+    EXPECT_FALSE(bridge().getOperator());  // a string is no answer
+    EXPECT_EQ(bridge().getItemCount(0), -3);
+}
+
+TEST_F(CppToLuaTest, GetTextReadsTheGlobalTheScriptSets) {
+    script("results.getText = function(id) if id == 1 then g_Text = 'text one' elseif id == 2 then g_Text = 42 "
+        "else g_Text = nil end end");
+    EXPECT_EQ(bridge().getText(1), "text one");
+    EXPECT_EQ(bridge().getText(2), "");  // not a string
+    EXPECT_EQ(bridge().getText(3), "");  // unset
+    EXPECT_EQ(lua_gettop(stack().getLuaState()), 0);
+}
+
+TEST_F(CppToLuaTest, AFailingOrMissingGlobalGivesZeroAndTheGameGoesOn) {
+    script("results.getItemCount = function() error('out of coins') end; getGuildStep = nil");
+    EXPECT_EQ(bridge().getItemCount(4), 0);
+    EXPECT_NE(logged.find("out of coins"), std::string::npos);
+    EXPECT_EQ(bridge().getGuildStep(), 0);
+    script("results.getItemCount = 9");
+    EXPECT_EQ(bridge().getItemCount(4), 9);
+}
+
+// Dialogs answered from the scripts, as a script would: CppToLua:notifyFeedback(handle, answer, n).
+TEST_F(CppToLuaTest, AnAnswerRunsTheArmedCallbackOnce) {
+    std::vector<bool> answers;
+    lua("CppToLua:notifyFeedback(nil, true, 0)");  // no dialog yet, no bridge yet
+    EXPECT_FALSE(CppToLua::hasInstance());
+
+    bridge().showConsumeTip([&](bool yes) { answers.push_back(yes); });
+    EXPECT_TRUE(bridge().isWaitingFeedback());
+    lua("CppToLua:notifyFeedback(nil, false, 0)");
+    EXPECT_FALSE(bridge().isWaitingFeedback());
+    lua("CppToLua:notifyFeedback(nil, true, 0)");  // the second answer finds nothing armed
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+TEST_F(CppToLuaTest, AnOmittedAnswerIsYes) {
+    std::vector<bool> answers;
+    auto record = [&](bool yes) { answers.push_back(yes); };
+    bridge().showDialog(scene, "?", 1, record);
+    lua("CppToLua:notifyFeedback()");
+    bridge().showDialog(scene, "?", 1, record);
+    lua("CppToLua:notifyFeedback(nil, nil, 3)");
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+}
+
+TEST_F(CppToLuaTest, ANewDialogReplacesTheArmedCallbackWithoutCallingIt) {
+    std::vector<std::string> seen;
+    bridge().showShopDialog(scene, [&](bool) { seen.push_back("first"); });
+    bridge().buyShopItem(scene, 3, [&](bool) { seen.push_back("second"); });
+    lua("CppToLua:notifyFeedback(nil, true)");
+    EXPECT_EQ(seen, std::vector<std::string>{"second"});
+}
+
+TEST_F(CppToLuaTest, ACallbackThatOpensAnotherDialogKeepsTheNewOneArmed) {
+    std::vector<std::string> seen;
+    bridge().showDialog(scene, "first", 1, [&](bool yes) {
+        seen.push_back(yes ? "first yes" : "first no");
+        bridge().showDialog(scene, "second", 1, [&](bool yes2) { seen.push_back(yes2 ? "second yes" : "second no"); });
+    });
+    lua("CppToLua:notifyFeedback(nil, false)");
+    EXPECT_TRUE(bridge().isWaitingFeedback());
+    lua("CppToLua:notifyFeedback(nil, true)");
+    lua("CppToLua:notifyFeedback(nil, true)");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first no", "second yes"}));
+}
+
+TEST_F(CppToLuaTest, AScriptMayAnswerInsideTheCallThatOpensTheDialog) {
+    script("results.showDialog = function() CppToLua:notifyFeedback(nil, false) end");
+    std::vector<bool> answers;
+    bridge().showDialog(scene, "now", 1, [&](bool yes) { answers.push_back(yes); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(bridge().isWaitingFeedback());
+    EXPECT_FALSE(bridge().hasPendingFeedback());
+}
+
+TEST_F(CppToLuaTest, CallsThatReachTheFightFindNoneAndDoNothing) {
+    bridge();
+    lua("CppToLua:continueFight(nil, 1); CppToLua:refreshItemCount(); CppToLua:onBtnBuyLife(1);"
+        "CppToLua:fightEnd(); CppToLua:finishedGuideLayer(1001); CppToLua:showedGuildLayer(); CppToLua:iosBuyItem(3)");
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(CppToLuaTest, TheBagIsReachedFromTheScripts) {
+    BagInfoLogic::getInstance().bagInfos[103] = BagInfoLogic::BagInfo{103, 1, 1, 0, 0, 1, 0, 0, "Gale"};
+    lua("locked = CppToLua:isUnlocked(103); result = CppToLua:BagUnlock(103.7); unlocked = CppToLua:isUnlocked(103);"
+        "unknown = CppToLua:isUnlocked(999)");
+    lua("assert(locked == false and result == 1 and unlocked == true and unknown == false)");
+    EXPECT_EQ(BagInfoLogic::getInstance().bagInfos[103].trial_remain_times, -1);
+}
+
+TEST_F(CppToLuaTest, AnEmptyBannerTableShowsNothingButIsStillReset) {
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = {} end");
+    size_t children = scene->getChildrenCount();
+    bridge().createAchieveShowLayer();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"getShowAchieveDtable", "resetShowAchieveDtable"}));
+    EXPECT_EQ(scene->getChildrenCount(), children);
+}

@@ -1,0 +1,93 @@
+// The scripts shipped in assets/: what the core relies on them for.
+#include "src/data/TableManager.h"
+#include "src/shell/ShellBindings.h"
+#include "tests/src/shell/ShellTestSupport.h"
+
+namespace {
+
+class ShippedScriptsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        TableManager::destroyInstance();
+        eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
+        // The modules as plain files, so the test needs no packed archive.
+        eng::FileUtils::getInstance().addSearchPath(std::string(SKYJOUST_ASSETS) + "/scripts");
+        FileKeys::setDeviceId("test-device-1234");
+        CppToLua::registerScriptFunctions(stack());
+        registerShellBindings(stack());
+        lua("g_AppOptions = { headless = true }");
+    }
+    void TearDown() override {
+        TableManager::destroyInstance();
+        ShellTest::TearDown();
+    }
+    static CppToLua& bridge() { return *CppToLua::getInstance(); }
+};
+
+}  // namespace
+
+TEST_F(ShippedScriptsTest, ItemCountsAreSavedWhereTheCoreReadsThem) {
+    EXPECT_EQ(bridge().getItemCount(4), 1000);  // a new player's gold
+    bridge().setItemCount(4, 1234);
+    bridge().setItemCount(1, 7);
+    EXPECT_EQ(bridge().getItemCount(1), 7);
+
+    eng::Bytes file = eng::FileUtils::getInstance().getDataFromFile(writable + "/PlayerUserInfo.json");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::string(file.begin(), file.end()).find("m_nGold"), std::string::npos);  // not plain text
+    const rapidjson::Value& gold = TableManager::getInstance().getPlayerInfoTableValue("m_nGold");
+    ASSERT_TRUE(gold.IsInt());
+    EXPECT_EQ(gold.GetInt(), 1234);
+    EXPECT_EQ(TableManager::getInstance().getPlayerInfoTableValue("rich_gift_pack").GetInt(), 0);
+
+    // A new run of the scripts reads the same counts back.
+    CppToLua::destroyInstance();
+    eng::LuaEngine::destroyInstance();
+    CppToLua::registerScriptFunctions(stack());
+    registerShellBindings(stack());
+    EXPECT_EQ(bridge().getItemCount(1), 7);
+    EXPECT_EQ(bridge().consumeGold(2000), 0);
+    EXPECT_EQ(bridge().consumeGold(234), 1);
+    EXPECT_EQ(bridge().getItemCount(4), 1000);
+}
+
+TEST_F(ShippedScriptsTest, TheFightRecordIsOneJsonLineOnStandardOutput) {
+    testing::internal::CaptureStdout();
+    bridge().enterFightResult({{"stage", 2}, {"result", 1}, {"point", 340}, {"gold", 12}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\"gold\":12,\"point\":340,\"result\":1,\"stage\":2}\n");
+    EXPECT_TRUE(director().isAnimating());  // back to the menu
+
+    lua("g_AppOptions.stage = 2");
+    testing::internal::CaptureStdout();
+    bridge().enterFightResult({{"stage", 2}, {"kill", 3}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\"kill\":3,\"stage\":2}\n");
+    EXPECT_FALSE(director().isAnimating());  // started for one stage: the program ends
+}
+
+TEST_F(ShippedScriptsTest, HeadlessDialogsAnswerAtOnceByThePolicy) {
+    std::vector<std::string> answers;
+    auto record = [&](const char* what) {
+        return [&answers, what](bool yes) { answers.push_back(std::string(what) + (yes ? " yes" : " no")); };
+    };
+    bridge().showDialog(scene, "Unlock it with gold?", 1, record("question"));
+    bridge().showDialog(scene, "Done.", 2, record("notice"));
+    bridge().showBuyDragonGuide(false, false, record("guide"));
+    bridge().showConsumeTip(record("tip"));
+    bridge().buyShopItem(scene, 3, record("gold"));
+    bridge().buyShopItem(nullptr, 104, record("dragon"));
+    bridge().showShopDialog(scene, record("shop"));
+    EXPECT_EQ(answers, (std::vector<std::string>{"question yes", "notice yes", "guide yes", "tip yes", "gold no",
+                                                 "dragon no", "shop no"}));
+    EXPECT_FALSE(bridge().isWaitingFeedback());
+    EXPECT_EQ(bridge().getItemCount(4), 1000);  // nothing was bought
+}
+
+TEST_F(ShippedScriptsTest, FinishedAchievementsQueueTheBannerOnce) {
+    bridge().statisticsAchieve(33, 1, 1);
+    lua("getShowAchieveDtable(); first = #g_ShowAchieveDtable; resetShowAchieveDtable();"
+        "getShowAchieveDtable(); second = #g_ShowAchieveDtable");
+    lua("assert(first == 1 and second == 0)");
+    EXPECT_TRUE(bridge().getAchieveFinish(1));
+    EXPECT_EQ(bridge().getFinishAchieveCount(), 1);
+}
