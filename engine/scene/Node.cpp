@@ -33,11 +33,12 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
-    // Children outlive nothing: they lose their parent link and our reference.
-    for (Node* child : children_) {
-        child->parent_ = nullptr;
-        child->release();
-    }
+    // Children outlive nothing: they lose their parent link and our reference. Every link goes before any
+    // reference, since a child's destructor may remove a sibling from its parent (this node).
+    std::vector<Node*> children;
+    children.swap(children_);
+    for (Node* child : children) child->parent_ = nullptr;
+    for (Node* child : children) child->release();
     if (userObject_) userObject_->release();
     if (Director::hasInstance()) {
         scheduler().unscheduleUpdate(this);
