@@ -1,7 +1,9 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/resources/FileUtils.h"
+#include "src/data/FlyDragonObject.h"
 #include "src/data/KnightObject.h"
 #include "src/data/MonsterBossObject.h"
+#include "src/data/PartnerPlaneObject.h"
 #include "src/data/RamPage.h"
 #include "src/data/TableManager.h"
 #include "tests/HeadlessFixture.h"
@@ -111,6 +113,139 @@ TEST_F(CharacterObjectTest, RamPageKeepsItsOwner) {
     skill->skillStart();
     skill->skillEnd();
     EXPECT_FALSE(skill->getRunning());
+}
+
+TEST_F(CharacterObjectTest, DragonLevelsStayWithinOneAndTheHighest) {
+    FlyDragonObject* d = FlyDragonObject::create(101, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getLevelMax(), 5);
+    EXPECT_EQ(d->getBullet(), "red_1");
+    EXPECT_EQ(d->getMP(), 50);
+    EXPECT_EQ(d->getGrowPoint(), 7);
+    EXPECT_EQ(d->getFurious(), "red_furious");
+    EXPECT_FLOAT_EQ(d->getCollisonScale(), 80.0f);
+    ASSERT_NE(d->getKnight(), nullptr);
+    EXPECT_EQ(d->getKnight()->getID(), 201);
+    EXPECT_EQ(d->getBone("layer10")->getDisplayRenderNode(), d->getKnight());
+
+    struct Step { int n; bool ok; int level; const char* bullet; };
+    for (Step s : {Step{10, true, 5, "red_5"}, Step{1, false, 5, "red_5"}, Step{-10, true, 1, "red_1"},
+                   Step{-1, true, 1, "red_1"}, Step{2, true, 3, "red_3"}}) {
+        EXPECT_EQ(d->levelUp(s.n), s.ok) << s.n;
+        EXPECT_EQ(d->getLevel(), s.level) << s.n;
+        EXPECT_EQ(d->getBullet(), s.bullet) << s.n;
+        EXPECT_EQ(d->getHomeLevel(), s.level) << s.n;
+    }
+    EXPECT_EQ(d->getHP(), 160);
+}
+
+TEST_F(CharacterObjectTest, WingManLevelsStayWithinOneAndTheHighest) {
+    PartnerPlaneObject* p = PartnerPlaneObject::create(301, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getLevelMax(), 4);
+    EXPECT_EQ(p->getBullet(), "wing_1");
+    struct Step { int n; int level; const char* bullet; };
+    for (Step s : {Step{2, 3, "wing_3"}, Step{5, 4, "wing_4"}, Step{1, 4, "wing_4"}, Step{-9, 1, "wing_1"}}) {
+        EXPECT_TRUE(p->levelUp(s.n)) << s.n;  // even at the highest level
+        EXPECT_EQ(p->getLevel(), s.level) << s.n;
+        EXPECT_EQ(p->getBullet(), s.bullet) << s.n;
+    }
+    p->furious();
+    EXPECT_EQ(p->getBullet(), "wing_furious");
+    p->reset();
+    EXPECT_EQ(p->getBullet(), "wing_1");
+}
+
+TEST_F(CharacterObjectTest, OneWingManCannotSitInBothSlots) {
+    FlyDragonObject* d = FlyDragonObject::create(101, 1);
+    PartnerPlaneObject* left = PartnerPlaneObject::create(301, 1);
+    PartnerPlaneObject* right = PartnerPlaneObject::create(302, 1);
+    ASSERT_TRUE(d && left && right);
+    d->setPartnerPlane(FlyDragonObject::LEFT, left, false);
+    d->setPartnerPlane(FlyDragonObject::RIGHT, right, false);
+    EXPECT_TRUE(d->findPartnerPlane(FlyDragonObject::LEFT, 301));
+    EXPECT_TRUE(d->findPartnerPlane(FlyDragonObject::RIGHT, 302));
+    EXPECT_EQ(d->getBone("layer12")->getDisplayRenderNode(), right);
+
+    d->setPartnerPlane(FlyDragonObject::RIGHT, left, false);  // the left one onto the right: right is cleared
+    EXPECT_TRUE(d->findPartnerPlane(FlyDragonObject::LEFT, 301));
+    EXPECT_EQ(d->getPartnerPlanes().count(FlyDragonObject::RIGHT), 0u);
+    EXPECT_EQ(d->getBone("layer12")->getDisplayCount(), 0u);
+    EXPECT_EQ(d->getBone("layer11")->getDisplayRenderNode(), left);
+
+    d->furious();
+    EXPECT_EQ(left->getBullet(), "wing_furious");
+    d->setPartnerPlane(FlyDragonObject::LEFT, nullptr, false);
+    EXPECT_TRUE(d->getPartnerPlanes().empty());
+}
+
+// The status display, one step at a time: from level 1 of 5 it shows 2, then 3 with the furious pattern,
+// then 1 again; at the highest level furious and normal alternate.
+TEST_F(CharacterObjectTest, StatusDisplaySequence) {
+    struct Shown { int level; bool furious; const char* bullet; };
+    struct Case { int level; std::vector<Shown> steps; };
+    const std::vector<Case> cases = {
+        {1, {{2, false, "red_2"}, {3, true, "red_furious"}, {1, false, "red_1"}, {2, false, "red_2"},
+             {3, true, "red_furious"}}},
+        {5, {{5, true, "red_furious"}, {5, false, "red_5"}, {5, true, "red_furious"}}},
+    };
+    for (const Case& c : cases) {
+        eng::Node* page = eng::Node::create();
+        scene->addChild(page);
+        for (int tag : {FlyDragonObject::TAG_MAX, FlyDragonObject::TAG_FURIOUS, FlyDragonObject::TAG_LEVEL})
+            page->addChild(eng::Node::create(), 50, tag);
+        FlyDragonObject* d = FlyDragonObject::create(101, c.level);
+        ASSERT_NE(d, nullptr);
+        page->addChild(d);
+        for (const Shown& s : c.steps) {
+            eng::Clock::advance(1.5);
+            d->onChangeStatus(1.5f);
+            EXPECT_EQ(d->getLevel(), s.level) << c.level;
+            EXPECT_EQ(d->isShowingFurious(), s.furious) << c.level;
+            EXPECT_EQ(d->getBullet(), s.bullet) << c.level;
+            bool atMax = s.level == 5;
+            EXPECT_EQ(page->getChildByTag(FlyDragonObject::TAG_MAX)->isVisible(), atMax && !s.furious);
+            EXPECT_EQ(page->getChildByTag(FlyDragonObject::TAG_FURIOUS)->isVisible(), s.furious);
+            EXPECT_EQ(page->getChildByTag(FlyDragonObject::TAG_LEVEL)->isVisible(), !atMax && !s.furious);
+        }
+        d->stopChangeStatus();
+        EXPECT_EQ(d->getLevel(), c.level);
+        EXPECT_EQ(page->getChildByTag(FlyDragonObject::TAG_FURIOUS), nullptr);
+        page->removeFromParent();
+    }
+}
+
+TEST_F(CharacterObjectTest, AStatusStepRightAfterARealLevelChangeIsSkipped) {
+    FlyDragonObject* d = FlyDragonObject::create(101, 1);
+    ASSERT_NE(d, nullptr);
+    eng::Clock::advance(2.0);
+    EXPECT_TRUE(d->levelUp(1));  // the upgrade button, more than a second after the last step
+    d->onChangeStatus(1.5f);
+    EXPECT_EQ(d->getLevel(), 2);  // skipped
+    d->onChangeStatus(1.5f);
+    EXPECT_EQ(d->getLevel(), 3);
+    EXPECT_TRUE(d->levelUp(-2));  // within a second of that step: nothing is skipped
+    d->onChangeStatus(1.5f);
+    EXPECT_EQ(d->getLevel(), 2);
+}
+
+TEST_F(CharacterObjectTest, PreviewSitsBesideTheDragon) {
+    FlyDragonObject* d = FlyDragonObject::create(101, 1);
+    PartnerPlaneObject* wing = PartnerPlaneObject::create(301, 1);
+    ASSERT_TRUE(d && wing);
+    d->setPosition(240, 400);
+    scene->addChild(d);
+    d->setPartnerPlane(FlyDragonObject::LEFT, wing, false);
+    d->wait(true);
+    eng::Node* container = d->getPreview()->getContainer();
+    EXPECT_EQ(container->getParent(), scene);
+    EXPECT_EQ(container->getPosition(), eng::Vec2(40, 400));
+    EXPECT_EQ(container->getContentSize(), d->getContentSize());
+    EXPECT_EQ(wing->getPreview()->getContainer()->getParent(), scene);
+    EXPECT_EQ(wing->getPreview()->getContainer()->getPosition(), eng::Vec2(190, 380));
+    frames(3);
+    d->cleanUp(true);
+    EXPECT_EQ(container->getParent(), nullptr);
 }
 
 }  // namespace
