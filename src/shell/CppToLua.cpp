@@ -1,22 +1,27 @@
 #include "src/shell/CppToLua.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/actions/ActionComposites.h"
+#include "engine/actions/ActionIntervals.h"
+#include "engine/scene/Label.h"
+#include "engine/script/LuaBindings.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/ui/Button.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/BagInfoLogicDelegate.h"
+#include "src/data/TableManager.h"
+#include "src/shell/LambdaCallFunc.h"
 
 namespace {
 
 CppToLua* instance = nullptr;
-
-// The scripts' view of a native node that they may call engine methods on.
-constexpr const char* kNodeClass = "Node";
 
 // A native object the scripts only hand back: pushed as a light user datum.
 struct Handle {
@@ -31,7 +36,7 @@ void push(eng::LuaStack& s, int value) { s.pushInt(value); }
 void push(eng::LuaStack& s, bool value) { s.pushBoolean(value); }
 void push(eng::LuaStack& s, const std::string& value) { s.pushString(value); }
 void push(eng::LuaStack& s, Handle value) { s.pushLightUserData(value.pointer); }
-void push(eng::LuaStack& s, TypedNode value) { s.pushObject(value.node, kNodeClass); }
+void push(eng::LuaStack& s, TypedNode value) { eng::pushNode(s.getLuaState(), value.node); }
 void push(eng::LuaStack& s, const eng::ValueMap& value) { s.pushValueMap(value); }
 
 // Script numbers arrive as doubles and are truncated toward zero; out of the int range they saturate
@@ -321,4 +326,43 @@ void CppToLua::createAchieveShowLayer() {
     for (const eng::Value& value : s->getGlobalTableValues("g_ShowAchieveDtable")) ids.push_back(value.asInt());
     callWithResultOn(s, "resetShowAchieveDtable");
     if (ids.empty()) return;
+
+    eng::Director& director = eng::Director::getInstance();
+    eng::Scene* running = director.getRunningScene();
+    if (!running) return;
+    const eng::Size& win = director.getWinSize();
+    auto* button = eng::ui::Button::create("achievement_top_bg.png", "", "", eng::ui::Widget::TextureResType::PLIST);
+    button->setPosition(win.width * 0.5f, win.height - 50);
+    running->addChild(button, 1000);
+    button->addTouchEventListener([button](eng::Ref*, eng::ui::Widget::TouchEventType type) {
+        if (type != eng::ui::Widget::TouchEventType::ENDED) return;
+        // The pre-fight scene's root widget would be disabled here and re-enabled on the answer; this build
+        // has no pre-fight scene, so only the banner itself is disabled.
+        button->setEnabled(false);
+        CppToLua::getInstance()->showAchievementDialog([](bool) {});
+    });
+
+    std::vector<std::string> lines;
+    TableManager& tables = TableManager::getInstance();
+    std::string prefix = tables.getConfigValueString("achieve_get_str");
+    for (int id : ids) {
+        const rapidjson::Value& name = tables.getAchievementValue(id, "name");
+        char line[100];
+        std::snprintf(line, sizeof line, "%s %s", prefix.c_str(), name.IsString() ? name.GetString() : "");
+        lines.emplace_back(line);
+    }
+    auto* label = eng::Label::createWithSystemFont(lines.front(), "Arial", 20);
+    label->setColor(eng::Color3B{0, 0, 0});
+    label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+    button->addChild(label, 1);
+    // All the sequences start together: their first steps run in one frame, so the last line stays up
+    // until the last sequence removes the banner after 2 * n seconds.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<eng::FiniteTimeAction*> steps{
+            LambdaCallFunc::create([label, line = lines[i]] { label->setString(line); }),
+            eng::DelayTime::create(2.0f * static_cast<float>(i + 1)),
+        };
+        if (i + 1 == lines.size()) steps.push_back(LambdaCallFunc::create([button] { button->removeFromParent(); }));
+        label->runAction(eng::Sequence::create(steps));
+    }
 }

@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "src/data/TableManager.h"
 #include "tests/src/shell/ShellTestSupport.h"
 
 namespace {
@@ -11,10 +14,26 @@ class CppToLuaTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        TableManager::destroyInstance();
         useAssets("bridge");
         CppToLua::registerScriptFunctions(stack());
     }
+    void TearDown() override {
+        TableManager::destroyInstance();
+        ShellTest::TearDown();
+    }
     static CppToLua& bridge() { return *CppToLua::getInstance(); }
+    // The banner on the running scene, or null.
+    eng::ui::Button* banner() const {
+        for (eng::Node* child : scene->getChildren())
+            if (auto* button = dynamic_cast<eng::ui::Button*>(child)) return button;
+        return nullptr;
+    }
+    static std::string bannerText(eng::ui::Button* button) {
+        for (eng::Node* child : button->getChildren())
+            if (auto* label = dynamic_cast<eng::Label*>(child)) return label->getString();
+        return "";
+    }
     // Runs code once the bridge (and so the recording script) exists.
     static void script(const std::string& code) {
         bridge();
@@ -189,4 +208,49 @@ TEST_F(CppToLuaTest, AnEmptyBannerTableShowsNothingButIsStillReset) {
     bridge().createAchieveShowLayer();
     EXPECT_EQ(calls(), (std::vector<std::string>{"getShowAchieveDtable", "resetShowAchieveDtable"}));
     EXPECT_EQ(scene->getChildrenCount(), children);
+}
+
+TEST_F(CppToLuaTest, TheBannerShowsOneAchievementForTwoSeconds) {
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = { 2 } end");
+    bridge().createAchieveShowLayer();
+    eng::ui::Button* button = banner();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getLocalZOrder(), 1000);
+    EXPECT_EQ(button->getPosition(), eng::Vec2(240, 750));
+    frames(1);
+    EXPECT_EQ(bannerText(button), "Achievement: Ace");
+    frames(115);
+    EXPECT_NE(banner(), nullptr);
+    frames(10);
+    EXPECT_EQ(banner(), nullptr);
+}
+
+TEST_F(CppToLuaTest, TheBannerOfThreeShowsTheLastUntilSixSecondsHavePassed) {
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = { 1, 2, 3 } end");
+    bridge().createAchieveShowLayer();
+    ASSERT_NE(banner(), nullptr);
+    frames(1);
+    EXPECT_EQ(bannerText(banner()), "Achievement: Untouched");
+    frames(355);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(bannerText(banner()), "Achievement: Untouched");
+    frames(10);
+    EXPECT_EQ(banner(), nullptr);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"getShowAchieveDtable", "resetShowAchieveDtable"}));
+}
+
+TEST_F(CppToLuaTest, ATapOnTheBannerDisablesItAndOpensTheAchievementDialog) {
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = { 1 } end");
+    bridge().createAchieveShowLayer();
+    eng::ui::Button* button = banner();
+    ASSERT_NE(button, nullptr);
+    button->setContentSize(eng::Size(200, 40));  // the test has no banner picture
+    clearCalls();
+    director().getEventDispatcher().handleTouchBegan(0, eng::Vec2(240, 750));
+    director().getEventDispatcher().handleTouchEnded(0, eng::Vec2(240, 750));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(calls(), std::vector<std::string>{"createAchieveLayer"});
+    EXPECT_TRUE(bridge().isWaitingFeedback());
+    frames(130);
+    EXPECT_EQ(banner(), nullptr);  // a tap does not keep it
 }
