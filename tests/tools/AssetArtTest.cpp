@@ -2,6 +2,7 @@
 // cores and hit areas bright enough for the pixel collision test, and the frame names the game asks for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -85,6 +86,25 @@ TEST_F(AssetArtTest, EnemyBulletsHaveBrightCoresAndFitTheCollisionBuffer) {
         if (name.rfind("bullet_", 0) == 0) {
             EXPECT_GT(countingPixels(*sheet, r), 0) << name;
         }
+    }
+}
+
+TEST_F(AssetArtTest, ABulletHitsWithItsCoreWhateverItsColour) {
+    RefPtr<Image> sheet(Image::create("res/bullets/bullets.png"));
+    ASSERT_TRUE(sheet);
+    ValueMap all = frames("res/bullets/bullets.plist");
+    auto hitPixels = [&](const std::string& name) {
+        ValueMap frame = all[name].asValueMap();
+        return countingPixels(*sheet, SpriteFrameCache::parseRect(frame["frame"].asString()));
+    };
+    // Compared as the radius of a disc of the same area: the soft rim of the core may add a pixel, no more.
+    auto radius = [](int pixels) { return std::sqrt(pixels / 3.14159); };
+    for (const char* shape : {"round_small", "round", "round_big", "rice", "needle", "star", "orb"}) {
+        double red = radius(hitPixels(std::string("bullet_") + shape + "_red_1.png"));
+        EXPECT_GT(red, 1.0) << shape;
+        for (const char* colour : {"orange", "yellow", "green", "cyan", "blue", "purple", "pink", "white"})
+            EXPECT_NEAR(radius(hitPixels(std::string("bullet_") + shape + "_" + colour + "_1.png")), red, 1.0)
+                << shape << " " << colour;
     }
 }
 

@@ -9,6 +9,20 @@ namespace {
 const RGBA kWhite{1, 1, 1, 1};
 const RGBA kCore{1, 1, 0.97f, 1};
 
+// The pixel collision test counts a pixel when its luminance is at least 155 and its alpha above 100. Enemy
+// bullets keep every pixel outside the white core below one of the two, so the hit area is the core alone
+// and is the same for every colour: bodies are darkened below the luminance, glows stay below the alpha.
+// Where a glow meets the body's soft rim the two mix, so the glow's colour is kept dim as well.
+constexpr float kGlowMax = 0.36f;
+RGBA dimmed(RGBA c, float maxLum) {
+    float lum = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    if (lum <= maxLum) return c;
+    float k = maxLum / lum;
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+RGBA body(RGBA c) { return dimmed(c, 140 / 255.0f); }
+RGBA halo(RGBA c) { return dimmed(c, 148 / 255.0f); }
+
 std::string frameName(const std::string& kind, const std::string& colour, int frame) {
     char buf[96];
     if (colour.empty())
@@ -31,9 +45,9 @@ struct Lcg {
 Canvas rice(RGBA c, float pulse) {
     Canvas k(26, 16);
     k.centreView(16);
-    Shape body = Shape::ellipse({0, 0}, 8.5f, 4.2f);
-    k.glow(body, c, 3.2f, 0.45f + 0.15f * pulse);
-    k.fill(body, radial({0, 0}, 8.5f, lighten(c, 0.5f), c));
+    Shape grain = Shape::ellipse({0, 0}, 8.5f, 4.2f);
+    k.glow(grain, halo(c), 3.2f, kGlowMax - 0.08f + 0.08f * pulse);
+    k.fill(grain, radial({0, 0}, 8.5f, body(lighten(c, 0.3f)), body(c)));
     k.fill(Shape::ellipse({0.5f, 0}, 5.6f, 2.2f), radial({0.5f, 0}, 5.6f, kWhite, lighten(c, 0.75f)));
     return k;
 }
@@ -41,9 +55,9 @@ Canvas rice(RGBA c, float pulse) {
 Canvas needle(RGBA c, float pulse) {
     Canvas k(30, 10);
     k.centreView(10);
-    Shape body = Shape::capsule({-12, 0}, {12, 0}, 1.4f, 2.4f);
-    k.glow(body, c, 2.6f, 0.5f + 0.15f * pulse);
-    k.fill(body, linear({-12, 0}, {12, 0}, darken(c, 0.1f), lighten(c, 0.4f)));
+    Shape shaft = Shape::capsule({-12, 0}, {12, 0}, 1.4f, 2.4f);
+    k.glow(shaft, halo(c), 2.6f, kGlowMax - 0.08f + 0.08f * pulse);
+    k.fill(shaft, linear({-12, 0}, {12, 0}, body(darken(c, 0.1f)), body(c)));
     k.fill(Shape::capsule({-9, 0}, {11, 0}, 0.7f, 1.3f), kCore);
     return k;
 }
@@ -51,9 +65,9 @@ Canvas needle(RGBA c, float pulse) {
 Canvas starBullet(RGBA c, float degrees) {
     Canvas k(26, 26);
     k.centreView(26);
-    Shape body = Shape::star({0, 0}, 5, 11, 5, degrees - 90);
-    k.glow(body, c, 2.5f, 0.4f);
-    k.fillOutlined(body, radial({0, 0}, 11, lighten(c, 0.4f), c), darken(c, 0.25f), 1.2f);
+    Shape star = Shape::star({0, 0}, 5, 11, 5, degrees - 90);
+    k.glow(star, halo(c), 2.5f, kGlowMax);
+    k.fillOutlined(star, radial({0, 0}, 11, body(lighten(c, 0.3f)), body(c)), darken(c, 0.35f), 1.2f);
     k.fill(Shape::star({0, 0}, 5, 6.2f, 3.2f, degrees - 90), kCore);
     return k;
 }
@@ -62,9 +76,9 @@ Canvas orb(RGBA c, float pulse) {
     Canvas k(44, 44);
     k.centreView(44);
     float r = 13.5f + 1.5f * pulse;
-    k.glow(Shape::circle({0, 0}, r), c, 8.5f, 0.35f + 0.2f * pulse);
-    k.fill(Shape::circle({0, 0}, r), radial({-3, -3}, r + 3, lighten(c, 0.55f), c));
-    k.fill(Shape::ring({0, 0}, r - 1.2f, 1.6f), withAlpha(lighten(c, 0.8f), 0.7f));
+    k.glow(Shape::circle({0, 0}, r), halo(c), 8.5f, kGlowMax - 0.1f + 0.1f * pulse);
+    k.fill(Shape::circle({0, 0}, r), radial({-3, -3}, r + 3, body(lighten(c, 0.4f)), body(c)));
+    k.fill(Shape::ring({0, 0}, r - 1.2f, 1.6f), body(lighten(c, 0.6f)));
     k.fill(Shape::circle({0, 0}, 8.5f + pulse), radial({-1.5f, -1.5f}, 9.5f, kWhite, lighten(c, 0.7f)));
     k.fill(Shape::ellipse({-4, -5}, 3, 1.8f, -40), withAlpha(kWhite, 0.85f));
     return k;
@@ -81,8 +95,8 @@ Canvas snowflake(float degrees) {
                Shape::capsule(polar(a, 5.5f), polar(a, 5.5f) + polar(a + 45, 3.5f), 0.75f) |
                Shape::capsule(polar(a, 5.5f), polar(a, 5.5f) + polar(a - 45, 3.5f), 0.75f);
     }
-    k.glow(arms, ice, 3, 0.55f);
-    k.fill(arms.grown(0.6f), ice);
+    k.glow(arms, halo(ice), 3, kGlowMax);
+    k.fill(arms.grown(0.6f), body(ice));
     k.fill(arms, kCore);
     k.fill(arms.grown(-0.4f), kWhite);
     return k;
@@ -94,8 +108,8 @@ Canvas poison(float phase) {
     k.centreView(26);
     float wob = 0.8f * phase;
     Shape blob = Shape::ellipse({0, 0}, 9.5f + wob, 9.5f - wob);
-    k.glow(blob, rgb(80, 220, 40), 3, 0.45f);
-    k.fill(blob, radial({-2, -2}, 11, rgb(200, 255, 150), rgb(60, 170, 30)));
+    k.glow(blob, halo(rgb(80, 220, 40)), 3, kGlowMax);
+    k.fill(blob, radial({-2, -2}, 11, body(rgb(200, 255, 150)), rgb(60, 170, 30)));
     k.fill(Shape::circle({3.5f, 3}, 2.2f), withAlpha(rgb(30, 110, 20), 0.8f));
     k.fill(Shape::circle({-4, 3.5f}, 1.5f), withAlpha(rgb(30, 110, 20), 0.8f));
     k.fill(Shape::circle({-1, -1}, 4.8f), radial({-1, -1}, 5, kWhite, lighten(green, 0.6f)));
@@ -107,7 +121,7 @@ Canvas thunder(int size, int frame) {
     Canvas k(size, size);
     k.centreView(size);
     float r = size * 0.5f;
-    k.glow(Shape::circle({0, 0}, r * 0.35f), hue, r * 0.6f, 0.55f);
+    k.glow(Shape::circle({0, 0}, r * 0.35f), halo(hue), r * 0.6f, kGlowMax);
     Lcg rnd{static_cast<unsigned>(frame * 7919 + size)};
     for (int arm = 0; arm < 5; ++arm) {
         float a = arm * 72.0f + frame * 23.0f + rnd.next() * 30.0f;
@@ -116,9 +130,10 @@ Canvas thunder(int size, int frame) {
             V2 p = polar(a + (rnd.next() - 0.5f) * 50.0f, r * 0.88f * s / 4);
             pts.push_back(p);
         }
-        k.glow(Shape::polyline(pts, size * 0.05f), hue, size * 0.08f, 0.5f);
-        k.fill(Shape::polyline(pts, size * 0.09f), withAlpha(lighten(hue, 0.4f), 0.9f));
-        k.fill(Shape::polyline(pts, size * 0.045f), bolt);
+        // The arcs crackle around the ball but only the ball hits.
+        k.glow(Shape::polyline(pts, size * 0.05f), halo(hue), size * 0.08f, kGlowMax);
+        k.fill(Shape::polyline(pts, size * 0.09f), body(hue));
+        k.fill(Shape::polyline(pts, size * 0.045f), body(lighten(hue, 0.5f)));
     }
     k.fill(Shape::circle({0, 0}, r * 0.32f), radial({0, 0}, r * 0.32f, kWhite, bolt));
     return k;
@@ -129,10 +144,10 @@ Canvas missile(RGBA c, int frame) {
     k.centreView(14);
     float flame = frame == 1 ? 1.0f : 0.7f;
     Shape fire = Shape::ellipse({-9, 0}, 6 * flame + 1, 2.6f);
-    k.glow(fire, rgb(255, 140, 40), 3, 0.5f);
-    k.fill(fire, linear({-15, 0}, {-4, 0}, rgb(255, 90, 20, 0), rgb(255, 230, 120)));
+    k.glow(fire, halo(rgb(255, 140, 40)), 3, kGlowMax);
+    k.fill(fire, linear({-15, 0}, {-4, 0}, rgb(255, 90, 20, 0), body(rgb(255, 170, 60))));
     Shape hull = Shape::capsule({-5, 0}, {9, 0}, 2.8f, 2.2f) | Shape::polygon({{-6, -5}, {-2, -2}, {-2, 2}, {-6, 5}});
-    k.fillOutlined(hull, linear({0, -3}, {0, 3}, lighten(c, 0.5f), darken(c, 0.3f)), darken(c, 0.5f), 1.0f);
+    k.fillOutlined(hull, linear({0, -3}, {0, 3}, body(lighten(c, 0.5f)), darken(c, 0.3f)), darken(c, 0.5f), 1.0f);
     k.fill(Shape::capsule({-2, 0}, {8, 0}, 1.1f, 0.9f), kCore);
     return k;
 }
@@ -140,9 +155,9 @@ Canvas missile(RGBA c, int frame) {
 Canvas bolt(RGBA c, float pulse) {
     Canvas k(42, 18);
     k.centreView(18);
-    Shape body = Shape::capsule({-16, 0}, {12, 0}, 2.0f, 5.5f);
-    k.glow(body, c, 3.5f, 0.5f + 0.2f * pulse);
-    k.fill(body, linear({-16, 0}, {16, 0}, withAlpha(c, 0.3f), lighten(c, 0.3f)));
+    Shape streak = Shape::capsule({-16, 0}, {12, 0}, 2.0f, 5.5f);
+    k.glow(streak, c, 3.5f, 0.5f + 0.2f * pulse);
+    k.fill(streak, linear({-16, 0}, {16, 0}, withAlpha(c, 0.3f), lighten(c, 0.3f)));
     k.fill(Shape::capsule({-10, 0}, {13, 0}, 1.0f, 3.0f), linear({-10, 0}, {14, 0}, lighten(c, 0.6f), kWhite));
     return k;
 }
@@ -217,9 +232,9 @@ Canvas BulletArt::round(RGBA c, int size, float pulse) {
     Canvas k(size, size);
     k.centreView(size);
     float r = size / 2.0f;
-    Shape body = Shape::circle({0, 0}, r * 0.62f);
-    k.glow(body, c, r * 0.38f, 0.45f + 0.2f * pulse);
-    k.fill(body, radial({0, 0}, r * 0.62f, lighten(c, 0.35f), c));
+    Shape disc = Shape::circle({0, 0}, r * 0.62f);
+    k.glow(disc, halo(c), r * 0.38f, kGlowMax - 0.08f + 0.08f * pulse);
+    k.fill(disc, radial({0, 0}, r * 0.62f, body(lighten(c, 0.35f)), body(c)));
     k.fill(Shape::circle({0, 0}, r * 0.40f), radial({-r * 0.1f, -r * 0.1f}, r * 0.42f, kWhite, lighten(c, 0.7f)));
     return k;
 }
