@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+
 namespace eng {
 
 // Intrusive reference count. Objects start with one reference held by their creator;
@@ -10,7 +12,11 @@ public:
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++referenceCount_; }
-    void release();
+    // Inline: the scheduler and the action manager hold every node they call for the length of the call.
+    void release() {
+        assert(referenceCount_ > 0);
+        if (--referenceCount_ == 0) delete this;
+    }
     // Gives up the caller's reference at the end of the current frame.
     Ref* autorelease();
     unsigned getReferenceCount() const { return referenceCount_; }
