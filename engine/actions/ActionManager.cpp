@@ -44,7 +44,8 @@ void ActionManager::detach(Action* action) {
 
 void ActionManager::update(float dt) {
     const size_t count = actions_.size();
-    for (size_t i = 0; i < count; ++i) {
+    // The list only grows during the pass, unless removeAllActions() empties it.
+    for (size_t i = 0; i < count && i < actions_.size(); ++i) {
         Action* action = actions_[i];
         if (!action->attached_) continue;
         Node* target = action->originalTarget_;
