@@ -135,9 +135,12 @@ void Scheduler::runTimers(float dt) {
             if (timer->removed) continue;
             timer->elapsed += dt;
             const float threshold = (timer->timesExecuted == 0 && timer->delay > 0) ? timer->delay : timer->interval;
-            if (timer->elapsed < threshold) continue;
+            // dt comes rounded (1/60 times the time scale, in float): falling short of the threshold by less
+            // than a hundredth of this frame's dt still fires, so a 1 s timer fires on frame 60, not 61.
+            if (timer->elapsed + 0.01f * dt < threshold) continue;
             const float fired = timer->elapsed;
-            timer->elapsed = timer->interval > 0 ? std::min(timer->elapsed - threshold, timer->interval) : 0;
+            timer->elapsed =
+                timer->interval > 0 ? std::clamp(timer->elapsed - threshold, 0.0f, timer->interval) : 0;
             ++timer->timesExecuted;
             if (timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat) {
                 timer->removed = true;
@@ -191,6 +194,11 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         timerTargetIndex_[target] = timerTargets_.size();
         timerTargets_.push_back(TimerTarget{target, paused, {}});
         entry = &timerTargets_.back();
+    } else if (std::all_of(entry->timers.begin(), entry->timers.end(),
+                           [](const std::unique_ptr<Timer>& timer) { return timer->removed; })) {
+        // An entry left by a target that is gone (awaiting compaction): a new object at the same address
+        // must not inherit its paused state.
+        entry->paused = paused;
     }
     if (Timer* timer = findTimer(*entry, key)) {
         timer->callback = std::move(callback);
