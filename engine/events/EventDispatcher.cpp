@@ -75,7 +75,6 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->registered_ || listener->removed_) return;
     listener->removed_ = true;
-    listener->enabled_ = false;
     if (listener->node_) {
         auto it = byNode_.find(listener->node_);
         if (it != byNode_.end()) {
@@ -170,7 +169,16 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
-    if (!enabled_) return;
+    const bool ends = code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
+    if (!enabled_) {
+        // Input is off (a scene fade), but a touch that ends is gone for good: no listener may keep it as
+        // claimed, or a later touch allocated at the same address would reach it without a began.
+        if (ends)
+            for (EventListener* l : listeners_)
+                if (l->type_ == EventListener::Type::TOUCH_ONE_BY_ONE)
+                    std::erase(static_cast<EventListenerTouchOneByOne*>(l)->claimed_, touch);
+        return;
+    }
     ++dispatching_;
     RefPtr<Touch> keepTouch(touch);
     EventTouch event(code);
@@ -199,7 +207,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
         }
         if (event.isStopped()) break;
     }
-    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+    if (ends) {
         // A listener skipped on the way (paused, or behind a swallower) must not keep a dead touch.
         for (EventListener* l : order) std::erase(static_cast<EventListenerTouchOneByOne*>(l)->claimed_, touch);
     }
