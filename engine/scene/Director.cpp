@@ -66,12 +66,14 @@ void Director::replaceScene(Scene* scene, float fadeDuration, const Color3B& col
 void Director::advanceFade(float dt) {
     if (!fade_.active) return;
     fade_.elapsed += dt;
-    if (!fade_.swapped && fade_.elapsed >= fade_.duration * 0.5f) {
+    // As for actions and timers: dt comes rounded, so a step short of a mark by a hundredth of itself reaches it.
+    const float reached = fade_.elapsed + 0.01f * dt;
+    if (!fade_.swapped && reached >= fade_.duration * 0.5f) {
         fade_.swapped = true;
         nextScene_ = fade_.incoming;
         setNextScene();
     }
-    if (fade_.elapsed >= fade_.duration) {
+    if (reached >= fade_.duration) {
         fade_.active = false;
         fade_.incoming.reset();
         eventDispatcher_.setEnabled(true);
