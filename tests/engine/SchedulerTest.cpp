@@ -140,4 +140,38 @@ TEST_F(SchedulerTest, PausedNodeGetsNoUpdatesOrTimers) {
     EXPECT_EQ(fired, 2);
 }
 
+TEST_F(SchedulerTest, TimersFireOnTheFrameTheirIntervalIsReached) {
+    struct Case {
+        float interval, timeScale;
+        int framesPerFire;
+    };
+    for (Case c : {Case{1, 1, 60}, Case{0.5f, 1, 30}, Case{1, 0.1f, 600}, Case{2, 2, 60}, Case{0.3f, 0.5f, 36}}) {
+        Counter* n = Counter::create();
+        scene->addChild(n);
+        std::vector<uint64_t> firedAt;
+        n->schedule([&](float) { firedAt.push_back(director().getTotalFrames()); }, c.interval, "tick");
+        director().getScheduler().setTimeScale(c.timeScale);
+        const uint64_t start = director().getTotalFrames();
+        frames(static_cast<uint64_t>(3 * c.framesPerFire));
+        std::vector<uint64_t> expected;
+        for (int k = 1; k <= 3; ++k) expected.push_back(start + static_cast<uint64_t>(k * c.framesPerFire - 1));
+        EXPECT_EQ(firedAt, expected) << c.interval << " s at " << c.timeScale;
+        n->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, ATargetComingBackBeforeCompactionTakesItsNewPausedState) {
+    // What a new node at a freed node's address looks like to the scheduler.
+    eng::Scheduler& scheduler = director().getScheduler();
+    int slot = 0;
+    int fired = 0;
+    scheduler.schedule([&](float) { ++fired; }, &slot, 0, true, "old");
+    scheduler.unscheduleAllForTarget(&slot);
+    scheduler.schedule([&](float) { ++fired; }, &slot, 0, false, "new");
+    frames(2);
+    EXPECT_EQ(fired, 2);
+    EXPECT_FALSE(scheduler.isTargetPaused(&slot));
+    scheduler.unscheduleAllForTarget(&slot);
+}
+
 }  // namespace

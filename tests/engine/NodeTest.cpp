@@ -1,0 +1,209 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Node.h"
+#include "tests/HeadlessFixture.h"
+
+namespace {
+
+using namespace eng;
+
+using NodeTest = HeadlessTest;
+
+// A node that runs a hook when it leaves the scene.
+class Hooked : public Node {
+public:
+    static Hooked* create() {
+        auto* n = new Hooked();
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (onExitHook) onExitHook();
+    }
+    void onEnter() override {
+        Node::onEnter();
+        if (onEnterHook) onEnterHook();
+    }
+    std::function<void()> onExitHook, onEnterHook;
+};
+
+void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+}
+
+void expectRect(const Rect& actual, const Rect& expected, const std::string& what) {
+    expectNear(actual.origin, expected.origin, what + " origin");
+    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-3) << what;
+    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-3) << what;
+}
+
+TEST_F(NodeTest, BoundingBoxFollowsScaleAndClockwiseRotation) {
+    struct Case {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        Rect expected;
+    };
+    // A 40 x 20 box anchored at its middle, standing at (100, 100).
+    const float half45 = (40 + 20) / std::sqrt(2.0f);
+    for (Case c : {Case{"plain", 1, 1, 0, {80, 90, 40, 20}}, Case{"scaled", 2, 0.5f, 0, {60, 95, 80, 10}},
+                   Case{"quarter turn", 1, 1, 90, {90, 80, 20, 40}}, Case{"flipped", -1, 1, 180, {80, 90, 40, 20}},
+                   Case{"45 degrees", 1, 1, 45, {100 - half45 / 2, 100 - half45 / 2, half45, half45}},
+                   Case{"scaled quarter", 2, 1, 90, {90, 60, 20, 80}}}) {
+        Node* n = Node::create();
+        n->setContentSize({40, 20});
+        n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        n->setPosition(100, 100);
+        n->setScale(c.scaleX, c.scaleY);
+        n->setRotation(c.rotation);
+        expectRect(n->getBoundingBox(), c.expected, c.what);
+    }
+}
+
+TEST_F(NodeTest, ClockwiseRotationTurnsRightIntoDown) {
+    // y points up: a quarter turn clockwise takes the node's +x to the parent's -y.
+    Node* parent = Node::create();
+    parent->setRotation(90);
+    expectNear(parent->convertToWorldSpace({10, 0}), {0, -10}, "+x");
+    expectNear(parent->convertToWorldSpace({0, 10}), {10, 0}, "+y");
+}
+
+TEST_F(NodeTest, WorldAndNodeSpaceConversionsInvertEachOther) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 100);
+    parent->setScale(2);
+    parent->setRotation(90);
+    scene->addChild(parent);
+    Node* child = Node::create();
+    child->setContentSize({10, 10});
+    child->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    child->setPosition(10, 0);
+    parent->addChild(child);
+    // The child's anchor sits at parent (10, 0): scaled to (20, 0), turned to (0, -20), moved to (100, 80).
+    expectNear(child->convertToWorldSpaceAR(Vec2::ZERO), {100, 80}, "anchor");
+    expectNear(child->convertToWorldSpace({5, 5}), {100, 80}, "anchor as a corner offset");
+    expectNear(child->convertToWorldSpace({0, 0}), {90, 90}, "corner");
+    for (Vec2 p : {Vec2{0, 0}, Vec2{3, -7}, Vec2{250, 400}})
+        expectNear(child->convertToWorldSpace(child->convertToNodeSpace(p)), p, "round trip");
+    expectNear(child->convertToNodeSpaceAR({100, 80}), Vec2::ZERO, "back to the anchor");
+    // A change of the parent reaches the child's world transform.
+    parent->setPosition(0, 0);
+    expectNear(child->convertToWorldSpaceAR(Vec2::ZERO), {0, -20}, "after the parent moved");
+}
+
+TEST_F(NodeTest, IgnoringTheAnchorPutsThePositionAtTheCorner) {
+    Node* n = Node::create();
+    n->setContentSize({40, 20});
+    n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    n->setIgnoreAnchorPointForPosition(true);
+    n->setPosition(10, 10);
+    expectRect(n->getBoundingBox(), {10, 10, 40, 20}, "corner at the position");
+}
+
+TEST_F(NodeTest, ChildrenAreOrderedByZThenArrival) {
+    std::vector<Node*> made;
+    for (int z : {3, -1, 3, 0, -1}) {
+        Node* n = Node::create();
+        n->setTag(static_cast<int>(made.size()));
+        scene->addChild(n, z);
+        made.push_back(n);
+    }
+    scene->reorderChild(made[0], 3);  // reordering counts as a new arrival: behind the other 3 no more
+    scene->sortAllChildren();
+    std::vector<int> tags;
+    for (Node* n : scene->getChildren()) tags.push_back(n->getTag());
+    EXPECT_EQ(tags, (std::vector<int>{1, 4, 3, 2, 0}));
+    EXPECT_EQ(scene->getChildByTag(3), made[3]);
+    made[2]->setName("two");
+    EXPECT_EQ(scene->getChildByName("two"), made[2]);
+    EXPECT_EQ(scene->getChildByTag(99), nullptr);
+}
+
+TEST_F(NodeTest, OpacityAndColourCascade) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    parent->setCascadeOpacityEnabled(true);
+    child->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64) << "its own half of the parent's half";
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 64);
+    EXPECT_EQ(grandchild->getOpacity(), 255);
+    parent->setCascadeColorEnabled(true);
+    parent->setColor({255, 0, 128});
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{255, 0, 128}));
+    EXPECT_EQ(grandchild->getDisplayedColor(), Color3B::WHITE) << "the child does not cascade colour";
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 128);
+}
+
+TEST_F(NodeTest, RemovalWhileTheListIsWalked) {
+    // The first child's exit removes its next sibling; the last one's exit removes itself again.
+    Hooked* a = Hooked::create();
+    Hooked* b = Hooked::create();
+    Hooked* c = Hooked::create();
+    for (Node* n : {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c)}) scene->addChild(n);
+    a->onExitHook = [b] { b->removeFromParent(); };
+    c->onExitHook = [c] { c->removeFromParent(); };
+    scene->removeChild(a);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren()[0], c);
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // An entering child may add a sibling.
+    Hooked* d = Hooked::create();
+    Node* late = Node::create();
+    d->onEnterHook = [this, late] { scene->addChild(late); };
+    scene->addChild(d);
+    EXPECT_TRUE(late->isRunning());
+    EXPECT_EQ(scene->getChildrenCount(), 2u);
+    frames(1);
+}
+
+TEST_F(NodeTest, RemovalWithCleanupStopsActionsAndCallbacksWithoutItKeepsThemWaiting) {
+    Node* kept = Node::create();
+    Node* cleaned = Node::create();
+    int ticks = 0;
+    for (Node* n : {kept, cleaned}) {
+        scene->addChild(n);
+        n->runAction(MoveBy::create(1, {60, 0}));
+        n->schedule([&ticks](float) { ++ticks; }, "tick");
+    }
+    frames(30);
+    EXPECT_EQ(ticks, 60);
+    RefPtr<Node> holdKept = kept, holdCleaned = cleaned;
+    kept->removeFromParentAndCleanup(false);
+    cleaned->removeFromParent();
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(kept->isScheduled("tick"));
+    EXPECT_EQ(cleaned->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(cleaned->isScheduled("tick"));
+    frames(30);
+    EXPECT_EQ(ticks, 60) << "both are out of the scene";
+    scene->addChild(kept);
+    scene->addChild(cleaned);
+    frames(30);
+    EXPECT_EQ(ticks, 90);
+    EXPECT_NEAR(kept->getPositionX(), 60, 1e-3);
+    EXPECT_NEAR(cleaned->getPositionX(), 30, 1e-3);
+}
+
+TEST_F(NodeTest, UpdateThatRemovesItsParentIsSafe) {
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    Node* child = Node::create();
+    parent->addChild(child);
+    child->schedule([parent](float) { parent->removeFromParent(); }, "leave");
+    frames(2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace
