@@ -67,6 +67,7 @@ TEST_F(DirectorTest, FadeSwapsScenesAtItsMidpointWithInputOff) {
     EXPECT_FALSE(director().isInTransition());
     EXPECT_TRUE(director().getEventDispatcher().isEnabled());
     EXPECT_EQ(log.back(), "second shown");
+    Director::destroyInstance();  // the scene logs its exit into `log`, which ends here
 }
 
 TEST_F(DirectorTest, PauseStopsActionsAndUpdates) {
