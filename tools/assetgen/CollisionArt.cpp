@@ -21,17 +21,21 @@ RGBA markerColour(int id) {
 }  // namespace
 
 Canvas CollisionArt::hitArea(int id) {
-    // Pure white on transparency: every opaque pixel passes the brightness test; the edge pixels are soft.
+    // White on transparency: every opaque pixel passes the brightness test. The faint halo in the dragon's
+    // colour (too transparent to count) is for the streak the fight draws with this picture.
     Canvas c(20, 20);
     c.centreView(20);
     RGBA white{1, 1, 1, 1};
+    Shape area = Shape::circle({0, 0}, 5.5f);
     switch (id) {
-        case 102: c.fill(Shape::ellipse({0, 0}, 4.5f, 6.5f), white); break;
-        case 103: c.fill(Shape::circle({0, 0}, 6.5f), white); break;
-        case 104: c.fill(Shape::polygon({{0, -7}, {6, 0}, {0, 7}, {-6, 0}}), white); break;
-        case 105: c.fill(Shape::circle({0, 0}, 5.0f), white); break;
-        default: c.fill(Shape::circle({0, 0}, 5.5f), white); break;
+        case 102: area = Shape::ellipse({0, 0}, 4.5f, 6.5f); break;
+        case 103: area = Shape::circle({0, 0}, 6.5f); break;
+        case 104: area = Shape::polygon({{0, -7}, {6, 0}, {0, 7}, {-6, 0}}); break;
+        case 105: area = Shape::circle({0, 0}, 5.0f); break;
+        default: break;
     }
+    c.glow(area, markerColour(id), 3, 0.3f);
+    c.fill(area, white);
     return c;
 }
 
