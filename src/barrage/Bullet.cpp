@@ -76,8 +76,6 @@ bool Bullet::init(const std::string& frameName) {
 
 Bullet::~Bullet() = default;
 
-void Bullet::setTraceCurve(eng::BezierTo* curve) { mTraceCurve = curve; }
-
 void Bullet::applyModelToSprite() {
     setScaleX(mBulletScaleX);
     setScaleY(mBulletScaleY);
@@ -110,19 +108,20 @@ void Bullet::moveOrdinary(float t) {
 }
 
 void Bullet::moveTracing(float a) {
+    Extras& x = extras();
     const eng::Vec2 p = getPosition();
-    if (mTraceTarget && mTraceTarget->isTraceTargetDead()) {
-        mTraceTarget = nullptr;
-        mTargetLost = true;
-        setPosition(p + mTraceVelocity);
+    if (x.traceTarget && x.traceTarget->isTraceTargetDead()) {
+        x.traceTarget = nullptr;
+        x.targetLost = true;
+        setPosition(p + x.traceVelocity);
         return;
     }
-    if (mTraceTarget) {
-        const eng::Vec2 target = mTraceTarget->getTraceTargetPosition();
-        mTraceVelocity = p - mPrevPosition;
-        setRotation(rotationFor(mTraceVelocity));
-        if (mTraceCurve && mTraceCurveTime > 0) {
-            mTraceCurve->setEndPosition(target);  // the curve moves the bullet
+    if (x.traceTarget) {
+        const eng::Vec2 target = x.traceTarget->getTraceTargetPosition();
+        x.traceVelocity = p - mPrevPosition;
+        setRotation(rotationFor(x.traceVelocity));
+        if (x.traceCurve && x.traceCurveTime > 0) {
+            x.traceCurve->setEndPosition(target);  // the curve moves the bullet
             return;
         }
         const float g = mBulletSpeed * a * 60;
@@ -132,51 +131,55 @@ void Bullet::moveTracing(float a) {
         float vy = static_cast<float>(g * std::cos(psi));
         if (target.x < p.x) vx = -vx;
         if (target.y < p.y) vy = -vy;
-        mTraceVelocity = {vx, vy};
-        setPosition(p + mTraceVelocity);
-        setRotation(rotationFor(mTraceVelocity));
+        x.traceVelocity = {vx, vy};
+        setPosition(p + x.traceVelocity);
+        setRotation(rotationFor(x.traceVelocity));
         return;
     }
     // Target lost: straight on with the last step.
-    setPosition(p + mTraceVelocity);
-    setRotation(rotationFor(mTraceVelocity));
+    setPosition(p + x.traceVelocity);
+    setRotation(rotationFor(x.traceVelocity));
 }
 
 void Bullet::frameAction(float dt) {
     const float t = timeScale();
     const float a = dt * t;
     const eng::Vec2 start = getPosition();
-    for (auto& effect : mEffects)
-        if (effect) effect->setPosition(start);
+    if (mExtras)
+        for (auto& effect : mExtras->effects)
+            if (effect) effect->setPosition(start);
     for (EventGroup* group : mEventGroups) group->frameAction();
     if (mDestroyed) return;
 
     if (mHasBH) {
-        mBHTime += a;
-        const double phi = std::atan2(std::fabs(mBHLoc.x - start.x), std::fabs(mBHLoc.y - start.y));
-        const double step = mBHTime * 300.0 * a;
+        Extras& hold = extras();
+        hold.BHTime += a;
+        const eng::Vec2 hole = hold.BHLoc;
+        const double phi = std::atan2(std::fabs(hole.x - start.x), std::fabs(hole.y - start.y));
+        const double step = hold.BHTime * 300.0 * a;
         float x = start.x, y = start.y;
         const float dx = static_cast<float>(step * std::sin(phi));
         const float dy = static_cast<float>(step * std::cos(phi));
-        x += start.x > mBHLoc.x ? -dx : dx;
-        y += mBHLoc.y < start.y ? -dy : dy;
+        x += start.x > hole.x ? -dx : dx;
+        y += hole.y < start.y ? -dy : dy;
         setPosition(x, y);
-        if (getPosition().distance(mBHLoc) < 5) {
+        if (getPosition().distance(hole) < 5) {
             bulletDestroyAction(false);
             return;
         }
     } else if (mHasFF) {
         const float step = mBulletSpeed * a * 60;
-        setPosition(start.x + step * std::cos(mAngleFF), start.y + step * std::sin(mAngleFF));
-        setRotation(static_cast<float>(360.0 - mAngleFF * 180.0 / kExactPi));
-    } else if (mBulletType == BULLET_TYPE_TRACE && (mTraceTarget || mTargetLost)) {
+        const float angle = getAngleFF();
+        setPosition(start.x + step * std::cos(angle), start.y + step * std::sin(angle));
+        setRotation(static_cast<float>(360.0 - angle * 180.0 / kExactPi));
+    } else if (mBulletType == BULLET_TYPE_TRACE && mExtras && (mExtras->traceTarget || mExtras->targetLost)) {
         moveTracing(a);
     } else {
         moveOrdinary(t);
     }
 
     mPrevPosition = getPosition();
-    if (mTraceCurveTime > 0) mTraceCurveTime = std::max(0.0f, mTraceCurveTime - a);
+    if (mExtras && mExtras->traceCurveTime > 0) mExtras->traceCurveTime = std::max(0.0f, mExtras->traceCurveTime - a);
 
     if (++mFrameCounter < framesPerTick(t)) return;
     mFrameCounter = 0;
@@ -260,7 +263,7 @@ void Bullet::attachParticle(Effect slot, const char* name, int z, float scale) {
     particle->setScale(scale);
     particle->setPosition(getPosition());
     holder->addChild(particle, z);
-    mEffects[slot] = particle;
+    extras().effects[slot] = particle;
 }
 
 void Bullet::createPosionParticle() {
@@ -276,26 +279,22 @@ void Bullet::createThunderParticle() {
 // Tracing bullets show no streak: the slot stays empty.
 void Bullet::createTraceStreak() {}
 
-void Bullet::removePosionParticle() {
-    if (mEffects[POISON_OR_THUNDER]) mEffects[POISON_OR_THUNDER]->removeFromParentAndCleanup(true);
-    mEffects[POISON_OR_THUNDER].reset();
+void Bullet::removeEffect(Effect slot) {
+    if (!mExtras || !mExtras->effects[slot]) return;
+    mExtras->effects[slot]->removeFromParentAndCleanup(true);
+    mExtras->effects[slot].reset();
 }
+
+void Bullet::removePosionParticle() { removeEffect(POISON_OR_THUNDER); }
 
 void Bullet::removeThunderParticle() {
-    removePosionParticle();
-    if (mEffects[THUNDER_2]) mEffects[THUNDER_2]->removeFromParentAndCleanup(true);
-    mEffects[THUNDER_2].reset();
+    removeEffect(POISON_OR_THUNDER);
+    removeEffect(THUNDER_2);
 }
 
-void Bullet::removeTraceStreak() {
-    if (mEffects[TRACE_STREAK]) mEffects[TRACE_STREAK]->removeFromParentAndCleanup(true);
-    mEffects[TRACE_STREAK].reset();
-}
+void Bullet::removeTraceStreak() { removeEffect(TRACE_STREAK); }
 
-void Bullet::removeTraceParticle() {
-    if (mEffects[TRACE_PARTICLE]) mEffects[TRACE_PARTICLE]->removeFromParentAndCleanup(true);
-    mEffects[TRACE_PARTICLE].reset();
-}
+void Bullet::removeTraceParticle() { removeEffect(TRACE_PARTICLE); }
 
 void Bullet::cleanUp() {
     removeTraceParticle();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -88,14 +89,14 @@ public:
     void setSpeedFix(float fix) { mSpeedFix = fix; }
     bool getHasBH() const { return mHasBH; }
     void setHasBH(bool on) { mHasBH = on; }
-    float getBHTime() const { return mBHTime; }
-    void setBHTime(float seconds) { mBHTime = seconds; }
-    const eng::Vec2& getBHLoc() const { return mBHLoc; }
-    void setBHLoc(const eng::Vec2& p) { mBHLoc = p; }
+    float getBHTime() const { return mExtras ? mExtras->BHTime : 0; }
+    void setBHTime(float seconds) { extras().BHTime = seconds; }
+    eng::Vec2 getBHLoc() const { return mExtras ? mExtras->BHLoc : eng::Vec2{}; }
+    void setBHLoc(const eng::Vec2& p) { extras().BHLoc = p; }
     bool getHasFF() const { return mHasFF; }
     void setHasFF(bool on) { mHasFF = on; }
-    float getAngleFF() const { return mAngleFF; }
-    void setAngleFF(float radians) { mAngleFF = radians; }
+    float getAngleFF() const { return mExtras ? mExtras->AngleFF : 0; }
+    void setAngleFF(float radians) { extras().AngleFF = radians; }
     int32_t getBulletOwerType() const { return mBulletOwerType; }
     void setBulletOwerType(int32_t type) { mBulletOwerType = type; }
     bool getDestroy() const { return mDestroy; }
@@ -107,19 +108,19 @@ public:
     float getRotationOffset() const { return mRotationOffset; }
     void setRotationOffset(float degrees) { mRotationOffset = degrees; }
     float getAge() const { return mAge; }
-    TraceTarget* getTraceTarget() const { return mTraceTarget; }
-    void setTraceTarget(TraceTarget* target) { mTraceTarget = target; }
-    const eng::Vec2& getTraceVelocity() const { return mTraceVelocity; }
-    void setTraceVelocity(const eng::Vec2& v) { mTraceVelocity = v; }
-    bool getTargetLost() const { return mTargetLost; }
-    void setTargetLost(bool lost) { mTargetLost = lost; }
+    TraceTarget* getTraceTarget() const { return mExtras ? mExtras->traceTarget : nullptr; }
+    void setTraceTarget(TraceTarget* target) { extras().traceTarget = target; }
+    eng::Vec2 getTraceVelocity() const { return mExtras ? mExtras->traceVelocity : eng::Vec2{0, 3}; }
+    void setTraceVelocity(const eng::Vec2& v) { extras().traceVelocity = v; }
+    bool getTargetLost() const { return mExtras && mExtras->targetLost; }
+    void setTargetLost(bool lost) { extras().targetLost = lost; }
     // The curve the player's craft runs on a tracing bullet; while it runs, its end follows the target.
-    eng::BezierTo* getTraceCurve() const { return mTraceCurve.get(); }
-    void setTraceCurve(eng::BezierTo* curve);
-    float getTraceCurveTime() const { return mTraceCurveTime; }
-    void setTraceCurveTime(float seconds) { mTraceCurveTime = seconds; }
+    eng::BezierTo* getTraceCurve() const { return mExtras ? mExtras->traceCurve.get() : nullptr; }
+    void setTraceCurve(eng::BezierTo* curve) { extras().traceCurve = curve; }
+    float getTraceCurveTime() const { return mExtras ? mExtras->traceCurveTime : 0; }
+    void setTraceCurveTime(float seconds) { extras().traceCurveTime = seconds; }
     const eng::Vec2& getPrevPosition() const { return mPrevPosition; }
-    eng::Node* getEffect(Effect slot) const { return mEffects[slot].get(); }
+    eng::Node* getEffect(Effect slot) const { return mExtras ? mExtras->effects[slot].get() : nullptr; }
     // The barrage system that listed this bullet through addNewBullet, told again when it dies orphaned.
     EmitterDelegate* getReportedTo() const { return mReportedTo; }
     void setReportedTo(EmitterDelegate* system) { mReportedTo = system; }
@@ -132,25 +133,36 @@ protected:
     void moveOrdinary(float timeScale);
     void moveTracing(float a);
     void attachParticle(Effect slot, const char* name, int z, float scale);
+    void removeEffect(Effect slot);
+
+    // What only black holes, force fields, tracing and particle effects need: most bullets never make one.
+    struct Extras {
+        TraceTarget* traceTarget = nullptr;
+        eng::RefPtr<eng::BezierTo> traceCurve;
+        std::array<eng::RefPtr<eng::Node>, 4> effects;
+        eng::Vec2 BHLoc;
+        eng::Vec2 traceVelocity{0, 3};
+        float BHTime = 0;
+        float AngleFF = 0;
+        float traceCurveTime = 0;
+        bool targetLost = false;
+    };
+    Extras& extras() {
+        if (!mExtras) mExtras = std::make_unique<Extras>();
+        return *mExtras;
+    }
 
     BulletShowInfoLib* mBulletShowInfoLib = nullptr;
     BulletTextureCache* mBulletTextureCache = nullptr;
     eng::RefPtr<BulletShowInfo> mShowInfo;
     BulletDelegate* mOwningEmitter = nullptr;
     EmitterDelegate* mReportedTo = nullptr;
-    TraceTarget* mTraceTarget = nullptr;
-    eng::RefPtr<eng::BezierTo> mTraceCurve;
+    std::unique_ptr<Extras> mExtras;
     eng::RefVector<EventGroup> mEventGroups;
-    std::array<eng::RefPtr<eng::Node>, 4> mEffects;
-    eng::Vec2 mBHLoc;
-    eng::Vec2 mTraceVelocity{0, 3};
     eng::Vec2 mPrevPosition;
     float mSpeedFix = 1.0f;
-    float mBHTime = 0;
-    float mAngleFF = 0;
     float mRotationOffset = -0.0f;
     float mAge = 0;
-    float mTraceCurveTime = 0;
     int32_t mReboundCount = 0;
     int32_t mBulletOwerType = 2;
     int32_t mFrameCounter = 0;
@@ -159,7 +171,6 @@ protected:
     bool mHasFF = false;
     bool mDestroy = true;
     bool mIsEmitterCopy = false;
-    bool mTargetLost = false;
     bool mDestroyed = false;
 
 private:
