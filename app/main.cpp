@@ -1,10 +1,13 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/Program.h"
 #include "app/ScriptPacker.h"
+#include "src/barrage/PatternPlayer.h"
 #include "src/data/SaveCommand.h"
+#include "engine/platform/Window.h"
 #include "engine/resources/FileUtils.h"
 #include "src/shell/LaunchSettings.h"
 
@@ -43,6 +46,35 @@ int main(int argc, char** argv) {
         LaunchSettings settings = LaunchSettings::fromFile();
         std::string key = options.scriptKey.empty() ? settings.scriptKey : options.scriptKey;
         status = packScripts(scriptFolder, scriptArchive, key, settings.scriptSignature);
+    });
+
+    skyjoust::PatternOptions pattern;
+    std::string target;
+    auto* play = app.add_subcommand("pattern", "Play one barrage pattern alone (res/table/bullets/NAME.json)");
+    play->add_option("NAME", pattern.name, "Pattern name")->required();
+    play->add_option("--side", pattern.side, "Whose bullets: enemy (default) or player")
+        ->check(CLI::IsMember({"enemy", "player"}));
+    play->add_option("--target", target, "Point X,Y that aimed volleys aim at (default: none, straight down)");
+    play->add_option("--trace", pattern.trace, "Write one JSON line per frame with every live bullet to FILE");
+    play->callback([&] {
+        float x = 0, y = 0;
+        char tail = 0;
+        if (!target.empty() && std::sscanf(target.c_str(), "%f,%f%c", &x, &y, &tail) != 2) {
+            std::cerr << "skyjoust pattern: --target wants X,Y\n";
+            status = 1;
+            return;
+        }
+        if (!applyFileOptions(options)) {
+            status = 1;
+            return;
+        }
+        if (!target.empty()) pattern.target = eng::Vec2{x, y};
+        pattern.window = !options.headless && eng::Window::isDisplayAvailable();
+        pattern.frames = options.frames.value_or(pattern.window ? 0 : 600);
+        pattern.seed = options.seed.value_or(1);
+        pattern.screenshot = options.screenshot;
+        pattern.screenshotAt = options.screenshotAt.value_or(0);
+        status = skyjoust::runPatternCommand(pattern);
     });
 
     CLI11_PARSE(app, argc, argv);

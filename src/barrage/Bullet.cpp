@@ -74,6 +74,11 @@ bool Bullet::init(const std::string& frameName) {
     return frame && initWithSpriteFrame(frame);
 }
 
+Bullet::Bullet() {
+    static uint32_t serials = 0;
+    mSerial = ++serials;
+}
+
 Bullet::~Bullet() = default;
 
 void Bullet::applyModelToSprite() {

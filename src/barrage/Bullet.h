@@ -77,6 +77,8 @@ public:
     // ignores everything but a forced destroy.
     void bulletDestroyAction(bool force);
     bool isDestroyed() const { return mDestroyed; }
+    // A number no other bullet of this run has: how traces tell bullets apart.
+    uint32_t getSerial() const { return mSerial; }
 
     BulletShowInfoLib* getBulletShowInfoLib() const { return mBulletShowInfoLib; }
     void setBulletShowInfoLib(BulletShowInfoLib* library) { mBulletShowInfoLib = library; }
@@ -126,7 +128,7 @@ public:
     void setReportedTo(EmitterDelegate* system) { mReportedTo = system; }
 
 protected:
-    Bullet() = default;
+    Bullet();
     ~Bullet() override;
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
@@ -167,6 +169,7 @@ protected:
     int32_t mBulletOwerType = 2;
     int32_t mFrameCounter = 0;
     int32_t mListSlot[2] = {-1, -1};
+    uint32_t mSerial;
     bool mHasBH = false;
     bool mHasFF = false;
     bool mDestroy = true;
