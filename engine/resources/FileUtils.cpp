@@ -107,7 +107,8 @@ void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSl
 bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    // An empty file is written by opening alone (fwrite may not be handed a null buffer).
+    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = (std::fclose(f) == 0) && ok;
     return ok;
 }

@@ -18,6 +18,7 @@ namespace eng {
 namespace {
 
 // Addresses used as unique registry keys.
+char stackKey;
 char objectsKey;
 char tracebackKey;
 char classMarkerKey;
@@ -26,14 +27,6 @@ constexpr int kHookStep = 1000;
 constexpr int kMaxTableDepth = 32;
 
 std::string classKey(const char* className) { return std::string("eng.class.") + className; }
-
-void* allocate(void* /*ud*/, void* block, size_t /*oldSize*/, size_t newSize) {
-    if (newSize == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, newSize);
-}
 
 int absIndex(lua_State* L, int index) {
     return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
@@ -138,10 +131,14 @@ bool startsWith(const std::vector<uint8_t>& bytes, const std::string& prefix) {
 }  // namespace
 
 LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
-    state_ = lua_newstate(allocate, this);
+    state_ = luaL_newstate();
     if (!state_) std::abort();  // out of memory before anything ran
     lua_State* L = state_;
     luaL_openlibs(L);
+
+    lua_pushlightuserdata(L, &stackKey);
+    lua_pushlightuserdata(L, this);
+    lua_rawset(L, LUA_REGISTRYINDEX);
 
     lua_pushlightuserdata(L, &objectsKey);
     lua_newtable(L);
@@ -184,9 +181,11 @@ LuaStack::~LuaStack() {
 }
 
 LuaStack* LuaStack::fromState(lua_State* L) {
-    void* self = nullptr;
-    lua_getallocf(L, &self);
-    return static_cast<LuaStack*>(self);
+    lua_pushlightuserdata(L, &stackKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* self = static_cast<LuaStack*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return self;
 }
 
 void LuaStack::setXXTEAKeyAndSign(std::string_view key, std::string_view sign) {
@@ -228,6 +227,7 @@ bool LuaStack::protectedCall(int numArgs, int numResults) {
 
 void LuaStack::countHook(lua_State* L, lua_Debug* /*ar*/) {
     LuaStack* self = fromState(L);
+    if (!self) return;
     self->instructions_ += kHookStep;
     if (self->callDepth_ > 0 && self->instructions_ > self->instructionLimit_) {
         // From now on every instruction raises the error, so a script's own pcall cannot swallow it for
