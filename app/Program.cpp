@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -153,6 +154,7 @@ int runProgram(const ProgramOptions& options) {
     }
 
     eng::Director& director = eng::Director::getInstance();
+    if (!headless) eng::AudioEngine::getInstance().openDevice();
     // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot.
     std::unique_ptr<eng::SdlRenderer> offscreen;
     if (headless) {

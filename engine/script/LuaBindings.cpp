@@ -8,11 +8,14 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/DrawNode.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaFunction.h"
 #include "engine/script/LuaStack.h"
+#include "engine/ui/Widget.h"
 
 // Lua raises errors with longjmp, so these functions never raise: they read arguments with the
 // non-raising lua_to* calls and quietly do nothing when the object is not what they expect.
@@ -64,6 +67,9 @@ int pushed(lua_State* L, float a, float b) {
 
 // The script class of a node: the most derived one that is bound. Classes added here go first.
 const char* scriptClassOf(Ref* ref) {
+    if (dynamic_cast<Label*>(ref)) return "Label";
+    if (dynamic_cast<DrawNode*>(ref)) return "DrawNode";
+    if (dynamic_cast<ui::Widget*>(ref)) return "Widget";
     if (dynamic_cast<Scene*>(ref)) return "Scene";
     if (dynamic_cast<Layer*>(ref)) return "Layer";
     return "Node";
@@ -245,6 +251,76 @@ const ClassBinding nodeClass{
 const ClassBinding sceneClass{"Scene", "Node", {{"create", [](lua_State* L) { pushNode(L, Scene::create()); return 1; }}}, {}};
 const ClassBinding layerClass{"Layer", "Node", {{"create", [](lua_State* L) { pushNode(L, Layer::create()); return 1; }}}, {}};
 
+// ---- Pictures and widgets for script menus ---------------------------------------------------------------
+
+Color4F colour(lua_State* L, int first) {
+    auto part = [L](int index) { return lua_isnoneornil(L, index) ? 1.0f : number(L, index); };
+    return Color4F{part(first), part(first + 1), part(first + 2), part(first + 3)};
+}
+
+// eng.Label:create(text, font, size): a system-font label, centred on its position.
+const ClassBinding labelClass{
+    "Label", "Node",
+    {{"create", [](lua_State* L) {
+        float size = lua_isnoneornil(L, 4) ? 20 : number(L, 4);
+        std::string font = text(L, 3);
+        pushNode(L, Label::createWithSystemFont(text(L, 2), font.empty() ? "Arial" : font, size));
+        return 1;
+    }}},
+    {
+        {"setString", [](lua_State* L) { if (auto* l = object<Label>(L, 1)) l->setString(text(L, 2)); return 0; }},
+        {"getString", [](lua_State* L) {
+            auto* l = object<Label>(L, 1);
+            lua_pushstring(L, l ? l->getString().c_str() : "");
+            return 1;
+        }},
+    }};
+
+// Colours are r, g, b, a from 0 to 1 (a missing part is 1).
+const ClassBinding drawNodeClass{
+    "DrawNode", "Node",
+    {{"create", [](lua_State* L) { pushNode(L, DrawNode::create()); return 1; }}},
+    {
+        {"drawSolidRect", [](lua_State* L) {
+            if (auto* d = object<DrawNode>(L, 1))
+                d->drawSolidRect(Vec2{number(L, 2), number(L, 3)}, Vec2{number(L, 4), number(L, 5)}, colour(L, 6));
+            return 0;
+        }},
+        {"drawRect", [](lua_State* L) {
+            if (auto* d = object<DrawNode>(L, 1))
+                d->drawRect(Vec2{number(L, 2), number(L, 3)}, Vec2{number(L, 4), number(L, 5)}, colour(L, 6));
+            return 0;
+        }},
+        {"clear", [](lua_State* L) { if (auto* d = object<DrawNode>(L, 1)) d->clear(); return 0; }},
+    }};
+
+// A touch area of its content size. The listener gets (widget, kind): 0 began, 1 moved, 2 ended, 3 cancelled.
+const ClassBinding widgetClass{
+    "Widget", "Node",
+    {{"create", [](lua_State* L) { pushNode(L, ui::Widget::create()); return 1; }}},
+    {
+        {"setTouchEnabled", [](lua_State* L) { if (auto* w = object<ui::Widget>(L, 1)) w->setTouchEnabled(flag(L, 2, true)); return 0; }},
+        {"setEnabled", [](lua_State* L) { if (auto* w = object<ui::Widget>(L, 1)) w->setEnabled(flag(L, 2, true)); return 0; }},
+        {"isEnabled", [](lua_State* L) { auto* w = object<ui::Widget>(L, 1); lua_pushboolean(L, w && w->isEnabled()); return 1; }},
+        {"addTouchEventListener", [](lua_State* L) {
+            auto* w = object<ui::Widget>(L, 1);
+            auto function = callback(L, 2);
+            if (!w) return 0;
+            if (!function) {
+                w->addTouchEventListener(nullptr);
+                return 0;
+            }
+            w->addTouchEventListener([function](Ref* sender, ui::Widget::TouchEventType type) {
+                LuaStack* s = function->push();
+                if (!s) return;
+                pushNode(s->getLuaState(), dynamic_cast<Node*>(sender));
+                s->pushInt(static_cast<int>(type));
+                s->executeFunction(2);
+            });
+            return 0;
+        }},
+    }};
+
 // ---- Actions --------------------------------------------------------------------------------------------
 
 const ClassBinding actionClass{"Action", nullptr, {}, {
@@ -310,7 +386,8 @@ void registerEngineBindings(LuaStack& stack) {
     lua_State* L = stack.getLuaState();
     lua_newtable(L);
     lua_setglobal(L, "eng");
-    for (const ClassBinding* binding : {&director, &nodeClass, &sceneClass, &layerClass, &actionClass})
+    for (const ClassBinding* binding :
+         {&director, &nodeClass, &sceneClass, &layerClass, &labelClass, &drawNodeClass, &widgetClass, &actionClass})
         registerBinding(stack, *binding);
     for (const ClassBinding& binding : actionConstructors) registerBinding(stack, binding);
 }

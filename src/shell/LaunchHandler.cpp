@@ -1,5 +1,6 @@
 #include "src/shell/LaunchHandler.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/Window.h"
@@ -13,7 +14,7 @@
 
 LaunchHandler::LaunchHandler(LaunchSettings settings) : settings_(std::move(settings)) {}
 
-LaunchHandler::~LaunchHandler() {}
+LaunchHandler::~LaunchHandler() { eng::AudioEngine::getInstance().shutdown(); }
 
 bool LaunchHandler::didFinishLaunching() {
     eng::Director& director = eng::Director::getInstance();
@@ -67,6 +68,9 @@ void LaunchHandler::didEnterBackground() {
     eng::Director& director = eng::Director::getInstance();
     director.stopAnimation();
     director.pause();
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
     director.getEventDispatcher().dispatchCustomEvent(kBackgroundEvent);
 }
 
@@ -76,4 +80,7 @@ void LaunchHandler::willEnterForeground() {
     eng::Director& director = eng::Director::getInstance();
     director.startAnimation();
     director.resume();
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+    audio.resumeBackgroundMusic();
+    audio.resumeAllEffects();
 }

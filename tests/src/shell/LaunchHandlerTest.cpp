@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/platform/HeadlessView.h"
 #include "tests/engine/ZipMaker.h"
@@ -105,6 +107,40 @@ TEST_F(LaunchHandlerTest, AFailingMainScriptIsLoggedAndTheLaunchSucceeds) {
     LaunchHandler handler(settings);
     EXPECT_TRUE(handler.didFinishLaunching());
     EXPECT_NE(logged.find("broken menu"), std::string::npos) << logged;
+}
+
+// Sound calls, each with whether the frames were still running and the host paused at that moment.
+class RecordingAudio : public eng::NullAudioBackend {
+public:
+    explicit RecordingAudio(std::vector<std::string>& steps) : steps_(steps) {}
+    void pauseMusic() override { note("pause music"); }
+    void resumeMusic() override { note("resume music"); }
+    void pauseAllEffects() override { note("pause effects"); }
+    void resumeAllEffects() override { note("resume effects"); }
+    void shutdown() override { steps_.push_back("shut down"); }
+    void note(const std::string& what) {
+        eng::Director& d = eng::Director::getInstance();
+        steps_.push_back(what + (d.isAnimating() ? " running" : " stopped") + (d.isPaused() ? " paused" : ""));
+    }
+
+private:
+    std::vector<std::string>& steps_;
+};
+
+TEST_F(LaunchHandlerTest, BackgroundAndForegroundTakeTheirStepsInOrder) {
+    std::vector<std::string> steps;
+    eng::AudioEngine::getInstance().setBackend(std::make_unique<RecordingAudio>(steps));
+    director().getEventDispatcher().addCustomEventListener(LaunchHandler::kBackgroundEvent, [&](eng::EventCustom* e) {
+        steps.push_back(std::string("event") + (e->getUserData() ? " with data" : ""));
+    });
+    {
+        LaunchHandler handler(settings);
+        handler.didEnterBackground();
+        handler.willEnterForeground();
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"pause music stopped paused", "pause effects stopped paused", "event",
+                                               "resume music running", "resume effects running", "shut down"}));
+    eng::AudioEngine::destroyInstance();
 }
 
 TEST_F(LaunchHandlerTest, BackgroundStopsTheFramesAndSendsTheEventOncePerTransition) {

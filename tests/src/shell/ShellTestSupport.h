@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
@@ -37,6 +38,7 @@ protected:
         eng::LuaEngine::destroyInstance();
         BagInfoLogic::destroyInstance();
         eng::FileUtils::destroyInstance();
+        eng::AudioEngine::destroyInstance();
         FileKeys::reset();
     }
     static void useAssets(const std::string& fixture) {

@@ -91,3 +91,26 @@ TEST_F(ShippedScriptsTest, FinishedAchievementsQueueTheBannerOnce) {
     EXPECT_TRUE(bridge().getAchieveFinish(1));
     EXPECT_EQ(bridge().getFinishAchieveCount(), 1);
 }
+
+TEST_F(ShippedScriptsTest, InAWindowAPersonAnswersOnThePanel) {
+    lua("g_AppOptions.headless = false");
+    std::vector<bool> answers;
+    bridge().showDialog(scene, "Unlock it with gold?", 1, [&](bool yes) { answers.push_back(yes); });
+    EXPECT_TRUE(answers.empty());  // waiting for the person
+    EXPECT_TRUE(bridge().isWaitingFeedback());
+    size_t children = scene->getChildrenCount();
+    // The panel's "No" sits right of the centre, below the text.
+    eng::Vec2 no{240 + 90, 400 - 60};
+    director().getEventDispatcher().handleTouchBegan(0, no);
+    director().getEventDispatcher().handleTouchEnded(0, no);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);  // the panel is gone
+}
+
+TEST_F(ShippedScriptsTest, TheMainMenuOpensOnTheStagesOpened) {
+    lua("require('ui.menu').show()");
+    frames(2);
+    eng::Scene* menu = director().getRunningScene();
+    ASSERT_NE(menu, scene);
+    EXPECT_GT(menu->getChildrenCount(), 5u);
+}
