@@ -132,8 +132,7 @@ void ArmatureAnimation::update(float dt) {
     } else {
         int wraps = 0;
         while (to + kEpsilon >= length) {
-            // An event on the last frame of a loop is the first frame of the next pass.
-            if (!fireFrameEvents(eventFrom_, length - 2 * kEpsilon)) return;
+            if (!fireFrameEvents(eventFrom_, length)) return;
             to -= length;
             if (++wraps >= kMaxWrapsPerUpdate) to = std::fmod(std::max(to, 0.0f), length);
             eventFrom_ = -1;

@@ -85,16 +85,19 @@ TEST_F(ArmatureTest, FrameEventAndCompletionTiming) {
 
 TEST_F(ArmatureTest, LoopingMovementReportsEachPass) {
     Armature* a = hero();
-    int loops = 0, steps = 0, completes = 0;
+    int loops = 0, steps = 0, ends = 0, completes = 0;
     a->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType type, const std::string&) {
         if (type == MovementEventType::LOOP_COMPLETE) ++loops;
         if (type == MovementEventType::COMPLETE) ++completes;
     });
-    a->getAnimation()->setFrameEventCallFunc([&](Bone*, const std::string&, int, int) { ++steps; });
+    a->getAnimation()->setFrameEventCallFunc([&](Bone*, const std::string& name, int, int) {
+        ++(name == "end" ? ends : steps);
+    });
     a->getAnimation()->play("idle");
     frames(50);  // 50 ticks over a 20-frame loop
     EXPECT_EQ(loops, 2);
     EXPECT_EQ(steps, 3);
+    EXPECT_EQ(ends, 2);  // the last frame of the loop is reached at each wrap
     EXPECT_EQ(completes, 0);
     // Playing it once instead ends after one pass.
     a->getAnimation()->playWithIndex(1, 0);
