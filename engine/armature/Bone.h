@@ -31,6 +31,8 @@ public:
     // Parent-bone-to-bone-to-armature transform, as of the armature's last update.
     const AffineTransform& getWorldTransform() const { return world_; }
     // The bone's place in the armature's space: position, scale and rotation summed along its chain.
+    // The skeleton's origin is the armature's anchor point, so armature->convertToWorldSpaceAR(position)
+    // takes the position to the world.
     BonePose getWorldInfo() const { return worldInfo_; }
 
     // Displays. Only the selected one is visible; index -1 selects none.
