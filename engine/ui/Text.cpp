@@ -1,7 +1,5 @@
 #include "engine/ui/Text.h"
 
-#include <algorithm>
-
 namespace eng::ui {
 
 Text* Text::create() {
@@ -17,28 +15,37 @@ Text* Text::create() {
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     Text* widget = create();
     if (!widget) return nullptr;
-    widget->fontName_ = fontName;
-    widget->setFontSize(fontSize);
+    widget->label_->setSystemFontName(fontName);
+    widget->label_->setSystemFontSize(fontSize);
     widget->setString(text);
     return widget;
 }
 
+bool Text::init() {
+    if (!Widget::init()) return false;
+    label_ = Label::createWithSystemFont("", "Arial", 20);
+    if (!label_) return false;
+    label_->setAnchorPoint({0, 0});
+    addChild(label_.get());
+    return true;
+}
+
 void Text::setString(const std::string& text) {
     text_ = text;
-    measure();
+    label_->setString(text);
+    fit();
+}
+
+void Text::setFontName(const std::string& name) {
+    label_->setSystemFontName(name);
+    fit();
 }
 
 void Text::setFontSize(float size) {
-    fontSize_ = std::max(size, 0.0f);
-    measure();
+    label_->setSystemFontSize(size);
+    fit();
 }
 
-void Text::measure() {
-    // UTF-8 characters, not bytes.
-    size_t count = 0;
-    for (unsigned char c : text_)
-        if ((c & 0xC0) != 0x80) ++count;
-    setContentSize({static_cast<float>(count) * fontSize_ / 2, text_.empty() ? 0 : fontSize_});
-}
+void Text::fit() { setContentSize(label_->getContentSize()); }
 
 }  // namespace eng::ui

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace eng::ui {
 
-// A line of text in a system font. Its size is measured from the font size: every character is
-// fontSize / 2 wide and the line is fontSize high.
+// Text in a system font ("Arial" by default), drawn by a label; the widget takes the label's size.
 class Text : public Widget {
 public:
     static Text* create();
@@ -15,13 +16,15 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setFontName(const std::string& name) { fontName_ = name; }
-    const std::string& getFontName() const { return fontName_; }
+    void setFontName(const std::string& name);
+    const std::string& getFontName() const { return label_->getSystemFontName(); }
     void setFontSize(float size);
-    float getFontSize() const { return fontSize_; }
+    float getFontSize() const { return label_->getSystemFontSize(); }
     // The text's own colour, under the widget's colour.
-    void setTextColor(const Color4B& color) { textColor_ = color; }
-    const Color4B& getTextColor() const { return textColor_; }
+    void setTextColor(const Color4B& color) { label_->setTextColor(color); }
+    const Color4B& getTextColor() const { return label_->getTextColor(); }
+    Label* getLabel() const { return label_.get(); }
+    bool init() override;
 
     std::string getDescription() const override { return "Text"; }
 
@@ -29,12 +32,10 @@ protected:
     Text() = default;
 
 private:
-    void measure();
+    void fit();
 
     std::string text_;
-    std::string fontName_ = "Arial";
-    float fontSize_ = 20;
-    Color4B textColor_;
+    RefPtr<Label> label_;
 };
 
 }  // namespace eng::ui

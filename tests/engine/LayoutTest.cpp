@@ -68,6 +68,11 @@ TEST_F(LayoutTest, ReadsASmallTree) {
     EXPECT_EQ(label->getString(), "Hi");
     EXPECT_EQ(label->getFontName(), "Arial");
     EXPECT_EQ(label->getTextColor(), (Color4B{255, 0, 0, 255}));
+    // Sized by the font: a longer text is wider.
+    float narrow = label->getContentSize().width;
+    EXPECT_GT(narrow, 0);
+    label->setString("Hello there");
+    EXPECT_GT(label->getContentSize().width, narrow);
 
     LoadingBar* bar = find<LoadingBar>(root, "bar");
     ASSERT_NE(bar, nullptr);
