@@ -11,6 +11,7 @@
 #include "engine/resources/Image.h"
 #include "engine/resources/PlistReader.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "tests/HeadlessFixture.h"
 
 using namespace eng;
@@ -29,6 +30,8 @@ protected:
         FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
     }
     void TearDown() override {
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
         FileUtils::destroyInstance();
         HeadlessTest::TearDown();
     }
@@ -143,6 +146,17 @@ TEST_F(AssetArtTest, TheFightFindsItsNamedFrames) {
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(coins.count("battle_point_score_" + std::to_string(i) + ".png"), 1u) << i;
     EXPECT_EQ(frames("res/bullets/bullets.plist").count("emit_effect.png"), 1u);
     EXPECT_EQ(texture("res/bullets/self_plane_bullets.plist"), "self_plane_bullets.jpg");
+}
+
+TEST_F(AssetArtTest, TheEngineLoadsBothBulletSheetsWithTheirPictures) {
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile("res/bullets/bullets.plist");
+    cache.addSpriteFramesWithFile("res/bullets/self_plane_bullets.plist");
+    for (const char* name : {"bullet_round_red_1.png", "collison_101_1.png", "player_bolt_red_1.png"}) {
+        SpriteFrame* f = cache.findSpriteFrame(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_NE(f->getTexture(), nullptr) << name;
+    }
 }
 
 TEST_F(AssetArtTest, DigitStripsHaveTheCellsTheHudCuts) {
