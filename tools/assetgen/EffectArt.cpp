@@ -83,7 +83,7 @@ Canvas EffectArt::coin(int frame, int frames, int size) {
     // A turn of the coin about its vertical axis: the face narrows to its rim and widens again.
     float a = 2 * kPi * frame / frames;
     float w = std::max(std::fabs(std::cos(a)) * 12.0f, 2.5f);
-    RGBA gold = rgb(255, 200, 40), deep = rgb(180, 110, 10), edge = rgb(110, 60, 5);
+    RGBA deep = rgb(180, 110, 10), edge = rgb(110, 60, 5);
     k.glow(Shape::ellipse({0, 0}, w, 12), rgb(255, 220, 100), 3, 0.35f);
     k.fill(Shape::ellipse({0, 0}, w + 0.5f, 12.5f), edge);
     k.fill(Shape::ellipse({0, 0}, w, 12), linear({-w, -12}, {w, 12}, rgb(255, 245, 170), deep));
@@ -98,7 +98,6 @@ Canvas EffectArt::coin(int frame, int frames, int size) {
         k.fill(Shape::polygon(st), rgb(255, 250, 200));
     }
     if (frame % 4 == 0) k.fill(Shape::star({-w * 0.4f, -6}, 4, 4, 0.8f, -90), withAlpha(kWhite, 0.9f));
-    (void)gold;
     return k;
 }
 

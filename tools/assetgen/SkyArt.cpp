@@ -60,6 +60,21 @@ Canvas SkyArt::sky() {
             c.fill(Shape::circle(p + V2{0, dy}, r), withAlpha(col, a));
         });
     }
+    // Banks of cloud along both edges frame the play field and give the scroll something to move against.
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < 14; ++i) {
+            float y = (i + rnd.next() * 0.8f) * H / 14.0f;
+            float reach = rnd.next() < 0.3f ? 90.0f : 35.0f;
+            float x = side == 0 ? rnd.next() * reach - 15 : W + 15 - rnd.next() * reach;
+            float r = 18 + rnd.next() * 40;
+            V2 p{x, y};
+            wrapped([&](float dy) {
+                c.glow(Shape::circle(p + V2{0, dy}, r * 0.6f), rgb(40, 50, 95), r * 0.8f, 0.4f);
+                c.glow(Shape::circle(p + V2{side == 0 ? r * 0.2f : -r * 0.2f, dy - r * 0.25f}, r * 0.35f), rgb(85, 100, 150),
+                       r * 0.5f, 0.18f);
+            });
+        }
+    }
     // Drifting clouds: clusters of soft puffs, dark blue-grey so that bullets stay readable over them.
     for (int i = 0; i < 7; ++i) {
         V2 centre{rnd.next() * W, rnd.next() * H};

@@ -30,14 +30,12 @@ Canvas contactSheet(const Sheet& enemyBullets, const Sheet& playerBullets, const
     for (int x = 0; x < W; x += sky.width())
         for (int y = 0; y < H; y += sky.height()) out.draw(sky, x, y);
     int y = 10;
-    // Bullets at twice their size.
-    const Canvas& eb = enemyBullets.picture();
-    out.draw(eb.scaled(eb.width() * 2 > W ? W : eb.width() * 2, eb.width() * 2 > W ? eb.height() * W / eb.width() : eb.height() * 2), 0, y);
-    y += eb.height() * W / eb.width() + 10;
-    Canvas pb(playerBullets.picture().width(), playerBullets.picture().height());
-    pb.draw(playerBullets.picture(), 0, 0);
-    out.draw(pb.scaled(W, pb.height() * W / pb.width()), 0, y);
-    y += pb.height() * W / pb.width() + 10;
+    // The bullet sheets enlarged to the full width.
+    for (const Canvas* s : {&enemyBullets.picture(), &playerBullets.picture()}) {
+        int h = s->height() * W / s->width();
+        out.draw(s->scaled(W, h), 0, y);
+        y += h + 10;
+    }
     for (int i = 0; i < 5; ++i) out.draw(CraftArt::dragon(101 + i, 280, 0.1f, true), i * 288, y);
     y += 280;
     for (int i = 0; i < 5; ++i) {
