@@ -15,6 +15,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/script/LuaFunction.h"
 #include "engine/script/LuaStack.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 
 // Lua raises errors with longjmp, so these functions never raise: they read arguments with the
@@ -69,6 +77,12 @@ int pushed(lua_State* L, float a, float b) {
 const char* scriptClassOf(Ref* ref) {
     if (dynamic_cast<Label*>(ref)) return "Label";
     if (dynamic_cast<DrawNode*>(ref)) return "DrawNode";
+    if (dynamic_cast<ui::TextAtlas*>(ref)) return "TextAtlas";
+    if (dynamic_cast<ui::Text*>(ref)) return "Text";
+    if (dynamic_cast<ui::LoadingBar*>(ref)) return "LoadingBar";
+    if (dynamic_cast<ui::ImageView*>(ref)) return "ImageView";
+    if (dynamic_cast<ui::Button*>(ref)) return "Button";
+    if (dynamic_cast<ui::Layout*>(ref)) return "Layout";
     if (dynamic_cast<ui::Widget*>(ref)) return "Widget";
     if (dynamic_cast<Scene*>(ref)) return "Scene";
     if (dynamic_cast<Layer*>(ref)) return "Layer";
@@ -302,6 +316,11 @@ const ClassBinding widgetClass{
         {"setTouchEnabled", [](lua_State* L) { if (auto* w = object<ui::Widget>(L, 1)) w->setTouchEnabled(flag(L, 2, true)); return 0; }},
         {"setEnabled", [](lua_State* L) { if (auto* w = object<ui::Widget>(L, 1)) w->setEnabled(flag(L, 2, true)); return 0; }},
         {"isEnabled", [](lua_State* L) { auto* w = object<ui::Widget>(L, 1); lua_pushboolean(L, w && w->isEnabled()); return 1; }},
+        {"isTouchEnabled", [](lua_State* L) { auto* w = object<ui::Widget>(L, 1); lua_pushboolean(L, w && w->isTouchEnabled()); return 1; }},
+        {"setBright", [](lua_State* L) { if (auto* w = object<ui::Widget>(L, 1)) w->setBright(flag(L, 2, true)); return 0; }},
+        {"isBright", [](lua_State* L) { auto* w = object<ui::Widget>(L, 1); lua_pushboolean(L, w && w->isBright()); return 1; }},
+        // seekWidgetByName(name): this widget or the first of that name below it, or nil.
+        {"seekWidgetByName", [](lua_State* L) { pushNode(L, ui::Helper::seekWidgetByName(object<ui::Widget>(L, 1), text(L, 2))); return 1; }},
         {"addTouchEventListener", [](lua_State* L) {
             auto* w = object<ui::Widget>(L, 1);
             auto function = callback(L, 2);
@@ -318,6 +337,101 @@ const ClassBinding widgetClass{
                 s->executeFunction(2);
             });
             return 0;
+        }},
+    }};
+
+// Pictures are files, or frames of the frame cache when the last argument is true.
+ui::Widget::TextureResType resType(lua_State* L, int index) {
+    return flag(L, index, false) ? ui::Widget::TextureResType::PLIST : ui::Widget::TextureResType::LOCAL;
+}
+
+// eng.Layout:create(); eng.Layout:createFromFile(path): the root of a layout file, or nil.
+const ClassBinding layoutClass{
+    "Layout", "Widget",
+    {
+        {"create", [](lua_State* L) { pushNode(L, ui::Layout::create()); return 1; }},
+        {"createFromFile", [](lua_State* L) { pushNode(L, ui::LayoutReader::createWidgetFromJsonFile(text(L, 2))); return 1; }},
+    },
+    {
+        {"setClippingEnabled", [](lua_State* L) { if (auto* l = object<ui::Layout>(L, 1)) l->setClippingEnabled(flag(L, 2, true)); return 0; }},
+        // setBackGroundColor(r, g, b [, a]) with parts 0..255.
+        {"setBackGroundColor", [](lua_State* L) {
+            auto* l = object<ui::Layout>(L, 1);
+            if (!l) return 0;
+            l->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+            l->setBackGroundColor(Color3B{byte(L, 2), byte(L, 3), byte(L, 4)});
+            l->setBackGroundColorOpacity(lua_isnoneornil(L, 5) ? 255 : byte(L, 5));
+            return 0;
+        }},
+    }};
+
+// eng.Button:create(normal [, pressed [, disabled [, fromFrames]]])
+const ClassBinding buttonClass{
+    "Button", "Widget",
+    {{"create", [](lua_State* L) {
+        pushNode(L, ui::Button::create(text(L, 2), text(L, 3), text(L, 4), resType(L, 5)));
+        return 1;
+    }}},
+    {
+        {"loadTextures", [](lua_State* L) {
+            if (auto* b = object<ui::Button>(L, 1)) b->loadTextures(text(L, 2), text(L, 3), text(L, 4), resType(L, 5));
+            return 0;
+        }},
+    }};
+
+// eng.ImageView:create(name [, fromFrame])
+const ClassBinding imageViewClass{
+    "ImageView", "Widget",
+    {{"create", [](lua_State* L) { pushNode(L, ui::ImageView::create(text(L, 2), resType(L, 3))); return 1; }}},
+    {
+        {"loadTexture", [](lua_State* L) { if (auto* i = object<ui::ImageView>(L, 1)) i->loadTexture(text(L, 2), resType(L, 3)); return 0; }},
+    }};
+
+// eng.LoadingBar:create(name, percent [, fromFrame])
+const ClassBinding loadingBarClass{
+    "LoadingBar", "Widget",
+    {{"create", [](lua_State* L) { pushNode(L, ui::LoadingBar::create(text(L, 2), number(L, 3), resType(L, 4))); return 1; }}},
+    {
+        {"setPercent", [](lua_State* L) { if (auto* b = object<ui::LoadingBar>(L, 1)) b->setPercent(number(L, 2)); return 0; }},
+        {"getPercent", [](lua_State* L) { auto* b = object<ui::LoadingBar>(L, 1); lua_pushnumber(L, b ? b->getPercent() : 0); return 1; }},
+    }};
+
+// eng.Text:create(text [, font [, size]]): a text widget, "Arial" 20 by default.
+const ClassBinding textClass{
+    "Text", "Widget",
+    {{"create", [](lua_State* L) {
+        std::string font = text(L, 3);
+        pushNode(L, ui::Text::create(text(L, 2), font.empty() ? "Arial" : font, lua_isnoneornil(L, 4) ? 20 : number(L, 4)));
+        return 1;
+    }}},
+    {
+        {"setString", [](lua_State* L) { if (auto* t = object<ui::Text>(L, 1)) t->setString(text(L, 2)); return 0; }},
+        {"getString", [](lua_State* L) {
+            auto* t = object<ui::Text>(L, 1);
+            lua_pushstring(L, t ? t->getString().c_str() : "");
+            return 1;
+        }},
+        // setTextColor(r, g, b [, a]) with parts 0..255.
+        {"setTextColor", [](lua_State* L) {
+            if (auto* t = object<ui::Text>(L, 1))
+                t->setTextColor(Color4B{byte(L, 2), byte(L, 3), byte(L, 4), lua_isnoneornil(L, 5) ? uint8_t{255} : byte(L, 5)});
+            return 0;
+        }},
+    }};
+
+// eng.TextAtlas:create(text, charMapFile, itemWidth, itemHeight, startChar)
+const ClassBinding textAtlasClass{
+    "TextAtlas", "Widget",
+    {{"create", [](lua_State* L) {
+        pushNode(L, ui::TextAtlas::create(text(L, 2), text(L, 3), integer(L, 4), integer(L, 5), text(L, 6)));
+        return 1;
+    }}},
+    {
+        {"setString", [](lua_State* L) { if (auto* t = object<ui::TextAtlas>(L, 1)) t->setString(text(L, 2)); return 0; }},
+        {"getString", [](lua_State* L) {
+            auto* t = object<ui::TextAtlas>(L, 1);
+            lua_pushstring(L, t ? t->getString().c_str() : "");
+            return 1;
         }},
     }};
 
@@ -387,7 +501,8 @@ void registerEngineBindings(LuaStack& stack) {
     lua_newtable(L);
     lua_setglobal(L, "eng");
     for (const ClassBinding* binding :
-         {&director, &nodeClass, &sceneClass, &layerClass, &labelClass, &drawNodeClass, &widgetClass, &actionClass})
+         {&director, &nodeClass, &sceneClass, &layerClass, &labelClass, &drawNodeClass, &widgetClass, &layoutClass,
+          &buttonClass, &imageViewClass, &loadingBarClass, &textClass, &textAtlasClass, &actionClass})
         registerBinding(stack, *binding);
     for (const ClassBinding& binding : actionConstructors) registerBinding(stack, binding);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/ui/Button.h"
@@ -180,6 +181,51 @@ TEST_F(LayoutTest, BadLayouts) {
     EXPECT_EQ(w->getName(), "");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->getOpacity(), 255);
+}
+
+}  // namespace
+
+namespace {
+
+class LayoutScriptTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        LuaEngine::destroyInstance();
+    }
+    void TearDown() override {
+        LuaEngine::destroyInstance();
+        LayoutTest::TearDown();
+    }
+    bool run(const std::string& code) { return LuaEngine::getInstance().executeString(code); }
+    int call(const char* name) { return LuaEngine::getInstance().getLuaStack().executeGlobalFunction(name); }
+};
+
+TEST_F(LayoutScriptTest, ScriptsBuildButtonsTextsAndLayouts) {
+    ASSERT_TRUE(run(R"(
+        local root = eng.Layout:createFromFile('ui/small.ExportJson')
+        eng.Director:getRunningScene():addChild(root)
+        local ok = root:seekWidgetByName('btn_ok')
+        presses = 0
+        ok:addTouchEventListener(function(sender, kind) if kind == 2 then presses = presses + 1 end end)
+        local panel = eng.Layout:create()
+        panel:setContentSize(100, 50)
+        panel:setBackGroundColor(0, 0, 0, 128)
+        local caption = eng.Text:create('Go', 'Arial', 24)
+        caption:setTextColor(255, 0, 0)
+        panel:addChild(caption)
+        local gold = root:seekWidgetByName('gold')
+        gold:setString('77')
+        function check()
+            return presses == 1 and caption:getString() == 'Go' and gold:getString() == '77'
+               and root:seekWidgetByName('nobody') == nil and eng.Layout:createFromFile('ui/none.json') == nil
+               and ok:isTouchEnabled() and eng.Button:create('#btn_n.png') ~= nil
+        end
+    )"));
+    EventDispatcher& input = director().getEventDispatcher();
+    input.handleTouchBegan(0, {100, 100});
+    input.handleTouchEnded(0, {100, 100});
+    EXPECT_EQ(call("check"), 1);
 }
 
 }  // namespace
