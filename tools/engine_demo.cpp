@@ -2,6 +2,7 @@
 // Prints one JSON line: {"frames":..,"nodes":..,"meanMsPerFrame":..}.
 #include <cstdio>
 
+#include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/HeadlessRunner.h"
@@ -46,6 +47,13 @@ int main() {
         d->setContentSize({8, 8});
         scene->addChild(d, i % 3);
         d->scheduleUpdate();
+        // Every other node also pulses and fades through timed actions, as the game's effects do.
+        if (i % 2 == 0) {
+            auto* pulse = eng::Sequence::create(eng::EaseSineInOut::create(eng::ScaleTo::create(0.5f, 1.5f)),
+                                                eng::Spawn::create(eng::ScaleTo::create(0.5f, 1), eng::FadeTo::create(0.5f, 128)),
+                                                eng::FadeIn::create(0.25f), eng::DelayTime::create(0.1f * (i % 5)));
+            d->runAction(eng::RepeatForever::create(pulse));
+        }
     }
     director.runWithScene(scene);
     double start = eng::Clock::monotonicSeconds();
