@@ -1,12 +1,13 @@
 #include "src/data/FileKeys.h"
 
+#include "engine/platform/DeviceId.h"
+
 namespace {
 
 const char* const kScriptKey = "qel.vind";
 const char* const kSignature = "vextoni";
 
 struct Keys {
-    std::string deviceId;
     std::string scriptKey = kScriptKey;
     std::string signature = kSignature;
 };
@@ -18,15 +19,18 @@ Keys& keys() {
 
 }  // namespace
 
-void FileKeys::setDeviceId(std::string id) { keys().deviceId = std::move(id); }
-const std::string& FileKeys::getDeviceId() { return keys().deviceId; }
+void FileKeys::setDeviceId(const std::string& id) { eng::DeviceId::set(id); }
+std::string FileKeys::getDeviceId() { return eng::DeviceId::get(); }
 void FileKeys::setScriptKey(std::string key) { keys().scriptKey = std::move(key); }
 const std::string& FileKeys::getScriptKey() { return keys().scriptKey; }
 void FileKeys::setSignature(std::string signature) { keys().signature = std::move(signature); }
 const std::string& FileKeys::getSignature() { return keys().signature; }
-void FileKeys::reset() { keys() = Keys{}; }
+void FileKeys::reset() {
+    keys() = Keys{};
+    eng::DeviceId::reset();
+}
 
-std::string FileKeys::deviceKey() { return keys().deviceId + keys().scriptKey; }
+std::string FileKeys::deviceKey() { return getDeviceId() + keys().scriptKey; }
 
 eng::Bytes FileKeys::readDecrypted(const std::string& path) {
     return eng::FileUtils::getInstance().getDecryptedData(path, keys().signature, keys().scriptKey, deviceKey());

@@ -9,8 +9,9 @@
 // which the cipher uses the first 16 bytes) is only ever built in memory.
 class FileKeys {
 public:
-    static void setDeviceId(std::string id);
-    static const std::string& getDeviceId();
+    // The device identifier of the platform (eng::DeviceId); setting it overrides the machine's.
+    static void setDeviceId(const std::string& id);
+    static std::string getDeviceId();
     static void setScriptKey(std::string key);
     static const std::string& getScriptKey();
     static void setSignature(std::string signature);

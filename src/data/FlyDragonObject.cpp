@@ -6,7 +6,9 @@
 
 #include "engine/base/Clock.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/Emitter.h"
 #include "src/data/TableManager.h"
@@ -22,6 +24,13 @@ std::string markerFrame(int id, int index) {
     char name[64];
     std::snprintf(name, sizeof name, "collison_%d_%d.png", id, index);
     return name;
+}
+
+// A picture of the loaded sheets, else a picture file.
+eng::Sprite* picture(const std::string& name) {
+    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().findSpriteFrame(name))
+        return eng::Sprite::createWithSpriteFrame(frame);
+    return eng::Sprite::create(name);
 }
 
 }  // namespace
@@ -224,13 +233,35 @@ void FlyDragonObject::onChangeStatus(float) {
     refreshStatusMarks();
 }
 
+void FlyDragonObject::startChangeStatus() {
+    auto* page = dynamic_cast<eng::ui::Layout*>(getParent());
+    if (!page) return;
+    const eng::Size size = page->getContentSize();
+    auto place = [&](eng::Node* mark, float x, float y, int tag) {
+        if (!mark) return;
+        mark->setAnchorPoint({0, 0.5f});
+        mark->setPosition(x * size.width, y * size.height);
+        page->addChild(mark, 50, tag);
+    };
+    place(picture("common_use_texture_lv.png"), 0.1f, 0.85f, eng::Node::INVALID_TAG);
+    place(picture("common_use_texture_max.png"), 0.16f, 0.85f, TAG_MAX);
+    place(picture("common_use_texture_furious.png"), 0.16f, 0.85f, TAG_FURIOUS);
+    place(eng::LabelAtlas::create(std::to_string(getLevel()), "res/ui/label_atlas_level_number.png", 13, 19, '0'),
+          0.16f, 0.848f, TAG_LEVEL);
+    refreshStatusMarks();
+    schedule([this](float dt) { onChangeStatus(dt); }, kStatusInterval, "onChangeStatus");
+}
+
 void FlyDragonObject::refreshStatusMarks() {
     eng::Node* parent = getParent();
     if (!parent) return;
     bool atMax = getLevel() == getLevelMax();
     if (eng::Node* mark = parent->getChildByTag(TAG_MAX)) mark->setVisible(atMax && !showingFurious_);
     if (eng::Node* mark = parent->getChildByTag(TAG_FURIOUS)) mark->setVisible(showingFurious_);
-    if (eng::Node* mark = parent->getChildByTag(TAG_LEVEL)) mark->setVisible(!atMax && !showingFurious_);
+    if (eng::Node* mark = parent->getChildByTag(TAG_LEVEL)) {
+        mark->setVisible(!atMax && !showingFurious_);
+        if (auto* label = dynamic_cast<eng::LabelAtlas*>(mark)) label->setString(std::to_string(getLevel()));
+    }
 }
 
 void FlyDragonObject::stopChangeStatus() {

@@ -65,6 +65,8 @@ public:
 
     // The status display cycles the preview: the next level, the one after with the furious pattern, back
     // to the home level, and again; at the highest level furious and normal alternate. One step every 1.5 s.
+    // Only for a dragon shown in a layout widget: adds the level, max and furious marks to it.
+    void startChangeStatus();
     void stopChangeStatus();
     void onChangeStatus(float dt);
     bool isShowingFurious() const { return showingFurious_; }

@@ -6,6 +6,8 @@
 #include "src/data/PartnerPlaneObject.h"
 #include "src/data/RamPage.h"
 #include "src/data/TableManager.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/ui/Layout.h"
 #include "tests/HeadlessFixture.h"
 
 namespace {
@@ -246,6 +248,52 @@ TEST_F(CharacterObjectTest, PreviewSitsBesideTheDragon) {
     frames(3);
     d->cleanUp(true);
     EXPECT_EQ(container->getParent(), nullptr);
+}
+
+TEST_F(CharacterObjectTest, StatusDisplayRunsEveryOneAndAHalfSecondsInALayout) {
+    eng::ui::Layout* page = eng::ui::Layout::create();
+    page->setContentSize({400, 600});
+    scene->addChild(page);
+    FlyDragonObject* d = FlyDragonObject::create(101, 5);
+    ASSERT_NE(d, nullptr);
+    page->addChild(d);
+    d->startChangeStatus();
+    eng::Node* max = page->getChildByTag(FlyDragonObject::TAG_MAX);
+    eng::Node* furious = page->getChildByTag(FlyDragonObject::TAG_FURIOUS);
+    eng::Node* level = page->getChildByTag(FlyDragonObject::TAG_LEVEL);
+    ASSERT_TRUE(max && furious && level);
+    EXPECT_EQ(level->getPosition(), eng::Vec2(64, 508.8f));
+    EXPECT_EQ(level->getLocalZOrder(), 50);
+    EXPECT_FALSE(level->isVisible());
+    EXPECT_EQ(static_cast<eng::LabelAtlas*>(level)->getString(), "5");
+    auto shows = [&](bool atMax, bool isFurious) {
+        EXPECT_EQ(max->isVisible(), atMax);
+        EXPECT_EQ(furious->isVisible(), isFurious);
+        EXPECT_EQ(d->isShowingFurious(), isFurious);
+    };
+    shows(true, false);
+    frames(95);
+    shows(false, true);
+    EXPECT_EQ(d->getBullet(), "red_furious");
+    frames(90);
+    shows(true, false);
+    EXPECT_EQ(d->getBullet(), "red_5");
+    d->stopChangeStatus();
+    EXPECT_EQ(page->getChildByTag(FlyDragonObject::TAG_LEVEL), nullptr);
+    frames(200);
+    EXPECT_FALSE(d->isShowingFurious());
+}
+
+TEST_F(CharacterObjectTest, StatusDisplayNeedsALayout) {
+    eng::Node* page = eng::Node::create();
+    scene->addChild(page);
+    FlyDragonObject* d = FlyDragonObject::create(101, 1);
+    ASSERT_NE(d, nullptr);
+    page->addChild(d);
+    d->startChangeStatus();
+    EXPECT_EQ(page->getChildrenCount(), 1u);  // nothing added
+    frames(200);
+    EXPECT_EQ(d->getLevel(), 1);
 }
 
 }  // namespace
