@@ -35,7 +35,7 @@ SpriteBatchNode::~SpriteBatchNode() {
 void SpriteBatchNode::reserveCapacity(size_t capacity) {
     if (capacity <= capacity_) return;
     capacity_ = capacity;
-    vertices_.reserve(capacity * 4);
+    vertices_.resize(capacity * 4);
     size_t old = indices_.size() / 6;
     indices_.resize(capacity * 6);
     for (size_t q = old; q < capacity; ++q)
@@ -97,9 +97,9 @@ void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parent
     }
     const Size& size = sprite->getTextureRect().size;
     if (size.width > 0 && size.height > 0) {
-        size_t at = vertices_.size();
-        vertices_.resize(at + 4);
-        sprite->makeQuad(&vertices_[at], world);
+        // Nested sprites can outnumber the direct children the buffers were sized for.
+        if (quadCount_ == capacity_) reserveCapacity(capacity_ * 2);
+        sprite->makeQuad(&vertices_[quadCount_ * 4], world);
         ++quadCount_;
     }
     for (; i < kids.size(); ++i)
@@ -110,13 +110,10 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     if (!visible_) return;
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
-    vertices_.clear();
     quadCount_ = 0;
     for (Node* child : children_) appendSprite(static_cast<Sprite*>(child), world);
     if (quadCount_ == 0) return;
-    // Nested sprites can outnumber the direct children the buffers were sized for.
-    if (quadCount_ > capacity_) reserveCapacity(quadCount_);
-    renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), quadCount_ * 6, texture_.get(), blend_);
+    renderer.drawTriangles(vertices_.data(), quadCount_ * 4, indices_.data(), quadCount_ * 6, texture_.get(), blend_);
 }
 
 }  // namespace eng

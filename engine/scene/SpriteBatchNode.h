@@ -40,7 +40,7 @@ public:
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     // The vertices of the last frame drawn: four per sprite, in drawing order.
-    const std::vector<Vertex>& getVertices() const { return vertices_; }
+    const Vertex* getVertices() const { return vertices_.data(); }
     size_t getQuadCount() const { return quadCount_; }
 
 protected:
@@ -56,7 +56,7 @@ private:
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     size_t capacity_ = 0;
     size_t quadCount_ = 0;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  // capacity × 4, the first quadCount_ × 4 in use
     std::vector<int> indices_;
 };
 
