@@ -19,8 +19,18 @@ constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/Liber
 constexpr const char* kSystemFontFallback = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // Open fonts by file and pixel size, kept for the life of the process (labels change text often).
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> byFileAndSize;
+    ~OpenFonts() {
+        for (auto& entry : byFileAndSize)
+            if (entry.second) TTF_CloseFont(entry.second);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 TTF_Font* fontFor(const std::string& path, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static OpenFonts open;
+    auto& fonts = open.byFileAndSize;
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;

@@ -61,7 +61,7 @@ TEST_F(SpriteAnimateTest, DelayUnitsLoopsAndRestoringTheFirstFrame) {
 }
 
 TEST_F(SpriteAnimateTest, ReverseAndNonSpriteTargets) {
-    Animation* animation = Animation::createWithSpriteFrames(frameList, 0.1f);
+    RefPtr<Animation> animation = Animation::createWithSpriteFrames(frameList, 0.1f);  // outlives the frames below
     Animate* backwards = Animate::create(animation)->reverse();
     ASSERT_NE(backwards, nullptr);
     sprite->runAction(backwards);
