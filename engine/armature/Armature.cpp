@@ -9,8 +9,9 @@ namespace eng {
 namespace {
 
 // Armatures shown on bones may show armatures in turn; a file that nests deeper (or loops back on
-// itself) is cut off here.
+// itself) is cut off here, and so is one that would fan out into more armatures than this in all.
 constexpr int kMaxNesting = 8;
+constexpr int kMaxNestedArmatures = 256;
 
 void placeDisplay(Node* display, const BonePose& offset) {
     display->setPosition(offset.x, offset.y);
@@ -20,11 +21,14 @@ void placeDisplay(Node* display, const BonePose& offset) {
 
 }  // namespace
 
-Armature* Armature::create(const std::string& name) { return createNested(name, 0); }
+Armature* Armature::create(const std::string& name) {
+    int budget = kMaxNestedArmatures;
+    return createNested(name, 0, budget);
+}
 
-Armature* Armature::createNested(const std::string& name, int depth) {
+Armature* Armature::createNested(const std::string& name, int depth, int& budget) {
     auto* armature = new Armature();
-    if (armature->build(name, depth)) {
+    if (armature->build(name, depth, budget)) {
         armature->autorelease();
         return armature;
     }
@@ -32,9 +36,12 @@ Armature* Armature::createNested(const std::string& name, int depth) {
     return nullptr;
 }
 
-bool Armature::init(const std::string& name) { return build(name, 0); }
+bool Armature::init(const std::string& name) {
+    int budget = kMaxNestedArmatures;
+    return build(name, 0, budget);
+}
 
-bool Armature::build(const std::string& name, int depth) {
+bool Armature::build(const std::string& name, int depth, int& budget) {
     data_ = ArmatureDataManager::getInstance().getArmatureData(name);
     if (!data_) {
         log("armature: no armature named \"%s\" is registered", name.c_str());
@@ -56,7 +63,10 @@ bool Armature::build(const std::string& name, int depth) {
         for (const DisplayData& displayData : boneData.displays) {
             Node* display = nullptr;
             if (displayData.type == DisplayData::Type::ARMATURE) {
-                if (depth + 1 < kMaxNesting) display = createNested(displayData.name, depth + 1);
+                if (depth + 1 < kMaxNesting && budget > 0) {
+                    --budget;
+                    display = createNested(displayData.name, depth + 1, budget);
+                }
             } else {
                 display = Sprite::createWithSpriteFrameName(displayData.name);
             }

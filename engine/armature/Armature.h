@@ -54,8 +54,9 @@ protected:
     Armature() = default;
 
 private:
-    bool build(const std::string& name, int depth);
-    static Armature* createNested(const std::string& name, int depth);
+    // budget: how many more armatures this one may nest in all.
+    bool build(const std::string& name, int depth, int& budget);
+    static Armature* createNested(const std::string& name, int depth, int& budget);
 
     std::string armatureName_;
     std::shared_ptr<const ArmatureData> data_;

@@ -166,7 +166,8 @@ void ArmatureDataManager::destroyInstance() {
 
 bool ArmatureDataManager::parse(const std::string& text, FileContents& out, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative parsing: a hostile file nested a million deep must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) return error = "not JSON", false;
     if (!doc.IsObject()) return error = "the root is not an object", false;
     float frameRate = number(doc, "frameRate", 60);

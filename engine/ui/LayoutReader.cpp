@@ -154,7 +154,8 @@ std::string folderOf(const std::string& path) {
 
 Widget* LayoutReader::createWidgetFromJsonText(const std::string& text, const std::string& folder, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative parsing: a hostile file nested a million deep must not exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) return error = "not JSON", nullptr;
     if (!doc.IsObject()) return error = "the root is not an object", nullptr;
     auto root = doc.FindMember("root");

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,15 @@ TEST_F(ArmatureTest, SelfNestingArmatureStops) {
     int depth = 0;
     for (Armature* cur = m; cur; cur = cur->getBone("self")->getChildArmature()) ++depth;
     EXPECT_LE(depth, 8);
+    // Five armatures on each, eight deep, would be hundreds of thousands: the count is capped.
+    std::function<int(Armature*)> count = [&](Armature* a) {
+        int n = 1;
+        for (Bone* bone : a->getBones())
+            for (size_t i = 0; i < bone->getDisplayCount(); ++i)
+                if (auto* child = dynamic_cast<Armature*>(bone->getDisplay(static_cast<int>(i)))) n += count(child);
+        return n;
+    };
+    EXPECT_LE(count(m), 257);
 }
 
 TEST_F(ArmatureTest, BadInput) {
@@ -236,6 +246,13 @@ TEST_F(ArmatureTest, BadInput) {
         {"{\"armatures\": [{\"name\": \"a\", \"bones\": [{\"name\": \"b\", \"display\": 7}],"
          " \"movements\": [{\"name\": \"m\", \"length\": -5, \"bones\": {\"zz\": [{\"frame\": 1}]}}]}]}", true},
     };
+    {
+        // Nested far deeper than any stack would take recursively.
+        ArmatureDataManager::FileContents out;
+        std::string error;
+        std::string deep = "{\"armatures\": " + std::string(300000, '[');
+        EXPECT_FALSE(ArmatureDataManager::parse(deep, out, error));
+    }
     for (const Case& c : cases) {
         ArmatureDataManager::FileContents out;
         std::string error;

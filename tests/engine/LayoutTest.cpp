@@ -173,8 +173,10 @@ TEST_F(LayoutTest, BadLayouts) {
         EXPECT_EQ(LayoutReader::createWidgetFromJsonText(text, "", error), nullptr) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
-    // Wrongly typed fields read as their defaults.
     std::string error;
+    std::string deep = "{\"root\": " + std::string(300000, '[');
+    EXPECT_EQ(LayoutReader::createWidgetFromJsonText(deep, "", error), nullptr);
+    // Wrongly typed fields read as their defaults.
     Widget* w = LayoutReader::createWidgetFromJsonText(
         "{\"root\": {\"type\": \"Layout\", \"name\": 3, \"size\": [1], \"visible\": \"no\", \"opacity\": 9000}}", "", error);
     ASSERT_NE(w, nullptr) << error;
