@@ -50,6 +50,11 @@ Director::~Director() = default;
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
     nextScene_ = scene;
+    if (fade_.active) {
+        // The latest request wins: a fade still under way would otherwise swap its own scene back in.
+        fade_ = Fade{};
+        eventDispatcher_.setEnabled(true);
+    }
 }
 
 void Director::replaceScene(Scene* scene, float fadeDuration, const Color3B& color) {
