@@ -70,6 +70,24 @@ TEST_F(DirectorTest, FadeSwapsScenesAtItsMidpointWithInputOff) {
     Director::destroyInstance();  // the scene logs its exit into `log`, which ends here
 }
 
+TEST_F(DirectorTest, TheLatestSceneRequestWins) {
+    director().replaceScene(Scene::create(), 1, Color3B::BLACK);
+    frames(10);
+    Scene* direct = Scene::create();
+    director().replaceScene(direct);
+    frames(60);
+    EXPECT_EQ(director().getRunningScene(), direct);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_TRUE(director().getEventDispatcher().isEnabled());
+    // A fade asked for during a fade starts over towards the new scene.
+    director().replaceScene(Scene::create(), 1, Color3B::BLACK);
+    frames(10);
+    Scene* third = Scene::create();
+    director().replaceScene(third, 1, Color3B::BLACK);
+    frames(60);
+    EXPECT_EQ(director().getRunningScene(), third);
+}
+
 TEST_F(DirectorTest, PauseStopsActionsAndUpdates) {
     Node* n = Node::create();
     scene->addChild(n);
