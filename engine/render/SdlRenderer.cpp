@@ -155,7 +155,9 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         SDL_Vertex& s = scratch_[i];
         s.position = {v.position.x * scaleX_, height - v.position.y * scaleY_};
         s.color = {v.color.r, v.color.g, v.color.b, v.color.a};
-        s.tex_coord = {v.texCoord.x, v.texCoord.y};
+        // SDL refuses a whole call when one coordinate leaves [0, 1] (a sheet frame reaching past its
+        // picture, or a repeating texture): clamped, the rest of the batch still draws.
+        s.tex_coord = {std::clamp(v.texCoord.x, 0.0f, 1.0f), std::clamp(v.texCoord.y, 0.0f, 1.0f)};
     }
     SDL_BlendMode mode = blendModeOf(blend);
     if (handle) SDL_SetTextureBlendMode(handle, mode);

@@ -90,6 +90,17 @@ TEST_F(RenderTest, BatchDrawsItsSpritesInOneCallInOrder) {
     expectColor(pixelAt(30, 20), 0, 0, 255);
 }
 
+TEST_F(RenderTest, ASpriteReachingPastItsPictureDoesNotBlankTheBatch) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
+    scene->addChild(batch);
+    square(batch, 8, 8, 16, Color3B::RED);
+    Sprite* wild = Sprite::createWithTexture(batch->getTexture(), Rect(2, 2, 40, 40));  // a bad sheet rectangle
+    wild->setPosition(48, 48);
+    batch->addChild(wild);
+    frames(1);
+    expectColor(pixelAt(8, 8), 255, 0, 0);
+}
+
 TEST_F(RenderTest, ClippingShowsChildrenOnlyInsideTheStencil) {
     DrawNode* stencil = DrawNode::create();
     stencil->drawSolidRect(Vec2(0, 0), Vec2(16, 16), Color4F{1, 1, 1, 1});
