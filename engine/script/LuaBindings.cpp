@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
@@ -435,6 +439,69 @@ const ClassBinding textAtlasClass{
         }},
     }};
 
+// ---- Sound and files ------------------------------------------------------------------------------------
+
+const ClassBinding audioClass{
+    "Audio", nullptr,
+    {
+        {"preloadEffect", [](lua_State* L) { AudioEngine::getInstance().preloadEffect(text(L, 2)); return 0; }},
+        // playEffect(path [, loop [, pitch [, pan [, gain]]]]) -> id (0: nothing plays)
+        {"playEffect", [](lua_State* L) {
+             unsigned id = AudioEngine::getInstance().playEffect(
+                 text(L, 2), flag(L, 3, false), lua_isnoneornil(L, 4) ? 1.0f : number(L, 4), number(L, 5),
+                 lua_isnoneornil(L, 6) ? 1.0f : number(L, 6));
+             lua_pushnumber(L, id);
+             return 1;
+         }},
+        {"stopEffect", [](lua_State* L) { AudioEngine::getInstance().stopEffect(unsigned(integer(L, 2))); return 0; }},
+        {"stopAllEffects", [](lua_State*) { AudioEngine::getInstance().stopAllEffects(); return 0; }},
+        {"playBackgroundMusic", [](lua_State* L) {
+             AudioEngine::getInstance().playBackgroundMusic(text(L, 2), flag(L, 3, false));
+             return 0;
+         }},
+        {"pauseBackgroundMusic", [](lua_State*) { AudioEngine::getInstance().pauseBackgroundMusic(); return 0; }},
+        {"resumeBackgroundMusic", [](lua_State*) { AudioEngine::getInstance().resumeBackgroundMusic(); return 0; }},
+        {"stopBackgroundMusic", [](lua_State*) { AudioEngine::getInstance().stopBackgroundMusic(); return 0; }},
+    },
+    {}};
+
+// The key of files the game keeps in the writable folder: the device identifier, then the script key.
+std::string deviceKey(lua_State* L) { return DeviceId::get() + stackOf(L).getXXTEAKey(); }
+
+const ClassBinding filesClass{
+    "FileUtils", nullptr,
+    {
+        {"getWritablePath", [](lua_State* L) {
+             lua_pushstring(L, FileUtils::getInstance().getWritablePath().c_str());
+             return 1;
+         }},
+        {"isFileExist", [](lua_State* L) { lua_pushboolean(L, FileUtils::getInstance().isFileExist(text(L, 2))); return 1; }},
+        {"getStringFromFile", [](lua_State* L) {
+             std::string content = FileUtils::getInstance().getStringFromFile(text(L, 2));
+             lua_pushlstring(L, content.data(), content.size());
+             return 1;
+         }},
+        // Reads a file kept encrypted (as the engine's own save files are); "" when it does not decrypt.
+        {"getDecryptedString", [](lua_State* L) {
+             LuaStack& stack = stackOf(L);
+             Bytes content = FileUtils::getInstance().getDecryptedData(text(L, 2), stack.getXXTEASign(),
+                                                                       stack.getXXTEAKey(), deviceKey(L));
+             lua_pushlstring(L, reinterpret_cast<const char*>(content.data()), content.size());
+             return 1;
+         }},
+        // Writes text encrypted with the device key under the writable folder; true on success.
+        {"writeEncryptedString", [](lua_State* L) {
+             std::string name = text(L, 2), content = text(L, 3);
+             bool ok = !name.empty() && name.find("..") == std::string::npos && !content.empty() &&
+                       FileUtils::writeFile(FileUtils::getInstance().getWritablePath() + name,
+                                            xxteaEncrypt(reinterpret_cast<const uint8_t*>(content.data()),
+                                                         content.size(), deviceKey(L)));
+             lua_pushboolean(L, ok);
+             return 1;
+         }},
+    },
+    {}};
+
 // ---- Actions --------------------------------------------------------------------------------------------
 
 const ClassBinding actionClass{"Action", nullptr, {}, {
@@ -502,7 +569,8 @@ void registerEngineBindings(LuaStack& stack) {
     lua_setglobal(L, "eng");
     for (const ClassBinding* binding :
          {&director, &nodeClass, &sceneClass, &layerClass, &labelClass, &drawNodeClass, &widgetClass, &layoutClass,
-          &buttonClass, &imageViewClass, &loadingBarClass, &textClass, &textAtlasClass, &actionClass})
+          &buttonClass, &imageViewClass, &loadingBarClass, &textClass, &textAtlasClass, &actionClass, &audioClass,
+          &filesClass})
         registerBinding(stack, *binding);
     for (const ClassBinding& binding : actionConstructors) registerBinding(stack, binding);
 }

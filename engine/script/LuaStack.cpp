@@ -24,7 +24,9 @@ char tracebackKey;
 char classMarkerKey;
 
 constexpr int kHookStep = 1000;
-constexpr int kMaxTableDepth = 32;
+constexpr int kMaxTableDepth = 16;
+// A table that holds itself, or a huge one, converts only this many values in all.
+constexpr int kMaxConvertedValues = 10000;
 
 std::string classKey(const char* className) { return std::string("eng.class.") + className; }
 
@@ -89,8 +91,9 @@ int resultToInt(lua_State* L, int index) {
     }
 }
 
-Value toValueAt(lua_State* L, int index, int depth) {
+Value toValueAt(lua_State* L, int index, int depth, int& budget) {
     index = absIndex(L, index);
+    if (--budget < 0) return Value();
     switch (lua_type(L, index)) {
         case LUA_TBOOLEAN: return Value(lua_toboolean(L, index) != 0);
         case LUA_TNUMBER: {
@@ -113,7 +116,7 @@ Value toValueAt(lua_State* L, int index, int depth) {
                 if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
                     size_t size = 0;
                     const char* k = lua_tolstring(L, -1, &size);
-                    map[std::string(k, size)] = toValueAt(L, -2, depth + 1);
+                    map[std::string(k, size)] = toValueAt(L, -2, depth + 1, budget);
                 }
                 lua_pop(L, 2);
             }
@@ -450,7 +453,8 @@ ValueVector LuaStack::getGlobalTableValues(const char* name) {
     if (lua_istable(L, -1)) {
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
-            values.push_back(toValueAt(L, -1, 0));
+            int budget = kMaxConvertedValues;
+            values.push_back(toValueAt(L, -1, 0, budget));
             lua_pop(L, 1);
         }
     }
@@ -458,7 +462,10 @@ ValueVector LuaStack::getGlobalTableValues(const char* name) {
     return values;
 }
 
-Value LuaStack::toValue(int index) { return toValueAt(state_, index, 0); }
+Value LuaStack::toValue(int index) {
+    int budget = kMaxConvertedValues;
+    return toValueAt(state_, index, 0, budget);
+}
 
 void LuaStack::registerClass(const char* className, const std::vector<luaL_Reg>& functions) {
     lua_State* L = state_;

@@ -2,7 +2,14 @@
 
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/script/LuaEngine.h"
 #include "tests/HeadlessFixture.h"
@@ -119,6 +126,37 @@ TEST_F(LuaBindingsTest, ScriptMistakesDoNothingAndErrorsInCallbacksAreReported) 
     EXPECT_NE(logged.find("callback failed"), std::string::npos);
     EXPECT_FALSE(run("local a = eng.FadeIn:create(1); a:setPosition(1, 2)")) << "no such method on an action";
     EXPECT_EQ(director().getRunningScene(), scene);
+}
+
+TEST_F(LuaBindingsTest, ScriptsKeepEncryptedFilesInTheWritableFolder) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/skyjoust-luafiles-XXXXXX";
+    fs::path root(mkdtemp(pattern));
+    eng::FileUtils::destroyInstance();
+    eng::FileUtils::getInstance().setWritablePath(root);
+    eng::DeviceId::set("device-1");
+    eng::LuaEngine::getInstance().getLuaStack().setXXTEAKeyAndSign("qel.vind", "vextoni");
+    ASSERT_TRUE(run(R"(
+        ok = eng.FileUtils:writeEncryptedString('PlayerUserInfo.json', '{"gold":5}')
+        back = eng.FileUtils:getDecryptedString(eng.FileUtils:getWritablePath() .. 'PlayerUserInfo.json')
+        escaped = eng.FileUtils:writeEncryptedString('../outside.json', 'x')
+        silent = eng.Audio:playEffect('res/sound/android/none.ogg')
+    )")) << logged;
+    auto& stack = eng::LuaEngine::getInstance().getLuaStack();
+    EXPECT_EQ(stack.getGlobalString("back"), "{\"gold\":5}");
+    eng::Bytes plain = eng::FileUtils::getInstance().getDecryptedData((root / "PlayerUserInfo.json").string(),
+                                                                      "vextoni", "qel.vind", "device-1qel.vind");
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), "{\"gold\":5}");
+    lua_getglobal(stack.getLuaState(), "escaped");
+    EXPECT_FALSE(lua_toboolean(stack.getLuaState(), -1));
+    lua_pop(stack.getLuaState(), 1);
+    lua_getglobal(stack.getLuaState(), "silent");
+    EXPECT_EQ(stack.toValue(-1).asInt(), 0);
+    lua_pop(stack.getLuaState(), 1);
+    eng::AudioEngine::destroyInstance();
+    eng::DeviceId::reset();
+    eng::FileUtils::destroyInstance();
+    fs::remove_all(root);
 }
 
 }  // namespace

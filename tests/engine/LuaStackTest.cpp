@@ -171,6 +171,15 @@ TEST_F(LuaStackTest, GlobalsReadBack) {
     EXPECT_EQ(list[0].asInt() + list[1].asInt() + list[2].asInt(), 18);
     EXPECT_TRUE(stack.getGlobalTableValues("g_Text").empty());
     EXPECT_EQ(top(), 0);
+
+    // Tables that hold themselves (the globals table does) convert within a bound.
+    ASSERT_TRUE(stack.executeString("loop = {a = 1, b = {}}; loop.self = loop; loop.b.up = loop"));
+    lua_getglobal(stack.getLuaState(), "loop");
+    eng::Value loop = stack.toValue(-1);
+    lua_pop(stack.getLuaState(), 1);
+    EXPECT_EQ(loop.asValueMap().at("a").asInt(), 1);
+    EXPECT_EQ(loop.asValueMap().at("self").asValueMap().at("a").asInt(), 1);
+    EXPECT_TRUE(stack.toValue(LUA_GLOBALSINDEX).asValueMap().count("loop"));
 }
 
 class Watched : public eng::Node {
