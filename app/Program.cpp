@@ -12,6 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/DeviceId.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/InputPump.h"
@@ -127,7 +128,8 @@ bool applyFileOptions(const ProgramOptions& options) {
     LaunchSettings settings = LaunchSettings::fromFile();
     FileKeys::setScriptKey(options.scriptKey.empty() ? settings.scriptKey : options.scriptKey);
     FileKeys::setSignature(settings.scriptSignature);
-    if (!options.deviceId.empty()) FileKeys::setDeviceId(options.deviceId);
+    if (!options.deviceId.empty()) eng::DeviceId::set(options.deviceId);
+    FileKeys::setDeviceId(eng::DeviceId::get());
     return true;
 }
 
