@@ -5,12 +5,12 @@
 #include <limits>
 #include <vector>
 
-#include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
 #include "engine/actions/ActionComposites.h"
 #include "engine/actions/ActionIntervals.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
 #include "engine/script/LuaBindings.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/ui/Button.h"
@@ -23,7 +23,8 @@ namespace {
 
 CppToLua* instance = nullptr;
 
-// A native object the scripts only hand back: pushed as a light user datum.
+// A native object the scripts only hand back: pushed as a light user datum (nil for none, so that a script's
+// "if node then" means what it says).
 struct Handle {
     void* pointer;
 };
@@ -35,7 +36,10 @@ struct TypedNode {
 void push(eng::LuaStack& s, int value) { s.pushInt(value); }
 void push(eng::LuaStack& s, bool value) { s.pushBoolean(value); }
 void push(eng::LuaStack& s, const std::string& value) { s.pushString(value); }
-void push(eng::LuaStack& s, Handle value) { s.pushLightUserData(value.pointer); }
+void push(eng::LuaStack& s, Handle value) {
+    if (value.pointer) s.pushLightUserData(value.pointer);
+    else s.pushNil();
+}
 void push(eng::LuaStack& s, TypedNode value) { eng::pushNode(s.getLuaState(), value.node); }
 void push(eng::LuaStack& s, const eng::ValueMap& value) { s.pushValueMap(value); }
 
@@ -56,7 +60,11 @@ eng::Node* runningFightLayer() { return nullptr; }
 }  // namespace
 
 CppToLua* CppToLua::getInstance() {
-    if (!instance) instance = new CppToLua();
+    if (!instance) {
+        instance = new CppToLua();
+        // After the instance exists: the script may already call back into the bridge while it loads.
+        if (eng::LuaStack* s = stack()) s->executeScriptFile("app/LuaCpp.lua");
+    }
     return instance;
 }
 
@@ -65,10 +73,6 @@ bool CppToLua::hasInstance() { return instance != nullptr; }
 void CppToLua::destroyInstance() {
     delete instance;
     instance = nullptr;
-}
-
-CppToLua::CppToLua() {
-    if (eng::LuaStack* s = stack()) s->executeScriptFile("app/LuaCpp.lua");
 }
 
 namespace {

@@ -84,7 +84,7 @@ public:
     bool waitingFeedback = false;
 
 private:
-    CppToLua();
+    CppToLua() = default;
     ~CppToLua() = default;
     static eng::LuaStack* stack();
     void arm(Feedback callback);

@@ -86,7 +86,7 @@ TEST_F(CppToLuaTest, EveryOperationCallsItsGlobalWithItsArgumentsInOrder) {
         {[&] { bridge().getAchieveFinish(12); }, "getAchieveFinish 12"},
         {[&] { bridge().isGuideCanBeShown(803); }, "isGuideCanBeShown 803"},
         {[&] { bridge().getText(1039); }, "getText 1039"},
-        {[&] { bridge().createFightUILayer(node, 0, nullptr); }, "createFightUILayer handle 0 handle"},
+        {[&] { bridge().createFightUILayer(node, 0, nullptr); }, "createFightUILayer handle 0 nil"},
         {[&] { bridge().quickBuyItem(node, 5); }, "quickBuyItem handle 5"},
         {[&] { bridge().finishGuideLayer(node, 1001); }, "finishGuideLayer handle 1001"},
         {[&] { bridge().showBuyDragonGuide(false, true, ignore); }, "showBuyDragonGuide false true"},
@@ -95,7 +95,7 @@ TEST_F(CppToLuaTest, EveryOperationCallsItsGlobalWithItsArgumentsInOrder) {
         {[&] { bridge().completeAchieve(4, ignore); }, "completeAchieve 4"},
         {[&] { bridge().showShopDialog(scene, ignore); }, "showShopDialog handle"},
         {[&] { bridge().showDialog(scene, "Unlock?", 1, ignore); }, "showDialog handle Unlock? 1"},
-        {[&] { bridge().buyShopItem(nullptr, 103, ignore); }, "buyShopItem handle 103"},
+        {[&] { bridge().buyShopItem(nullptr, 103, ignore); }, "buyShopItem nil 103"},
     };
     for (const Case& c : cases) {
         clearCalls();
