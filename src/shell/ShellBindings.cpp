@@ -1,40 +1,16 @@
 #include "src/shell/ShellBindings.h"
 
-#include "engine/base/Log.h"
-#include "engine/crypto/Xxtea.h"
-#include "engine/resources/FileUtils.h"
-#include "engine/scene/Director.h"
-#include "engine/script/LuaStack.h"
-#include "src/data/FileKeys.h"
-
 #include <string>
 
-namespace {
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/script/LuaStack.h"
 
-constexpr const char* kPlayerInfoFile = "PlayerUserInfo.json";
+namespace {
 
 int quit(lua_State* /*L*/) {
     eng::Director::getInstance().stopAnimation();
     return 0;
-}
-
-int savePlayerInfo(lua_State* L) {
-    size_t size = 0;
-    const char* text = lua_tolstring(L, 2, &size);
-    if (!text) {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    std::string path = eng::FileUtils::getInstance().getWritablePath() + kPlayerInfoFile;
-    eng::Bytes sealed = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(text), size, FileKeys::deviceKey());
-    lua_pushboolean(L, eng::FileUtils::writeFile(path, sealed));
-    return 1;
-}
-
-int loadPlayerInfo(lua_State* L) {
-    eng::Bytes bytes = FileKeys::readDecrypted(eng::FileUtils::getInstance().getWritablePath() + kPlayerInfoFile);
-    lua_pushlstring(L, reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return 1;
 }
 
 // Standard output carries the fight records alone, so the scripts' print goes to the log.
@@ -62,7 +38,5 @@ void registerShellBindings(eng::LuaStack& stack) {
     lua_register(stack.getLuaState(), "print", printToLog);
     stack.registerClass("Shell", {
                                      {"quit", quit},
-                                     {"savePlayerInfo", savePlayerInfo},
-                                     {"loadPlayerInfo", loadPlayerInfo},
                                  });
 }

@@ -15,19 +15,22 @@ local DEFAULTS = {
   rich_gift_pack = 0, m_nStageOpen = 1, m_nWaveCount = 0, m_nClickDragon = 0,
 }
 
+local FILE = 'PlayerUserInfo.json'
+
 local data
 
 local function load()
   if data then return data end
-  data = json.decode(Shell and Shell:loadPlayerInfo() or '')
+  data = json.decode(eng.FileUtils:getDecryptedString(eng.FileUtils:getWritablePath() .. FILE))
   for k, v in pairs(DEFAULTS) do
     if type(data[k]) ~= 'number' then data[k] = v end
   end
   return data
 end
 
+-- Sealed with the device key, as the core's reader expects.
 function player.save()
-  if Shell then Shell:savePlayerInfo(json.encode(load())) end
+  eng.FileUtils:writeEncryptedString(FILE, json.encode(load()))
 end
 
 function player.get(key) return load()[key] or 0 end

@@ -1,4 +1,5 @@
 // The scripts shipped in assets/: what the core relies on them for.
+#include "engine/platform/DeviceId.h"
 #include "src/data/TableManager.h"
 #include "src/shell/ShellBindings.h"
 #include "tests/src/shell/ShellTestSupport.h"
@@ -13,13 +14,16 @@ protected:
         eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
         // The modules as plain files, so the test needs no packed archive.
         eng::FileUtils::getInstance().addSearchPath(std::string(SKYJOUST_ASSETS) + "/scripts");
+        eng::DeviceId::set("test-device-1234");
         FileKeys::setDeviceId("test-device-1234");
+        stack().setXXTEAKeyAndSign(FileKeys::getScriptKey(), FileKeys::getSignature());
         CppToLua::registerScriptFunctions(stack());
         registerShellBindings(stack());
         lua("g_AppOptions = { headless = true }");
     }
     void TearDown() override {
         TableManager::destroyInstance();
+        eng::DeviceId::reset();
         ShellTest::TearDown();
     }
     static CppToLua& bridge() { return *CppToLua::getInstance(); }
@@ -46,6 +50,7 @@ TEST_F(ShippedScriptsTest, ItemCountsAreSavedWhereTheCoreReadsThem) {
     eng::LuaEngine::destroyInstance();
     CppToLua::registerScriptFunctions(stack());
     registerShellBindings(stack());
+    stack().setXXTEAKeyAndSign(FileKeys::getScriptKey(), FileKeys::getSignature());
     EXPECT_EQ(bridge().getItemCount(1), 7);
     EXPECT_EQ(bridge().consumeGold(2000), 0);
     EXPECT_EQ(bridge().consumeGold(234), 1);
