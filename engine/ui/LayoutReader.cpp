@@ -158,8 +158,9 @@ Widget* LayoutReader::createWidgetFromJsonText(const std::string& text, const st
     doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) return error = "not JSON", nullptr;
     if (!doc.IsObject()) return error = "the root is not an object", nullptr;
-    auto root = doc.FindMember("root");
-    if (root == doc.MemberEnd()) return error = "no \"root\" widget", nullptr;
+    const JsonValue& top = doc;
+    auto root = top.FindMember("root");
+    if (root == top.MemberEnd()) return error = "no \"root\" widget", nullptr;
     Context ctx{folder};
     if (const JsonValue* sheets = json::array(doc, "sheets"))
         for (const JsonValue& s : sheets->GetArray())
