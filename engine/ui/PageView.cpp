@@ -40,6 +40,8 @@ void PageView::addPage(Layout* page) { insertPage(page, getPageCount()); }
 void PageView::insertPage(Layout* page, int index) {
     if (!page || pages_.contains(page) || page->getParent()) return;
     index = std::clamp(index, 0, getPageCount());
+    // A page put in before the current one pushes it along: the same page stays in view.
+    if (!pages_.empty() && index <= curPageIndex_) shiftCurrent(1);
     pages_.insert(static_cast<size_t>(index), page);
     addChild(page);
     pagesChanged();
@@ -51,6 +53,7 @@ void PageView::removePageAtIndex(int index) {
     Layout* page = getPage(index);
     if (!page) return;
     RefPtr<Layout> hold(page);
+    if (index < curPageIndex_) shiftCurrent(-1);
     pages_.erase(static_cast<size_t>(index));
     removeChild(page, true);
     pagesChanged();
@@ -62,10 +65,17 @@ void PageView::removeAllPages() {
     pagesChanged();
 }
 
+void PageView::shiftCurrent(int by) {
+    float w = contentSize_.width * static_cast<float>(by);
+    curPageIndex_ += by;
+    offset_ += w;
+    scrollFrom_ += w;
+    scrollTo_ += w;
+}
+
 void PageView::pagesChanged() {
     int count = getPageCount();
     curPageIndex_ = count == 0 ? -1 : std::clamp(curPageIndex_, 0, count - 1);
-    // The current index keeps its place in view; the pages around it are laid out afresh.
     if (!scrolling_ && !dragging_) offset_ = static_cast<float>(std::max(curPageIndex_, 0)) * contentSize_.width;
     if (scrolling_) scrollTo_ = static_cast<float>(std::max(curPageIndex_, 0)) * contentSize_.width;
     layoutPages();

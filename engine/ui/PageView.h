@@ -9,7 +9,8 @@ namespace eng::ui {
 
 // Pages side by side, one page-view width apart, with the current page in view. A swipe of more than
 // a quarter of the width turns one page; scrollToPage moves there over a short animation. When a
-// scroll that moved comes to rest, the page-turn event fires with the new current index.
+// scroll that moved comes to rest, the page-turn event fires with the new current index. Inserting or
+// removing pages before the current one keeps the same page in view (its index changes).
 class PageView : public Layout {
 public:
     enum class EventType { TURNING };
@@ -55,6 +56,7 @@ private:
     void layoutPages();
     void settle();
     void pagesChanged();
+    void shiftCurrent(int by);
 
     RefVector<Layout> pages_;
     ccPageViewCallback pageCallback_;

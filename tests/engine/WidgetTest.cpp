@@ -172,6 +172,17 @@ TEST_F(PageViewTest, PageOrderAfterInsertAndRemove) {
     EXPECT_EQ(tags(), (std::vector<int>{102, 7, 103, 104, 100}));
     // Pages sit one width apart, the current one in view.
     EXPECT_FLOAT_EQ(view->getPage(3)->getPositionX(), 600);
+    // Putting a page before the current one keeps the current page in view.
+    view->scrollToPage(2);
+    frames(20);
+    Layout* front = Layout::create();
+    view->insertPage(front, 0);
+    EXPECT_EQ(view->getCurPageIndex(), 3);
+    EXPECT_EQ(view->getPage(3)->getTag(), 103);
+    EXPECT_FLOAT_EQ(view->getPage(3)->getPositionX(), 0);
+    view->removePage(front);
+    EXPECT_EQ(view->getCurPageIndex(), 2);
+    EXPECT_FLOAT_EQ(view->getPage(2)->getPositionX(), 0);
     view->removeAllPages();
     EXPECT_EQ(view->getCurPageIndex(), -1);
     view->scrollToPage(2);
@@ -221,16 +232,31 @@ TEST_F(PageViewTest, CarouselHandlerMayReorderFromTheEvent) {
             view->removePage(first);
             view->addPage(first);
             view->scrollToPage(n - 2);
+        } else if (c == 0) {
+            RefPtr<Layout> last(view->getPage(n - 1));
+            view->removePage(last);
+            view->insertPage(last, 0);
+            view->scrollToPage(1);
         }
     });
     view->scrollToPage(4);
     frames(40);
-    // Removing page 0 while the last page is current keeps that page in view at index 3, so the
-    // step back has nowhere to move and turns nothing.
+    // The page in view stays in view through the reordering, now one index lower, so the step back
+    // has nowhere to move and turns nothing more.
     EXPECT_EQ(turns, std::vector<int>{4});
     EXPECT_EQ(view->getCurPageIndex(), 3);
     EXPECT_EQ(view->getPage(3)->getTag(), 104);
     EXPECT_FLOAT_EQ(view->getPage(3)->getPositionX(), 0);
+    EXPECT_EQ(tags(), (std::vector<int>{101, 102, 103, 104, 100}));
+    // And the other way round, at the first page.
+    turns.clear();
+    view->scrollToPage(0);
+    frames(40);
+    EXPECT_EQ(turns, std::vector<int>{0});
+    EXPECT_EQ(view->getCurPageIndex(), 1);
+    EXPECT_EQ(view->getPage(1)->getTag(), 101);
+    EXPECT_FLOAT_EQ(view->getPage(1)->getPositionX(), 0);
+    EXPECT_EQ(tags(), (std::vector<int>{100, 101, 102, 103, 104}));
 }
 
 }  // namespace
