@@ -113,7 +113,6 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
     app.add_option("--script-key", scriptKey, "Script decryption key (default: the shipped configuration)");
     app.add_option("--window", window, "Window size WxH in pixels (default 480x800)");
-    app.add_flag("--bench", bench, "Report frame timings");
 }
 
 bool applyFileOptions(const ProgramOptions& options) {

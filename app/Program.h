@@ -22,7 +22,6 @@ struct ProgramOptions {
     std::string deviceId;
     std::string scriptKey;
     std::string window;  // "WxH"
-    bool bench = false;
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);
