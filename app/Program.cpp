@@ -41,7 +41,9 @@ struct Screenshot {
 bool parseWindowSize(const std::string& text, eng::Size& size) {
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0) return false;
+    // Beyond 8192 pixels a side no display or offscreen surface is worth the memory.
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        return false;
     size = eng::Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
@@ -137,7 +139,7 @@ int runProgram(const ProgramOptions& options) {
     LaunchSettings settings = LaunchSettings::fromFile();
     if (!options.scriptKey.empty()) settings.scriptKey = options.scriptKey;
     if (!options.window.empty() && !parseWindowSize(options.window, settings.frameSize)) {
-        std::fprintf(stderr, "skyjoust: --window wants WxH, e.g. 480x800\n");
+        std::fprintf(stderr, "skyjoust: --window wants WxH, each 1 to 8192, e.g. 480x800\n");
         return 1;
     }
 
