@@ -119,3 +119,16 @@ TEST_F(ShippedScriptsTest, TheMainMenuOpensOnTheStagesOpened) {
     ASSERT_NE(menu, scene);
     EXPECT_GT(menu->getChildrenCount(), 5u);
 }
+
+TEST_F(ShippedScriptsTest, HeadlessFightMenusResumeAndDeclineTheOffers) {
+    bridge();
+    // Stand-ins for the fight's side of the class table record what the scripts answer.
+    lua("seen = {}; CppToLua.onBtnBuyLife = function(self, n) seen[#seen + 1] = 'life ' .. n end;"
+        "CppToLua.continueFight = function(self, layer, n) seen[#seen + 1] = 'continue ' .. n end");
+    eng::Node* layer = eng::Node::create();
+    bridge().createFightUILayer(layer, 3, nullptr);  // the pause menu
+    bridge().createFightUILayer(layer, 0, nullptr);  // the revival offer
+    bridge().quickBuyItem(layer, 5);
+    EXPECT_EQ(strings("seen"), (std::vector<std::string>{"continue -1", "life 0", "continue 0", "continue -1"}));
+    EXPECT_EQ(bridge().getItemCount(1), 3);  // no shield bought
+}
