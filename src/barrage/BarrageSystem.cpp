@@ -68,9 +68,10 @@ void BarrageSystem::deserializeBarrage(const std::string& text) {
     // Iterative: deeply nested input cannot exhaust the stack.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return;
-    readPattern(document);
-    auto systems = document.FindMember("barragesSystem");
-    if (systems == document.MemberEnd() || !systems->value.IsArray()) return;
+    const rapidjson::Value& root = document;
+    readPattern(root);
+    auto systems = root.FindMember("barragesSystem");
+    if (systems == root.MemberEnd() || !systems->value.IsArray()) return;
     for (const auto& element : systems->value.GetArray())
         if (element.IsObject()) readPattern(element);
 }

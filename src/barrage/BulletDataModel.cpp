@@ -5,65 +5,54 @@
 
 namespace skyjoust {
 
+const BulletDataModel::Recorded BulletDataModel::kNothingRecorded{};
+
+BulletDataModel::BulletDataModel(const BulletDataModel& other) { *this = other; }
+
+BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
+    if (this == &other) return *this;
+#define COPY_LIVE(T, Name, init) m##Name = other.m##Name;
+    BULLET_PARAMS_WITH_SPREAD(COPY_LIVE)
+    BULLET_PARAMS_RECORDED(COPY_LIVE)
+#undef COPY_LIVE
+    mbulletDamage = other.mbulletDamage;
+    mBulletType = other.mBulletType;
+    mTailName = other.mTailName;
+    mRecorded = other.mRecorded ? std::make_unique<Recorded>(*other.mRecorded) : nullptr;
+    return *this;
+}
+
 void BulletDataModel::resetData() {
-    mBulletLife = mBulletLife_r;
-    mBulletScaleX = mBulletScaleX_r;
-    mBulletScaleY = mBulletScaleY_r;
-    mBulletColorR = mBulletColorR_r;
-    mBulletColorG = mBulletColorG_r;
-    mBulletColorB = mBulletColorB_r;
-    mBulletColorA = mBulletColorA_r;
-    mBulletDirection = mBulletDirection_r;
-    mBulletDirectionEqualSpeedDirection = mBulletDirectionEqualSpeedDirection_r;
-    mBulletSpeed = mBulletSpeed_r;
-    mBulletSpeedDirection = mBulletSpeedDirection_r;
-    mBulletAcceleration = mBulletAcceleration_r;
-    mBulletAccelerationDirection = mBulletAccelerationDirection_r;
-    mBulletSpeedXRatio = mBulletSpeedXRatio_r;
-    mBulletSpeedYRatio = mBulletSpeedYRatio_r;
-    mBulletAtomization = mBulletAtomization_r;
-    mBulletOutScreenRemove = mBulletOutScreenRemove_r;
-    mBulletHighLightEffect = mBulletHighLightEffect_r;
-    mReversebulletSpeedDirection = mReversebulletSpeedDirection_r;
+    const Recorded& r = mRecorded ? *mRecorded : kNothingRecorded;
+#define RESET(T, Name, init) m##Name = r.Name##_r;
+    BULLET_PARAMS_WITH_SPREAD(RESET)
+#undef RESET
+    mBulletDirectionEqualSpeedDirection = r.BulletDirectionEqualSpeedDirection_r;
+    mBulletAtomization = r.BulletAtomization_r;
+    mBulletOutScreenRemove = r.BulletOutScreenRemove_r;
+    mBulletHighLightEffect = r.BulletHighLightEffect_r;
+    mReversebulletSpeedDirection = r.ReversebulletSpeedDirection_r;
 }
 
 void BulletDataModel::recordData() {
-    mBulletLife_r = mBulletLife;
-    mBulletScaleX_r = mBulletScaleX;
-    mBulletScaleY_r = mBulletScaleY;
-    mBulletColorR_r = mBulletColorR;
-    mBulletColorG_r = mBulletColorG;
-    mBulletColorB_r = mBulletColorB;
-    mBulletColorA_r = mBulletColorA;
-    mBulletDirection_r = mBulletDirection;
-    mBulletDirectionEqualSpeedDirection_r = mBulletDirectionEqualSpeedDirection;
-    mBulletSpeed_r = mBulletSpeed;
-    mBulletSpeedDirection_r = mBulletSpeedDirection;
-    mBulletAcceleration_r = mBulletAcceleration;
-    mBulletAccelerationDirection_r = mBulletAccelerationDirection;
-    mBulletSpeedXRatio_r = mBulletSpeedXRatio;
-    mBulletSpeedYRatio_r = mBulletSpeedYRatio;
-    mBulletAtomization_r = mBulletAtomization;
-    mBulletOutScreenRemove_r = mBulletOutScreenRemove;
-    mBulletHighLightEffect_r = mBulletHighLightEffect;
-    mReversebulletSpeedDirection_r = mReversebulletSpeedDirection;
+    Recorded& r = recorded();
+#define RECORD(T, Name, init) r.Name##_r = m##Name;
+    BULLET_PARAMS_WITH_SPREAD(RECORD)
+#undef RECORD
+    r.BulletDirectionEqualSpeedDirection_r = mBulletDirectionEqualSpeedDirection;
+    r.BulletAtomization_r = mBulletAtomization;
+    r.BulletOutScreenRemove_r = mBulletOutScreenRemove;
+    r.BulletHighLightEffect_r = mBulletHighLightEffect;
+    r.ReversebulletSpeedDirection_r = mReversebulletSpeedDirection;
 }
 
 void BulletDataModel::copySpreadsFrom(const BulletDataModel& m) {
-    mBulletLife_random = m.mBulletLife_random;
-    mBulletScaleX_random = m.mBulletScaleX_random;
-    mBulletScaleY_random = m.mBulletScaleY_random;
-    mBulletColorR_random = m.mBulletColorR_random;
-    mBulletColorG_random = m.mBulletColorG_random;
-    mBulletColorB_random = m.mBulletColorB_random;
-    mBulletColorA_random = m.mBulletColorA_random;
-    mBulletDirection_random = m.mBulletDirection_random;
-    mBulletSpeed_random = m.mBulletSpeed_random;
-    mBulletSpeedDirection_random = m.mBulletSpeedDirection_random;
-    mBulletAcceleration_random = m.mBulletAcceleration_random;
-    mBulletAccelerationDirection_random = m.mBulletAccelerationDirection_random;
-    mBulletSpeedXRatio_random = m.mBulletSpeedXRatio_random;
-    mBulletSpeedYRatio_random = m.mBulletSpeedYRatio_random;
+    if (!m.mRecorded && !mRecorded) return;  // nothing to copy, nothing to clear
+    const Recorded& from = m.mRecorded ? *m.mRecorded : kNothingRecorded;
+    Recorded& to = recorded();
+#define COPY_SPREAD(T, Name, init) to.Name##_random = from.Name##_random;
+    BULLET_PARAMS_WITH_SPREAD(COPY_SPREAD)
+#undef COPY_SPREAD
 }
 
 void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) {
@@ -101,7 +90,7 @@ uint8_t drawChannel(uint8_t value, uint8_t spread) {
 
 BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
     BulletDataModel copy;
-    copy.mBulletLife = getRandom(mBulletLife, mBulletLife_random);
+    copy.mBulletLife = getRandom(mBulletLife, getBulletLife_random());
     if (copy.mBulletLife < 0) copy.mBulletLife = 0;
     if (exact) {
         copy.mBulletScaleX = mBulletScaleX;
@@ -119,19 +108,19 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
         copy.mBulletSpeedYRatio = mBulletSpeedYRatio;
         copy.copySpreadsFrom(*this);
     } else {
-        copy.mBulletScaleX = getRandom(mBulletScaleX, mBulletScaleX_random);
-        copy.mBulletScaleY = getRandom(mBulletScaleY, mBulletScaleY_random);
-        copy.mBulletColorR = drawChannel(mBulletColorR, mBulletColorR_random);
-        copy.mBulletColorG = drawChannel(mBulletColorG, mBulletColorG_random);
-        copy.mBulletColorB = drawChannel(mBulletColorB, mBulletColorB_random);
-        copy.mBulletColorA = drawChannel(mBulletColorA, mBulletColorA_random);
-        copy.mBulletDirection = getRandom(mBulletDirection, mBulletDirection_random);
-        copy.mBulletSpeed = getRandom(mBulletSpeed, mBulletSpeed_random);
-        copy.mBulletSpeedDirection = getRandom(mBulletSpeedDirection, mBulletSpeedDirection_random);
-        copy.mBulletAcceleration = getRandom(mBulletAcceleration, mBulletAcceleration_random);
-        copy.mBulletAccelerationDirection = getRandom(mBulletAccelerationDirection, mBulletAccelerationDirection_random);
-        copy.mBulletSpeedXRatio = getRandom(mBulletSpeedXRatio, mBulletSpeedXRatio_random);
-        copy.mBulletSpeedYRatio = getRandom(mBulletSpeedYRatio, mBulletSpeedYRatio_random);
+        copy.mBulletScaleX = getRandom(mBulletScaleX, getBulletScaleX_random());
+        copy.mBulletScaleY = getRandom(mBulletScaleY, getBulletScaleY_random());
+        copy.mBulletColorR = drawChannel(mBulletColorR, getBulletColorR_random());
+        copy.mBulletColorG = drawChannel(mBulletColorG, getBulletColorG_random());
+        copy.mBulletColorB = drawChannel(mBulletColorB, getBulletColorB_random());
+        copy.mBulletColorA = drawChannel(mBulletColorA, getBulletColorA_random());
+        copy.mBulletDirection = getRandom(mBulletDirection, getBulletDirection_random());
+        copy.mBulletSpeed = getRandom(mBulletSpeed, getBulletSpeed_random());
+        copy.mBulletSpeedDirection = getRandom(mBulletSpeedDirection, getBulletSpeedDirection_random());
+        copy.mBulletAcceleration = getRandom(mBulletAcceleration, getBulletAcceleration_random());
+        copy.mBulletAccelerationDirection = getRandom(mBulletAccelerationDirection, getBulletAccelerationDirection_random());
+        copy.mBulletSpeedXRatio = getRandom(mBulletSpeedXRatio, getBulletSpeedXRatio_random());
+        copy.mBulletSpeedYRatio = getRandom(mBulletSpeedYRatio, getBulletSpeedYRatio_random());
     }
     copy.mBulletDirectionEqualSpeedDirection = mBulletDirectionEqualSpeedDirection;
     copy.mBulletOutScreenRemove = mBulletOutScreenRemove;
@@ -154,49 +143,50 @@ void BulletDataModel::deserializeBulletDataModel(const rapidjson::Value& value) 
         BulletDataModel::recordData();
         return;
     }
-    a.readNumber(0, mBulletLife_r);
-    a.readNumber(1, mBulletScaleX_r);
-    a.readNumber(2, mBulletScaleY_r);
-    a.readColor(3, mBulletColorR_r);
-    a.readColor(4, mBulletColorG_r);
-    a.readColor(5, mBulletColorB_r);
-    a.readNumber(6, mBulletDirection_r);
-    a.readFlag(7, mBulletDirectionEqualSpeedDirection_r);
-    a.readNumber(8, mBulletSpeed_r);
-    a.readNumber(9, mBulletSpeedDirection_r);
-    a.readNumber(10, mBulletAcceleration_r);
-    a.readNumber(11, mBulletAccelerationDirection_r);
-    a.readNumber(12, mBulletSpeedXRatio_r);
-    a.readNumber(13, mBulletSpeedYRatio_r);
-    a.readFlag(14, mBulletOutScreenRemove_r);
-    a.readFlag(15, mBulletAtomization_r);
+    Recorded& r = recorded();
+    a.readNumber(0, r.BulletLife_r);
+    a.readNumber(1, r.BulletScaleX_r);
+    a.readNumber(2, r.BulletScaleY_r);
+    a.readColor(3, r.BulletColorR_r);
+    a.readColor(4, r.BulletColorG_r);
+    a.readColor(5, r.BulletColorB_r);
+    a.readNumber(6, r.BulletDirection_r);
+    a.readFlag(7, r.BulletDirectionEqualSpeedDirection_r);
+    a.readNumber(8, r.BulletSpeed_r);
+    a.readNumber(9, r.BulletSpeedDirection_r);
+    a.readNumber(10, r.BulletAcceleration_r);
+    a.readNumber(11, r.BulletAccelerationDirection_r);
+    a.readNumber(12, r.BulletSpeedXRatio_r);
+    a.readNumber(13, r.BulletSpeedYRatio_r);
+    a.readFlag(14, r.BulletOutScreenRemove_r);
+    a.readFlag(15, r.BulletAtomization_r);
     // Alpha is present only in arrays of 17 or more; everything after it shifts with it.
     size_t k = 16;
-    mBulletColorA_r = 255;
+    r.BulletColorA_r = 255;
     if (n >= 17) {
-        a.readColor(16, mBulletColorA_r);
+        a.readColor(16, r.BulletColorA_r);
         k = 17;
     }
     if (n > k) {
-        a.readNumber(k + 0, mBulletLife_random);
-        a.readNumber(k + 1, mBulletScaleX_random);
-        a.readNumber(k + 2, mBulletScaleY_random);
-        a.readColor(k + 3, mBulletColorR_random);
-        a.readColor(k + 4, mBulletColorG_random);
-        a.readColor(k + 5, mBulletColorB_random);
-        a.readColor(k + 6, mBulletColorA_random);
-        a.readNumber(k + 7, mBulletSpeed_random);
-        a.readNumber(k + 8, mBulletSpeedDirection_random);
-        a.readNumber(k + 9, mBulletAcceleration_random);
-        a.readNumber(k + 10, mBulletAccelerationDirection_random);
-        a.readNumber(k + 11, mBulletDirection_random);
-        a.readNumber(k + 12, mBulletSpeedXRatio_random);
-        a.readNumber(k + 13, mBulletSpeedYRatio_random);
+        a.readNumber(k + 0, r.BulletLife_random);
+        a.readNumber(k + 1, r.BulletScaleX_random);
+        a.readNumber(k + 2, r.BulletScaleY_random);
+        a.readColor(k + 3, r.BulletColorR_random);
+        a.readColor(k + 4, r.BulletColorG_random);
+        a.readColor(k + 5, r.BulletColorB_random);
+        a.readColor(k + 6, r.BulletColorA_random);
+        a.readNumber(k + 7, r.BulletSpeed_random);
+        a.readNumber(k + 8, r.BulletSpeedDirection_random);
+        a.readNumber(k + 9, r.BulletAcceleration_random);
+        a.readNumber(k + 10, r.BulletAccelerationDirection_random);
+        a.readNumber(k + 11, r.BulletDirection_random);
+        a.readNumber(k + 12, r.BulletSpeedXRatio_random);
+        a.readNumber(k + 13, r.BulletSpeedYRatio_random);
         a.readInt(k + 14, mBulletType);
         a.readNumber(k + 15, mbulletDamage);
         a.readString(k + 16, mTailName);
-        a.readFlag(k + 17, mBulletHighLightEffect_r);
-        a.readFlag(k + 18, mReversebulletSpeedDirection_r);
+        a.readFlag(k + 17, r.BulletHighLightEffect_r);
+        a.readFlag(k + 18, r.ReversebulletSpeedDirection_r);
     }
     BulletDataModel::resetData();
 }

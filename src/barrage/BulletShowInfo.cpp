@@ -33,7 +33,9 @@ std::string BulletShowInfo::frameName(int32_t n) const {
         while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])) && j - widthStart < 3) ++j;
         if (!used && j < f.size() && (f[j] == 'd' || f[j] == 'i' || f[j] == 'u')) {
             // The spec is rebuilt from checked parts, so snprintf sees nothing but an int conversion.
-            std::string spec = "%" + f.substr(i + 1, j - i - 1) + "d";
+            std::string spec(1, '%');
+            spec.append(f, i + 1, j - i - 1);
+            spec += 'd';
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
             out += buffer;

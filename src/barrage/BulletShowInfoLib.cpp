@@ -23,8 +23,9 @@ bool BulletShowInfoLib::init(const std::string& text) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return true;
-    auto info = document.FindMember("bulletsInfo");
-    if (info != document.MemberEnd()) deserializeBulletShowInfoLib(info->value);
+    const rapidjson::Value& root = document;
+    auto info = root.FindMember("bulletsInfo");
+    if (info != root.MemberEnd()) deserializeBulletShowInfoLib(info->value);
     return true;
 }
 

@@ -157,7 +157,7 @@ void Emitter::resetSystem(bool clearBullets) {
 }
 
 void Emitter::removeFiredBullets() {
-    mFired.forEach([this](Bullet* b) {
+    mFired.forEach([](Bullet* b) {
         if (b->getIsEmitterCopy()) static_cast<Emitter*>(b)->removeFiredBullets();
         // Removed bullets stop, drop their effects and leave the system's count as well.
         b->setOwningEmitter(nullptr);

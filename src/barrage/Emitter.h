@@ -98,7 +98,7 @@ public:
     const eng::RefVector<EventGroup>& getBulletEventGroups() const { return mBulletEventGroups; }
 
     // A volley never lays out more points than this, whatever a file or an event asks.
-    static constexpr int32_t kMaxEmitPoints = 4096;
+    static constexpr int32_t kMaxEmitPoints = 1024;
 
 protected:
     Emitter();

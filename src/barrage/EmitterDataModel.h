@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/barrage/BarrageParam.h"
 #include "src/barrage/BulletDataModel.h"
 
 namespace skyjoust {
