@@ -251,11 +251,11 @@ void Emitter::initEmitPoints() {
     }
 }
 
-void Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
-    if (!mBulletTextureCache) return;
+bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
+    if (!mBulletTextureCache) return false;
     const auto g = static_cast<uint32_t>(group);
-    if (bullet->getBulletHighLightEffect()) mBulletTextureCache->addToHighLight(bullet, g, order);
-    else mBulletTextureCache->addToNormal(bullet, g, order);
+    return bullet->getBulletHighLightEffect() ? mBulletTextureCache->addToHighLight(bullet, g, order)
+                                              : mBulletTextureCache->addToNormal(bullet, g, order);
 }
 
 void Emitter::showEmitFlash(const eng::Vec2& position) {
@@ -294,10 +294,11 @@ void Emitter::fireCopy(const EmitPoint& point) {
     copy->setCoordinateXOffset(point.getPosition().x);
     copy->setCoordinateYOffset(point.getPosition().y);
     static_cast<Bullet*>(copy)->setBulletSpeedDirection(point.getRotation());
+    // Outside a batch it would never run nor end: without one, nothing is fired.
+    if (!addToBatch(copy, copy->mZOrderGroup, mBulletCounter + 1)) return;
     mFired.pushBack(copy);
     mBulletCounter += 1;
     copy->mBulletCounter = mBulletCounter;
-    addToBatch(copy, copy->mZOrderGroup, mBulletCounter);
     copy->startSystem();
     copy->startAction();
     if (mDelegate) mDelegate->addNewBullet(copy);
@@ -307,8 +308,9 @@ void Emitter::fireBullet(const EmitPoint& point) {
     Bullet* bullet = Bullet::createByIndex(mBulletTextureCache, mBulletShowInfoLib, getBulletId());
     if (!bullet) return;
     bullet->setBulletModel(getTemplate().copyBulletModel(false), false);
+    // Outside a batch it would never run nor end: without one, nothing is fired.
+    if (!addToBatch(bullet, mZOrderGroup, mBulletCounter + 1)) return;
     mBulletCounter += 1;
-    addToBatch(bullet, mZOrderGroup, mBulletCounter);
     bullet->setOwningEmitter(this);
     bullet->setBulletOwerType(mBulletOwerType);
     bullet->setBulletEvent(mBulletEventGroups);

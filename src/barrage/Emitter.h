@@ -106,7 +106,7 @@ protected:
 
 private:
     bool initEmpty(BulletTextureCache* cache, BulletShowInfoLib* library);
-    void addToBatch(Bullet* bullet, int32_t group, int32_t order);
+    bool addToBatch(Bullet* bullet, int32_t group, int32_t order);
     void showEmitFlash(const eng::Vec2& position);
     void fireCopy(const EmitPoint& point);
     void fireBullet(const EmitPoint& point);
