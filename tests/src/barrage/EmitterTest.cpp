@@ -228,3 +228,23 @@ TEST_F(EmitterTest, LaterBulletsDrawAboveEarlierOnesAndGroupsStack) {
     std::sort(z.begin(), z.end());
     EXPECT_EQ(z, (std::vector<int>{1, 2, 3, 10001}));  // group 0 orders 1-3, then group 1
 }
+
+TEST_F(EmitterTest, AtomisedVolleysFlashAtTheMuzzleBriefly) {
+    std::string flashing = bulletArray(100, 1);
+    flashing.replace(flashing.rfind("false"), 5, "true");
+    system = load(pattern(emitterArray(1, 1, 2, 90, 1, 90), flashing));
+    system->startSystem();
+    frames(1);
+    EXPECT_EQ(cache->getHighLightBatch()->getChildrenCount(), 2u);  // one flash per point
+    EXPECT_EQ(cache->getAllBullets().size(), 2u);                    // flashes are no bullets
+    frames(20);
+    EXPECT_EQ(cache->getHighLightBatch()->getChildrenCount(), 0u);
+}
+
+TEST_F(EmitterTest, SlowTimeTicksTheClockEverySecondFrame) {
+    director().getScheduler().setTimeScale(0.5f);
+    Emitter* e = emitter(emitterArray(1, 100, 1, 0, 1, 90));
+    for (int i = 0; i < 10; ++i) e->frameAction(1.0f / 60);
+    EXPECT_EQ(e->getCurrentFrame(), 5);
+    EXPECT_EQ(e->getFiredBullets().size(), 5u);
+}
