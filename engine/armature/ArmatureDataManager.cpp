@@ -1,8 +1,6 @@
 #include "engine/armature/ArmatureDataManager.h"
 
 #include <algorithm>
-#include <cmath>
-
 
 #include "engine/base/JsonFields.h"
 #include "engine/base/Log.h"
