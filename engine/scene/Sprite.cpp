@@ -1,5 +1,8 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
@@ -128,9 +131,45 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     // A batch draws its children itself and never visits them, so reaching here means drawing alone.
     if (rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    if (texture_ && !rotated_ && (texture_->getWrapS() == Texture2D::Wrap::REPEAT ||
+                                  texture_->getWrapT() == Texture2D::Wrap::REPEAT)) {
+        drawRepeated(renderer, transform);
+        return;
+    }
     Vertex quad[4];
     makeQuad(quad, transform);
     renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);
+}
+
+void Sprite::drawRepeated(Renderer& renderer, const AffineTransform& transform) {
+    // The renderer clamps texture coordinates, so a rectangle reaching past a repeating picture is
+    // drawn as tiles, each inside one copy of the picture.
+    auto texW = static_cast<float>(texture_->getPixelsWide()), texH = static_cast<float>(texture_->getPixelsHigh());
+    bool repeatS = texture_->getWrapS() == Texture2D::Wrap::REPEAT;
+    bool repeatT = texture_->getWrapT() == Texture2D::Wrap::REPEAT;
+    float tileW = repeatS ? texW : 1e30f, tileH = repeatT ? texH : 1e30f;
+    Rect local{offsetPosition_, rect_.size};
+    Color4B color{displayedColor_, displayedOpacity_};
+    constexpr int kMaxTiles = 1024;  // a runaway rectangle costs a bounded amount
+    int tiles = 0;
+    for (float ty = rect_.getMinY(); ty < rect_.getMaxY() && tiles < kMaxTiles;) {
+        float copyY = std::floor(ty / tileH) * tileH;
+        float th = std::min(rect_.getMaxY(), copyY + tileH) - ty;
+        for (float tx = rect_.getMinX(); tx < rect_.getMaxX() && tiles < kMaxTiles; ++tiles) {
+            float copyX = std::floor(tx / tileW) * tileW;
+            float tw = std::min(rect_.getMaxX(), copyX + tileW) - tx;
+            float dx = tx - rect_.getMinX(), dy = ty - rect_.getMinY();
+            // Texture x runs with local x, texture y (down) against local y (up); flips mirror both.
+            float lx = flipX_ ? local.getMaxX() - dx - tw : local.getMinX() + dx;
+            float ly = flipY_ ? local.getMinY() + dy : local.getMaxY() - dy - th;
+            Vertex quad[4];
+            Renderer::makeQuad(quad, transform, Rect{lx, ly, tw, th}, texture_.get(),
+                               Rect{tx - copyX, ty - copyY, tw, th}, false, color, flipX_, flipY_);
+            renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);
+            tx += tw;
+        }
+        ty += th;
+    }
 }
 
 }  // namespace eng

@@ -71,6 +71,7 @@ protected:
     Sprite() = default;
     ~Sprite() override = default;
     void updateOffsetPosition();
+    void drawRepeated(Renderer& renderer, const AffineTransform& transform);
 
 private:
     friend class SpriteBatchNode;

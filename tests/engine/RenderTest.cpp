@@ -101,6 +101,23 @@ TEST_F(RenderTest, ASpriteReachingPastItsPictureDoesNotBlankTheBatch) {
     expectColor(pixelAt(8, 8), 255, 0, 0);
 }
 
+TEST_F(RenderTest, ARepeatingPictureTilesARectangleLargerThanItself) {
+    // digits.png: three 2 × 3 cells, red 10, 110 and 210.
+    Texture2D* digits = TextureCache::getInstance().addImage("digits.png");
+    digits->setTexParameters(Texture2D::Filter::NEAREST, Texture2D::Wrap::REPEAT, Texture2D::Wrap::REPEAT);
+    Sprite* strip = Sprite::createWithTexture(digits, Rect(2, 0, 12, 3));  // cells 1 2 0 1 2 0
+    strip->setAnchorPoint(Vec2(0, 0));
+    strip->setScale(4);  // 48 × 12 on screen
+    scene->addChild(strip);
+    frames(1);
+    for (auto [x, red] : {std::pair{4, 110}, {12, 210}, {20, 10}, {28, 110}, {44, 10}})
+        EXPECT_NEAR(pixelAt(x, 6).r, red, 2) << x;
+    strip->setFlippedX(true);  // mirrored: 0 2 1 0 2 1
+    frames(1);
+    EXPECT_NEAR(pixelAt(4, 6).r, 10, 2);
+    EXPECT_NEAR(pixelAt(44, 6).r, 110, 2);
+}
+
 TEST_F(RenderTest, ClippingShowsChildrenOnlyInsideTheStencil) {
     DrawNode* stencil = DrawNode::create();
     stencil->drawSolidRect(Vec2(0, 0), Vec2(16, 16), Color4F{1, 1, 1, 1});
