@@ -121,6 +121,16 @@ bool FileUtils::mountArchive(Bytes zipData) {
     return false;
 }
 
+bool FileUtils::mountArchiveFile(const std::string& name) {
+    std::string path = fullPathForFilename(name);
+    Bytes data;
+    if (path.empty() || !readDiskFile(path, data)) {
+        log("resource archive not found: %s", name.c_str());
+        return false;
+    }
+    return mountArchive(std::move(data));
+}
+
 void FileUtils::unmountArchive() { archive_.reset(); }
 
 bool FileUtils::isArchiveEntry(const std::string& name) const {

@@ -45,6 +45,8 @@ public:
     // The resource archive: a zip file held in memory. Mounting replaces the previous archive; damaged
     // bytes mount as an empty archive, log one line and return false.
     bool mountArchive(Bytes zipData);
+    // Reads the named file whole (e.g. "res/RESOURCE") and mounts it; a missing file logs one line.
+    bool mountArchiveFile(const std::string& name);
     void unmountArchive();
     bool isArchiveEntry(const std::string& name) const;
 

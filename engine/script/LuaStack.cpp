@@ -59,6 +59,27 @@ int onError(lua_State* L) {
     return 1;
 }
 
+// print() goes to the engine's log: standard output belongs to the program's result line.
+int printToLog(lua_State* L) {
+    int n = lua_gettop(L);
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (int i = 1; i <= n; ++i) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "?");
+        }
+        if (i > 1) luaL_addchar(&buffer, '\t');
+        luaL_addvalue(&buffer);
+    }
+    luaL_pushresult(&buffer);
+    log("[LUA] %s", lua_tostring(L, -1));
+    return 0;
+}
+
 int collectObject(lua_State* L) {
     auto* slot = static_cast<Ref**>(lua_touserdata(L, 1));
     if (slot && *slot) {
@@ -173,6 +194,9 @@ LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
         lua_rawseti(L, -2, 2);
     }
     lua_pop(L, 2);
+
+    lua_pushcfunction(L, printToLog);
+    lua_setglobal(L, "print");
 
     lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
 }

@@ -68,6 +68,15 @@ TEST_F(FileUtilsTest, ArchiveIsConsultedFirstForNamesUnderRes) {
     EXPECT_FALSE(files().isFileExist("res/only.txt"));
 }
 
+TEST_F(FileUtilsTest, ArchiveFileIsReadWholeAndMounted) {
+    put("res/RESOURCE", makeZip({{"res/table/ConfigTable.json", "{}"}}));
+    EXPECT_TRUE(files().mountArchiveFile("res/RESOURCE"));
+    EXPECT_EQ(files().getStringFromFile("res/table/ConfigTable.json"), "{}");
+    logged.clear();
+    EXPECT_FALSE(files().mountArchiveFile("res/NOPE"));
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 TEST_F(FileUtilsTest, MountingAgainReplacesTheArchive) {
     ASSERT_TRUE(files().mountArchive(makeZip({{"res/a.txt", "first"}})));
     ASSERT_TRUE(files().mountArchive(makeZip({{"res/b.txt", "second"}})));

@@ -109,6 +109,11 @@ TEST_F(LuaStackTest, MissingGlobalOrScriptErrorGivesZeroAndTheProgramGoesOn) {
     EXPECT_EQ(stack.executeGlobalFunction("fine"), 5);
 }
 
+TEST_F(LuaStackTest, PrintGoesToTheLog) {
+    ASSERT_TRUE(stack.executeString("print('menu ready', 3, nil, true)"));
+    EXPECT_NE(logged.find("menu ready\t3\tnil\ttrue"), std::string::npos) << logged;
+}
+
 TEST_F(LuaStackTest, DirectCallExpectsNoResultAndSurvivesErrors) {
     ASSERT_TRUE(stack.executeString("calls = 0; function poke(n) calls = calls + n; return 'ignored' end"
                                     " function fails() error('from a direct call') end"));
