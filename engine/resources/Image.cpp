@@ -38,6 +38,9 @@ bool Image::initWithImageFile(const std::string& path) {
 bool Image::initWithImageData(const uint8_t* data, size_t length) {
     if (!data || length == 0 || length > static_cast<size_t>(INT_MAX)) return false;
     int w = 0, h = 0, channels = 0;
+    // A header may claim any size; refuse before decoding what no game picture needs.
+    if (!stbi_info_from_memory(data, static_cast<int>(length), &w, &h, &channels)) return false;
+    if (static_cast<long long>(w) * h > kMaxPixels) return false;
     stbi_uc* decoded = stbi_load_from_memory(data, static_cast<int>(length), &w, &h, &channels, 4);
     if (!decoded) return false;
     bool ok = initWithRawData(decoded, w, h);

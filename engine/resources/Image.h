@@ -14,6 +14,9 @@ namespace eng {
 // Decoding is the same with or without a display, so pixel tests run headless.
 class Image : public Ref {
 public:
+    // Pictures above this many pixels (8192 × 8192) are refused rather than decoded.
+    static constexpr long long kMaxPixels = 8192LL * 8192;
+
     Image() = default;
     // Autoreleased image of the file (PNG or JPEG, found through FileUtils), or null with one log line.
     static Image* create(const std::string& path);

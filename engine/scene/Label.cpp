@@ -72,6 +72,12 @@ std::string Label::fontPathFor(const std::string& font) {
     return FileUtils::getInstance().isFileExist(kSystemFont) ? kSystemFont : kSystemFontFallback;
 }
 
+int Label::pixelSize() const {
+    // Sizes come from layout files too: anything outside 1..512 is held to it.
+    float size = std::isfinite(fontSize_) ? std::clamp(fontSize_, 1.0f, 512.0f) : 12.0f;
+    return static_cast<int>(std::lround(size));
+}
+
 Label* Label::create() { return createWithSystemFont("", "Arial", 12); }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -133,8 +139,7 @@ void Label::enableShadow(const Color4B& color, const Vec2& offset) {
 void Label::relayout() {
     textureDirty_ = true;
     lines_.clear();
-    int size = std::max(1, static_cast<int>(std::lround(fontSize_)));
-    TTF_Font* font = fontFor(fontPathFor(fontName_), size);
+    TTF_Font* font = fontFor(fontPathFor(fontName_), pixelSize());
     lineHeight_ = font ? static_cast<float>(TTF_FontLineSkip(font)) : 0;
     float wrap = dimensions_.width;
     size_t start = 0;
@@ -188,12 +193,15 @@ void Label::relayout() {
 
 void Label::render() {
     textureDirty_ = false;
-    int w = static_cast<int>(std::ceil(contentSize_.width)), h = static_cast<int>(std::ceil(contentSize_.height));
+    // Text larger than any screen is cut to a bounded picture.
+    constexpr float kMaxSide = 4096;
+    int w = static_cast<int>(std::ceil(std::clamp(contentSize_.width, 0.0f, kMaxSide)));
+    int h = static_cast<int>(std::ceil(std::clamp(contentSize_.height, 0.0f, kMaxSide)));
     if (lines_.empty() || w <= 0 || h <= 0) {
         texture_.reset();
         return;
     }
-    TTF_Font* font = fontFor(fontPathFor(fontName_), std::max(1, static_cast<int>(std::lround(fontSize_))));
+    TTF_Font* font = fontFor(fontPathFor(fontName_), pixelSize());
     if (!font) return;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     float textHeight = lineHeight_ * static_cast<float>(lines_.size());

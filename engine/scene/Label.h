@@ -76,6 +76,7 @@ private:
     };
     void relayout();
     void render();
+    int pixelSize() const;
 
     std::string text_;
     std::string fontName_ = "Arial";

@@ -94,3 +94,13 @@ TEST_F(LabelTest, AtlasCutsOneCellPerCharacter) {
     EXPECT_EQ(LabelAtlas::create("1", "label-test-missing.png", 2, 3, '0'), nullptr);
     EXPECT_EQ(LabelAtlas::create("1", "digits.png", 0, 3, '0'), nullptr);
 }
+
+TEST_F(LabelTest, OutlandishSizesStayBounded) {
+    Label* huge = Label::createWithSystemFont("W", "Arial", 1e9f, Size(1e9f, 1e9f));
+    Texture2D* texture = huge->getTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_LE(texture->getPixelsWide(), 4096);
+    EXPECT_LE(texture->getPixelsHigh(), 4096);
+    Label* odd = Label::createWithSystemFont("W", "Arial", std::nanf(""));
+    EXPECT_GT(odd->getContentSize().height, 0);
+}
