@@ -4,12 +4,10 @@
 
 namespace {
 
-const char* const kScriptKey = "qel.vind";
-const char* const kSignature = "vextoni";
-
+// No key is built in: the launch sets both from the shipped configuration (or --script-key).
 struct Keys {
-    std::string scriptKey = kScriptKey;
-    std::string signature = kSignature;
+    std::string scriptKey;
+    std::string signature;
 };
 
 Keys& keys() {

@@ -16,7 +16,7 @@ public:
     static const std::string& getScriptKey();
     static void setSignature(std::string signature);
     static const std::string& getSignature();
-    // Back to the shipped configuration; tests start from here.
+    // Forgets every key and identifier; tests start from here.
     static void reset();
 
     static std::string deviceKey();

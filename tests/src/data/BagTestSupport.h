@@ -69,6 +69,8 @@ protected:
         TableManager::destroyInstance();
         eng::FileUtils::destroyInstance();
         FileKeys::reset();
+        FileKeys::setScriptKey("qel.vind");
+        FileKeys::setSignature("vextoni");
         FileKeys::setDeviceId("0123456789abcdef");
         auto& files = eng::FileUtils::getInstance();
         files.setAssetRoot(SKYJOUST_FIXTURES "/data/tables");
