@@ -8,6 +8,8 @@ jobs=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYJOUST_BENCH=OFF > /dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+# The shipped data must load exactly as the core reads it: any fault fails the run.
+./build-test/tools/skyjoust-lint assets
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null

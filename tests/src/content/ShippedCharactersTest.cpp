@@ -1,4 +1,7 @@
+#include <filesystem>
 #include <string>
+
+#include <rapidjson/document.h>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
@@ -8,6 +11,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "src/data/BagInfoLogic.h"
+#include "src/data/FileKeys.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/KnightObject.h"
 #include "src/data/MonsterBossObject.h"
@@ -80,6 +84,30 @@ TEST_F(ShippedCharactersTest, WingMenAndMonstersBuildWithTheirBoxes) {
         EXPECT_NE(m->getBone("peng_baoqian_1"), nullptr);
         for (const char* movement : {"die", "baozou"}) EXPECT_TRUE(plays(m, movement)) << movement;
     }
+}
+
+TEST_F(ShippedCharactersTest, TheDefaultBagLoadsTheFirstDragonAndWingMan) {
+    const std::string writable = ::testing::TempDir() + "/shipped_bag";
+    std::filesystem::remove_all(writable);
+    std::filesystem::create_directories(writable);
+    eng::FileUtils::getInstance().setWritablePath(writable);
+    // The keys the launch takes from the shipped configuration.
+    FileKeys::reset();
+    rapidjson::Document launch;
+    launch.Parse(eng::FileUtils::getInstance().getStringFromFile("config/launch.json").c_str());
+    ASSERT_TRUE(launch.IsObject());
+    FileKeys::setScriptKey(launch["scriptKey"].GetString());
+    FileKeys::setSignature(launch["scriptSignature"].GetString());
+    BagInfoLogic::destroyInstance();
+    BagInfoLogic& bag = BagInfoLogic::getInstance();
+    EXPECT_EQ(bag.getLoadingID(1000), 101);
+    EXPECT_EQ(bag.getLoadingID(2000), 301);
+    EXPECT_EQ(bag.getLoadingID(3000), 1);
+    for (int id : {101, 301}) EXPECT_TRUE(bag.isUnlocked(id)) << id;
+    for (int id : {102, 103, 104, 105, 302, 303, 304, 305}) EXPECT_FALSE(bag.isUnlocked(id)) << id;
+    BagInfoLogic::destroyInstance();
+    FileKeys::reset();
+    std::filesystem::remove_all(writable);
 }
 
 }  // namespace

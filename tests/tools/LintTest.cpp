@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "src/data/FileKeys.h"
+#include "tools/lint/Lint.h"
+
+namespace {
+
+class LintTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::setLogSink([](const std::string&) {}); }
+    void TearDown() override {
+        eng::setLogSink({});
+        FileKeys::reset();
+        eng::ArmatureDataManager::destroyInstance();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::FileUtils::destroyInstance();
+    }
+    static std::vector<std::string> lint(const std::string& dir) {
+        eng::FileUtils::destroyInstance();
+        skyjoust::Lint l(dir);
+        l.run();
+        return l.faults();
+    }
+};
+
+TEST_F(LintTest, ShippedAssetsHaveNoFault) {
+    const std::vector<std::string> faults = lint(SKYJOUST_ASSETS);
+    for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+TEST_F(LintTest, EachFaultIsOneLineNamingFileAndPath) {
+    const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/bad");
+    const char* const expected[] = {
+        "res/table/bullets/faulty.json: system.frameCount: integer written as a real",
+        "res/table/bullets/faulty.json: emitter[0].emitterDataModel[1]: integer written as a real",
+        "res/table/bullets/faulty.json: emitter[0].emitterDataModel[0]: bullet kind 7 out of range (3 kinds)",
+        "res/table/bullets/faulty.json: emitter[0].bulletDataModel[7]: wrong JSON type, expected true or false",
+        "res/table/bullets/faulty.json: emitter[0].emitterEvent[0].event[0][7]: result property 30 out of range",
+        "res/table/bullets/faulty.json: emitter[1].emitterDataModel: short array: 5 elements, needs 15",
+        "res/table/bullets/faulty.json: binding[0][2]: emitter 5 out of range (2 emitters read so far)",
+        "res/bullets/bullets.json: bulletsInfo.bullets[1][1]: frame count 1",
+        "res/bullets/bullets.json: bulletsInfo.bullets[2][2]: missing sprite frame ghost_1.png",
+        "res/table/DragonLevelInfoTable.json: Table.0102: row id must be a decimal integer without leading zeros",
+        "res/table/DragonLevelInfoTable.json: Table.101[6]: unknown pattern nowhere",
+        "res/table/MonsterInfoTable.json: Table.1[6]: missing armature file res/animation/plane/monster/monster_ghost.ExportJson",
+        "res/table/MonsterInfoTable.json: Table.1[7][0]: short array: 3 elements, needs 4",
+        "res/table/BagInfo.json: (root): missing file",
+    };
+    for (const char* line : expected) {
+        const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.rfind(line, 0) == 0; });
+        EXPECT_TRUE(found) << line;
+    }
+    // The good emitter fields of the faulty pattern raise nothing.
+    EXPECT_EQ(std::count_if(faults.begin(), faults.end(),
+                            [](const std::string& f) { return f.find("faulty.json: emitter[0].emitterDataModel[2]") != std::string::npos; }),
+              0);
+}
+
+TEST_F(LintTest, ABagThatDoesNotDecryptIsAFault) {
+    const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/plainbag");
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "res/table/BagInfo.json: (root): does not decrypt with the script key (seal it with skyjoust-lint --seal-bag)"),
+              faults.end());
+}
+
+}  // namespace

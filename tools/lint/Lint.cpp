@@ -1,0 +1,573 @@
+#include "tools/lint/Lint.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Value.h"
+#include "engine/crypto/Xxtea.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/PlistReader.h"
+#include "src/barrage/BulletShowInfo.h"
+#include "src/data/FileKeys.h"
+
+namespace fs = std::filesystem;
+
+namespace skyjoust {
+
+namespace {
+
+// The layouts, one letter per position (see Lint::Kind).
+const std::string kEmitterModel = "iiinnnnnninnnnnnnnnnninnnnnb";
+const std::string kBulletModel = "nnniiinbnnnnnnbbinnniiiinnnnnnninsbb";
+const std::string kEvent = "iiniiiniininnnnn";
+const std::string kPlate = "iinnnniii";
+
+const char* kindName(char kind) {
+    switch (kind) {
+        case 'i': return "an integer";
+        case 'n': return "a number";
+        case 'b': return "true or false";
+        case 's': return "a string";
+        case 'a': return "an array";
+        case 'o': return "an object";
+        default: return "a value";
+    }
+}
+
+std::string at(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string member(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
+
+const rapidjson::Value* find(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+std::set<std::string> sheetFrames(const std::string& plist) {
+    std::set<std::string> out;
+    const eng::Value root = eng::PlistReader::parse(eng::FileUtils::getInstance().getStringFromFile(plist));
+    if (root.getType() != eng::Value::Type::MAP) return out;
+    auto frames = root.asValueMap().find("frames");
+    if (frames == root.asValueMap().end() || frames->second.getType() != eng::Value::Type::MAP) return out;
+    for (const auto& [name, _] : frames->second.asValueMap()) out.insert(name);
+    return out;
+}
+
+std::string folderOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+Lint::Lint(std::string assetDir) : mDir(std::move(assetDir)) {
+    eng::FileUtils::getInstance().setAssetRoot(mDir);
+}
+
+void Lint::fault(const std::string& file, const std::string& path, const std::string& what) {
+    mFaults.push_back(file + ": " + (path.empty() ? "(root)" : path) + ": " + what);
+}
+
+bool Lint::load(const std::string& file, rapidjson::Document& doc, bool skipPrefix) {
+    if (!eng::FileUtils::getInstance().isFileExist(file)) {
+        fault(file, "", "missing file");
+        return false;
+    }
+    std::string text = eng::FileUtils::getInstance().getStringFromFile(file);
+    if (skipPrefix) {
+        // Tables are read from their first "{", so a byte-order mark or a comment line before it is harmless.
+        const size_t brace = text.find('{');
+        text = brace == std::string::npos ? std::string() : text.substr(brace);
+    }
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        fault(file, "", "not JSON (error at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool Lint::check(const std::string& file, const std::string& path, const rapidjson::Value* v, char kind) {
+    if (!v) {
+        fault(file, path, std::string("missing, expected ") + kindName(kind));
+        return false;
+    }
+    bool ok = false;
+    switch (kind) {
+        case INT:
+            if (v->IsNumber() && !v->IsInt() && !v->IsUint() && !v->IsInt64()) {
+                fault(file, path, "integer written as a real (" + std::to_string(v->GetDouble()) + ")");
+                return false;
+            }
+            ok = v->IsInt();
+            break;
+        case NUMBER: ok = v->IsNumber(); break;
+        case FLAG: ok = v->IsBool(); break;
+        case STRING: ok = v->IsString(); break;
+        case ARRAY: ok = v->IsArray(); break;
+        case OBJECT: ok = v->IsObject(); break;
+        default: ok = true;
+    }
+    if (!ok) fault(file, path, std::string("wrong JSON type, expected ") + kindName(kind));
+    return ok;
+}
+
+void Lint::checkArray(const std::string& file, const std::string& path, const rapidjson::Value& v,
+                      const std::string& shape, size_t minSize) {
+    if (!check(file, path, &v, ARRAY)) return;
+    if (v.Size() < minSize) {
+        fault(file, path, "short array: " + std::to_string(v.Size()) + " elements, needs " + std::to_string(minSize));
+        return;
+    }
+    if (v.Size() > shape.size())
+        fault(file, path, std::to_string(v.Size()) + " elements, at most " + std::to_string(shape.size()) + " are read");
+    for (size_t i = 0; i < std::min<size_t>(v.Size(), shape.size()); ++i)
+        check(file, at(path, i), &v[static_cast<rapidjson::SizeType>(i)], shape[i]);
+}
+
+void Lint::run() {
+    checkBulletKinds("res/bullets/bullets.json", false);
+    checkBulletKinds("res/bullets/self_plane_bullets.json", true);
+    checkConfig();
+    checkRowTable("DragonInfoTable", "isininssssnnnnnana", 18);
+    checkRowTable("DragonLevelInfoTable", "iiiiiisi", 8);
+    checkRowTable("KnightInfoTable", "isiininnnsss", 12);
+    checkRowTable("KnightLevelInfoTable", "iiiii", 5);
+    checkRowTable("PartnerInfoTable", "isininssss", 10);
+    checkRowTable("PartnerLevelInfoTable", "iiiisi", 6);
+    checkRowTable("MonsterInfoTable", "isinsnsa", 8);
+    for (const char* name : {"StageTable", "DropTable", "ItemTable", "PassInfoTable", "BulletTable", "AchieveTable",
+                             "RankItemTable"})
+        checkRowTable(name, "", 0);
+    checkReferences();
+    checkPatterns();
+    checkBag();
+}
+
+// ---- bullet kinds ----
+
+void Lint::checkBulletKinds(const std::string& file, bool player) {
+    rapidjson::Document doc;
+    if (!load(file, doc, false)) return;
+    const rapidjson::Value* info = find(doc, "bulletsInfo");
+    if (!check(file, "bulletsInfo", info, OBJECT)) return;
+    const rapidjson::Value* texture = find(*info, "texture");
+    std::set<std::string>& frames = player ? mPlayerFrames : mEnemyFrames;
+    if (check(file, "bulletsInfo.texture", texture, STRING)) {
+        if (!eng::FileUtils::getInstance().isFileExist(texture->GetString()))
+            fault(file, "bulletsInfo.texture", std::string("missing sheet ") + texture->GetString());
+        frames = sheetFrames(texture->GetString());
+    }
+    const rapidjson::Value* bullets = find(*info, "bullets");
+    if (!check(file, "bulletsInfo.bullets", bullets, ARRAY)) return;
+    (player ? mPlayerKinds : mEnemyKinds) = static_cast<int>(bullets->Size());
+    for (rapidjson::SizeType i = 0; i < bullets->Size(); ++i) {
+        const std::string path = at("bulletsInfo.bullets", i);
+        const rapidjson::Value& kind = (*bullets)[i];
+        checkArray(file, path, kind, "sisn", 4);
+        if (!kind.IsArray() || kind.Size() < 4 || !kind[1].IsInt() || !kind[2].IsString()) continue;
+        const int count = kind[1].GetInt();
+        if (count < 2) fault(file, at(path, 1), "frame count " + std::to_string(count) + ", an animation needs 2 or more");
+        BulletShowInfo* show = BulletShowInfo::create();
+        show->setBulletFrameName(kind[2].GetString());
+        for (int n = 1; n <= std::max(count, 1); ++n) {
+            const std::string frame = show->frameName(n);
+            if (!frames.count(frame)) fault(file, at(path, 2), "missing sprite frame " + frame);
+        }
+    }
+}
+
+// ---- patterns ----
+
+void Lint::checkPatterns() {
+    const fs::path folder = fs::path(mDir) / "res/table/bullets";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) checkPattern("res/table/bullets/" + name + ".json", name);
+    for (const auto& [name, ref] : mPatternRefs)
+        if (!std::binary_search(names.begin(), names.end(), name))
+            fault(ref.first, ref.second, "unknown pattern " + name + " (no res/table/bullets/" + name + ".json)");
+}
+
+void Lint::checkPattern(const std::string& file, const std::string& name) {
+    rapidjson::Document doc;
+    if (!load(file, doc, false)) return;
+    if (!check(file, "", &doc, OBJECT)) return;
+    // A pattern named only by player tables fires player kinds; one named by neither may fire either.
+    const bool player = mPlayerPatterns.count(name) > 0, enemy = mEnemyPatterns.count(name) > 0 || name == "snow";
+    const int kinds = player && !enemy ? mPlayerKinds : enemy && !player ? mEnemyKinds : std::min(mPlayerKinds, mEnemyKinds);
+    const rapidjson::Value* system = find(doc, "system");
+    if (check(file, "system", system, OBJECT)) {
+        const rapidjson::Value* frames = find(*system, "frameCount");
+        if (check(file, "system.frameCount", frames, INT) && frames->GetInt() <= 0)
+            fault(file, "system.frameCount", "must be above 0");
+    }
+    int emitters = checkGroup(file, "", doc, 0, kinds);
+    if (const rapidjson::Value* more = find(doc, "barragesSystem")) {
+        if (check(file, "barragesSystem", more, ARRAY))
+            for (rapidjson::SizeType i = 0; i < more->Size(); ++i)
+                if (check(file, at("barragesSystem", i), &(*more)[i], OBJECT))
+                    emitters = checkGroup(file, at("barragesSystem", i), (*more)[i], emitters, kinds);
+    }
+}
+
+int Lint::checkGroup(const std::string& file, const std::string& path, const rapidjson::Value& group, int before,
+                     int kindCount) {
+    int count = before;
+    if (const rapidjson::Value* emitters = find(group, "emitter")) {
+        if (check(file, member(path, "emitter"), emitters, ARRAY)) {
+            for (rapidjson::SizeType i = 0; i < emitters->Size(); ++i)
+                checkEmitter(file, at(member(path, "emitter"), i), (*emitters)[i], kindCount);
+            count += static_cast<int>(emitters->Size());
+        }
+    }
+    if (const rapidjson::Value* plates = find(group, "reboundPlate")) {
+        if (check(file, member(path, "reboundPlate"), plates, ARRAY)) {
+            for (rapidjson::SizeType i = 0; i < plates->Size(); ++i) {
+                const std::string p = at(member(path, "reboundPlate"), i);
+                if (!check(file, p, &(*plates)[i], OBJECT)) continue;
+                if (const rapidjson::Value* pos = find((*plates)[i], "position")) checkArray(file, member(p, "position"), *pos, "nn", 2);
+                const rapidjson::Value* model = find((*plates)[i], "reboundPlateDataModel");
+                if (check(file, member(p, "reboundPlateDataModel"), model, ARRAY))
+                    checkArray(file, member(p, "reboundPlateDataModel"), *model, kPlate, kPlate.size());
+            }
+        }
+    }
+    if (const rapidjson::Value* bindings = find(group, "binding")) {
+        if (check(file, member(path, "binding"), bindings, ARRAY)) {
+            for (rapidjson::SizeType i = 0; i < bindings->Size(); ++i) {
+                const std::string p = at(member(path, "binding"), i);
+                const rapidjson::Value& b = (*bindings)[i];
+                checkArray(file, p, b, "iii", 3);
+                if (!b.IsArray() || b.Size() < 3) continue;
+                for (rapidjson::SizeType k : {0u, 2u})
+                    if (b[k].IsInt() && (b[k].GetInt() < 0 || b[k].GetInt() >= count))
+                        fault(file, at(p, k), "emitter " + std::to_string(b[k].GetInt()) + " out of range (" +
+                                                  std::to_string(count) + " emitters read so far)");
+                if (b[1].IsInt() && b[1].GetInt() != 1) fault(file, at(p, 1), "binding type must be 1");
+            }
+        }
+    }
+    return count;
+}
+
+void Lint::checkEmitter(const std::string& file, const std::string& path, const rapidjson::Value& e, int kindCount) {
+    if (!check(file, path, &e, OBJECT)) return;
+    if (const rapidjson::Value* pos = find(e, "position")) checkArray(file, member(path, "position"), *pos, "nn", 2);
+    const rapidjson::Value* em = find(e, "emitterDataModel");
+    if (check(file, member(path, "emitterDataModel"), em, ARRAY)) {
+        const std::string p = member(path, "emitterDataModel");
+        checkArray(file, p, *em, kEmitterModel, 15);
+        if (em->Size() > 15 && em->Size() < 27)
+            fault(file, p, std::to_string(em->Size()) + " elements: the spreads need 27 (28 with aiming)");
+        if (em->Size() >= 15 && (*em)[0].IsInt() && ((*em)[0].GetInt() < 0 || (*em)[0].GetInt() >= kindCount))
+            fault(file, at(p, 0), "bullet kind " + std::to_string((*em)[0].GetInt()) + " out of range (" +
+                                      std::to_string(kindCount) + " kinds)");
+    }
+    const rapidjson::Value* bm = find(e, "bulletDataModel");
+    if (check(file, member(path, "bulletDataModel"), bm, ARRAY)) checkArray(file, member(path, "bulletDataModel"), *bm, kBulletModel, 16);
+    if (const rapidjson::Value* g = find(e, "emitterEvent")) checkEvents(file, member(path, "emitterEvent"), *g, true, kindCount);
+    if (const rapidjson::Value* g = find(e, "bulletEvent")) checkEvents(file, member(path, "bulletEvent"), *g, false, kindCount);
+}
+
+void Lint::checkEvents(const std::string& file, const std::string& path, const rapidjson::Value& groups, bool emitter,
+                       int kindCount) {
+    if (!check(file, path, &groups, ARRAY)) return;
+    const int conditions = emitter ? 9 : 3, results = emitter ? 25 : 15, kindResult = emitter ? 14 : 9;
+    for (rapidjson::SizeType g = 0; g < groups.Size(); ++g) {
+        const std::string gp = at(path, g);
+        if (!check(file, gp, &groups[g], OBJECT)) continue;
+        if (const rapidjson::Value* interval = find(groups[g], "interval")) checkArray(file, member(gp, "interval"), *interval, "ii", 2);
+        const rapidjson::Value* events = find(groups[g], "event");
+        if (!check(file, member(gp, "event"), events, ARRAY)) continue;
+        for (rapidjson::SizeType i = 0; i < events->Size(); ++i) {
+            const std::string p = at(member(gp, "event"), i);
+            const rapidjson::Value& ev = (*events)[i];
+            checkArray(file, p, ev, kEvent, kEvent.size());
+            if (!ev.IsArray() || ev.Size() < kEvent.size()) continue;
+            auto range = [&](rapidjson::SizeType k, int lo, int hi, const char* what) {
+                if (ev[k].IsInt() && (ev[k].GetInt() < lo || ev[k].GetInt() > hi))
+                    fault(file, at(p, k), std::string(what) + " " + std::to_string(ev[k].GetInt()) + " out of range " +
+                                              std::to_string(lo) + "-" + std::to_string(hi));
+            };
+            range(0, 1, conditions, "condition property");
+            range(7, 1, results, "result property");
+            range(8, 0, 2, "change mode");
+            range(10, 0, 2, "curve");
+            if (ev[7].IsInt() && ev[7].GetInt() == kindResult && ev[8].IsInt() && ev[8].GetInt() == 0 && ev[9].IsNumber()) {
+                const int kind = static_cast<int>(ev[9].GetDouble());
+                if (kind < 0 || kind >= kindCount)
+                    fault(file, at(p, 9), "bullet kind " + std::to_string(kind) + " out of range (" + std::to_string(kindCount) + " kinds)");
+            }
+        }
+    }
+}
+
+// ---- tables ----
+
+void Lint::checkConfig() {
+    const std::string file = "res/table/ConfigTable.json";
+    rapidjson::Document& doc = mTables["ConfigTable"];
+    if (!load(file, doc, true) || !check(file, "", &doc, OBJECT)) return;
+    const std::pair<const char*, char> keys[] = {
+        {"drop_rebound_cout", INT}, {"trick_boss_damage", NUMBER}, {"spur_time_scale", NUMBER}, {"bg_move_speed", INT},
+        {"poison_harm_dt", NUMBER}, {"black_hole_radius", NUMBER}, {"force_filed_radius", NUMBER},
+        {"gold_drop_speed", NUMBER}, {"shield_state_2_time", NUMBER}, {"collison_streak_fade", NUMBER},
+        {"collison_streak_seg", NUMBER}, {"collison_streak_stroke", NUMBER}, {"balck_hole_radius_gold", NUMBER},
+        {"balck_hole_frequency_gold", NUMBER}, {"achieve_get_str", STRING}};
+    for (const auto& [key, kind] : keys) check(file, key, find(doc, key), kind);
+}
+
+void Lint::checkRowTable(const std::string& name, const std::string& shape, size_t fixed) {
+    const std::string file = "res/table/" + name + ".json";
+    rapidjson::Document& doc = mTables[name];
+    if (!load(file, doc, true) || !check(file, "", &doc, OBJECT)) return;
+    const rapidjson::Value* table = find(doc, "Table");
+    const rapidjson::Value* columns = find(doc, "Column");
+    if (!check(file, "Table", table, OBJECT)) return;
+    if (check(file, "Column", columns, OBJECT))
+        for (auto it = columns->MemberBegin(); it != columns->MemberEnd(); ++it)
+            check(file, member("Column", it->name.GetString()), &it->value, INT);
+    for (auto it = table->MemberBegin(); it != table->MemberEnd(); ++it) {
+        const std::string id = it->name.GetString();
+        const std::string p = member("Table", id);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || (id.size() > 1 && id[0] == '0'))
+            fault(file, p, "row id must be a decimal integer without leading zeros");
+        if (!shape.empty()) checkArray(file, p, it->value, shape, fixed);
+        else if (check(file, p, &it->value, ARRAY) && columns && columns->IsObject())
+            for (auto c = columns->MemberBegin(); c != columns->MemberEnd(); ++c)
+                if (c->value.IsInt() && (c->value.GetInt() < 0 || static_cast<size_t>(c->value.GetInt()) >= it->value.Size()))
+                    fault(file, p, std::string("short row: no cell for column \"") + c->name.GetString() + "\"");
+    }
+}
+
+void Lint::checkReferences() {
+    auto rows = [this](const std::string& name) -> const rapidjson::Value* {
+        const rapidjson::Value* t = find(mTables[name], "Table");
+        return t && t->IsObject() ? t : nullptr;
+    };
+    auto cell = [](const rapidjson::Value& row, size_t k) -> const rapidjson::Value* {
+        return row.IsArray() && k < row.Size() ? &row[static_cast<rapidjson::SizeType>(k)] : nullptr;
+    };
+    auto column = [this](const std::string& name, const char* col) -> int {
+        const rapidjson::Value* c = find(mTables[name], "Column");
+        const rapidjson::Value* v = c ? find(*c, col) : nullptr;
+        return v && v->IsInt() ? v->GetInt() : -1;
+    };
+    // Patterns and armatures named by the character tables: (table, pattern cell, armature cell, folder).
+    struct Character {
+        const char* table;
+        int pattern;
+        int armature;
+        const char* kind;
+        bool player;
+    };
+    const Character characters[] = {{"DragonInfoTable", 6, 9, "fly_dragon", true}, {"DragonLevelInfoTable", 6, -1, "", true},
+                                    {"KnightInfoTable", -1, 11, "knight", true}, {"PartnerInfoTable", 6, 9, "partner_plane", true},
+                                    {"PartnerLevelInfoTable", 4, -1, "", true}, {"MonsterInfoTable", 4, 6, "monster", false}};
+    for (const Character& c : characters) {
+        const rapidjson::Value* t = rows(c.table);
+        if (!t) continue;
+        const std::string file = std::string("res/table/") + c.table + ".json";
+        for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
+            const std::string p = member("Table", it->name.GetString());
+            if (const rapidjson::Value* v = c.pattern >= 0 ? cell(it->value, c.pattern) : nullptr; v && v->IsString()) {
+                (c.player ? mPlayerPatterns : mEnemyPatterns).insert(v->GetString());
+                mPatternRefs.emplace(v->GetString(), std::make_pair(file, at(p, c.pattern)));
+            }
+            if (const rapidjson::Value* v = c.armature >= 0 ? cell(it->value, c.armature) : nullptr; v && v->IsString()) {
+                const bool boss = c.kind == std::string("monster") && cell(it->value, 2) && cell(it->value, 2)->IsInt() &&
+                                  cell(it->value, 2)->GetInt() == 100;
+                checkArmature(boss ? "boss" : c.kind, v->GetString(), file, at(p, c.armature));
+            }
+        }
+    }
+    if (const rapidjson::Value* t = rows("DragonInfoTable"))
+        for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
+            const std::string p = member("Table", it->name.GetString());
+            if (const rapidjson::Value* v = cell(it->value, 15)) checkArray("res/table/DragonInfoTable.json", at(p, 15), *v, "iii", 3);
+            if (const rapidjson::Value* v = cell(it->value, 17); v && v->IsArray()) checkArray("res/table/DragonInfoTable.json", at(p, 17), *v, std::string(v->Size(), 's'), 3);
+        }
+    const std::string monsters = "res/table/MonsterInfoTable.json";
+    if (const rapidjson::Value* t = rows("MonsterInfoTable"))
+        for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
+            const std::string p = at(member("Table", it->name.GetString()), 7);
+            const rapidjson::Value* rects = cell(it->value, 7);
+            if (!rects || !rects->IsArray()) continue;
+            for (rapidjson::SizeType r = 0; r < rects->Size(); ++r) checkArray(monsters, at(p, r), (*rects)[r], "nnnn", 4);
+            const rapidjson::Value* type = cell(it->value, 2);
+            const rapidjson::Value* arm = cell(it->value, 6);
+            if (type && type->IsInt() && type->GetInt() == 100 && arm && arm->IsString()) {
+                const std::string a = arm->GetString();
+                check("res/table/ConfigTable.json", a + "_die_time", find(mTables["ConfigTable"], (a + "_die_time").c_str()), NUMBER);
+                check("res/table/ConfigTable.json", a + "_baozou_color", find(mTables["ConfigTable"], (a + "_baozou_color").c_str()), STRING);
+            }
+        }
+    // The row-table columns the fight reads.
+    const std::tuple<const char*, const char*, char> reads[] = {
+        {"StageTable", "Waves", ANY}, {"DropTable", "item", ARRAY}, {"ItemTable", "image", STRING}, {"ItemTable", "particle", STRING},
+        {"ItemTable", "duration", INT}, {"PassInfoTable", "three_star", ARRAY}, {"RankItemTable", "type", INT},
+        {"RankItemTable", "count", INT}, {"AchieveTable", "name", STRING}};
+    for (const auto& [table, col, kind] : reads) {
+        const std::string file = std::string("res/table/") + table + ".json";
+        if (!mTables[table].IsObject()) continue;  // already reported
+        const int k = column(table, col);
+        if (k < 0) {
+            fault(file, member("Column", col), "missing column the game reads");
+            continue;
+        }
+        if (const rapidjson::Value* t = rows(table))
+            for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it)
+                if (const rapidjson::Value* v = cell(it->value, k)) check(file, at(member("Table", it->name.GetString()), k), v, kind);
+    }
+    mUiFrames = sheetFrames("res/ui/resources.plist");
+    const int image = column("ItemTable", "image");
+    const rapidjson::Value* items = rows("ItemTable");
+    if (items && image >= 0)
+        for (auto it = items->MemberBegin(); it != items->MemberEnd(); ++it)
+            if (const rapidjson::Value* v = cell(it->value, image); v && v->IsString() && std::string(it->name.GetString()) != "202" &&
+                                                                    !mUiFrames.count(v->GetString()))
+                fault("res/table/ItemTable.json", at(member("Table", it->name.GetString()), image),
+                      std::string("missing sprite frame ") + v->GetString());
+    const int item = column("DropTable", "item");
+    if (const rapidjson::Value* drops = rows("DropTable"); drops && items && item >= 0)
+        for (auto it = drops->MemberBegin(); it != drops->MemberEnd(); ++it)
+            if (const rapidjson::Value* list = cell(it->value, item); list && list->IsArray())
+                for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+                    const std::string p = at(at(member("Table", it->name.GetString()), item), i);
+                    if (check("res/table/DropTable.json", p, &(*list)[i], INT) && !find(*items, std::to_string((*list)[i].GetInt()).c_str()))
+                        fault("res/table/DropTable.json", p, "item " + std::to_string((*list)[i].GetInt()) + " is not in the item table");
+                }
+}
+
+void Lint::checkArmature(const std::string& kind, const std::string& name, const std::string& from, const std::string& path) {
+    const std::string folder = kind == "boss" ? "monster" : kind;
+    const std::string file = "res/animation/plane/" + folder + "/" + name + ".ExportJson";
+    if (!eng::FileUtils::getInstance().isFileExist(file)) {
+        fault(from, path, "missing armature file " + file);
+        return;
+    }
+    eng::ArmatureDataManager::FileContents contents;
+    std::string error;
+    if (!eng::ArmatureDataManager::parse(eng::FileUtils::getInstance().getStringFromFile(file), contents, error)) {
+        fault(file, "", error);
+        return;
+    }
+    std::set<std::string> frames;
+    for (size_t i = 0; i < contents.sheets.size(); ++i) {
+        const std::string sheet = folderOf(file) + contents.sheets[i];
+        if (!eng::FileUtils::getInstance().isFileExist(sheet)) fault(file, at("sheets", i), "missing sheet " + sheet);
+        const std::set<std::string> more = sheetFrames(sheet);
+        frames.insert(more.begin(), more.end());
+    }
+    const eng::ArmatureData* arm = nullptr;
+    for (const eng::ArmatureData& a : contents.armatures) {
+        for (const eng::BoneData& bone : a.bones)
+            for (const eng::DisplayData& d : bone.displays)
+                if (d.type == eng::DisplayData::Type::SPRITE && !frames.count(d.name))
+                    fault(file, a.name + "." + bone.name, "missing sprite frame " + d.name);
+        if (a.name == name) arm = &a;
+    }
+    if (!arm) {
+        fault(file, "armatures", "no armature named " + name);
+        return;
+    }
+    std::vector<std::string> bones, movements;
+    if (kind == "fly_dragon") {
+        bones = {"bip", "layer10", "layer11", "layer12"};
+        movements = {"chuchang"};
+    } else if (arm->boneIndex("bip") < 0 && arm->boneIndex("BIP") < 0) {
+        fault(file, name, "no bone bip or BIP");
+    }
+    if (kind != "fly_dragon") bones = {"peng_gong_1"};
+    if (kind == "boss") {
+        bones.push_back("peng_baoqian_1");
+        movements = {"die", "baozou"};
+    }
+    for (const std::string& b : bones)
+        if (arm->boneIndex(b) < 0) fault(file, name, "no bone " + b);
+    for (const std::string& m : movements)
+        if (arm->movementIndex(m) < 0) fault(file, name, "no movement " + m);
+    if (arm->movements.empty()) fault(file, name, "no movements: the first one is the idle loop");
+    else if (arm->movements[0].name != "idle") fault(file, name, "first movement is " + arm->movements[0].name + ", not idle");
+}
+
+// ---- the default bag ----
+
+namespace {
+const char* const kBagHeader[] = {"id", "flag", "name", "level", "is_loading", "loading_position", "is_locking", "is_trial",
+                                  "trial_remain_times"};
+
+bool launchKeys(std::string& key, std::string& signature) {
+    rapidjson::Document launch;
+    const std::string text = eng::FileUtils::getInstance().getStringFromFile("config/launch.json");
+    launch.Parse(text.c_str(), text.size());
+    const rapidjson::Value* k = find(launch, "scriptKey");
+    const rapidjson::Value* s = find(launch, "scriptSignature");
+    if (!k || !s || !k->IsString() || !s->IsString()) return false;
+    key = k->GetString();
+    signature = s->GetString();
+    return true;
+}
+}  // namespace
+
+bool Lint::sealBag(const std::string& plainText) {
+    std::string key, signature;
+    if (!launchKeys(key, signature)) return false;
+    const std::vector<uint8_t> sealed = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(plainText.data()), plainText.size(), key);
+    std::vector<uint8_t> out(signature.begin(), signature.end());
+    out.insert(out.end(), sealed.begin(), sealed.end());
+    return eng::FileUtils::getInstance().writeFile((fs::path(mDir) / "res/table/BagInfo.json").string(), out);
+}
+
+void Lint::checkBag() {
+    const std::string file = "res/table/BagInfo.json";
+    if (!eng::FileUtils::getInstance().isFileExist(file)) {
+        fault(file, "", "missing file");
+        return;
+    }
+    std::string key, signature;
+    if (!launchKeys(key, signature)) {
+        fault("config/launch.json", "", "no scriptKey and scriptSignature to read the bag with");
+        return;
+    }
+    FileKeys::setScriptKey(key);
+    FileKeys::setSignature(signature);
+    const eng::Bytes bytes = FileKeys::readDecrypted(file);
+    const std::string text(bytes.begin(), bytes.end());
+    if (text.empty()) {
+        fault(file, "", "does not decrypt with the script key (seal it with skyjoust-lint --seal-bag)");
+        return;
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError()) {
+        fault(file, "", "not JSON once decrypted");
+        return;
+    }
+    if (!check(file, "", &doc, ARRAY) || doc.Empty()) return;
+    const rapidjson::Value& header = doc[0];
+    bool headerOk = header.IsArray() && header.Size() == 9;
+    for (rapidjson::SizeType i = 0; headerOk && i < 9; ++i)
+        headerOk = header[i].IsString() && std::string(header[i].GetString()) == kBagHeader[i];
+    if (!headerOk) fault(file, "[0]", "header row must be the nine column names in order");
+    const rapidjson::Value* dragons = find(mTables["DragonInfoTable"], "Table");
+    const rapidjson::Value* partners = find(mTables["PartnerInfoTable"], "Table");
+    std::set<int> seen;
+    for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
+        const std::string p = at("", i);
+        checkArray(file, p, doc[i], "iisiiiiii", 9);
+        if (!doc[i].IsArray() || doc[i].Size() < 9 || !doc[i][0].IsInt() || !doc[i][1].IsInt()) continue;
+        const int id = doc[i][0].GetInt(), flag = doc[i][1].GetInt();
+        if (!seen.insert(id).second) fault(file, at(p, 0), "id " + std::to_string(id) + " listed twice (the first row wins)");
+        const rapidjson::Value* table = flag == 1 ? dragons : flag == 3 ? partners : nullptr;
+        if (table && table->IsObject() && !find(*table, std::to_string(id).c_str()))
+            fault(file, at(p, 0), "id " + std::to_string(id) + " is not in its character table");
+    }
+}
+
+}  // namespace skyjoust

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+namespace skyjoust {
+
+// Checks the game's data files under one asset folder against the layouts the core reads, and collects one
+// line per fault: "file: path.in.json: what is wrong". The core reads every file leniently (a wrong cell
+// reads as its default), so a fault here is a value the game would silently ignore or misread.
+class Lint {
+public:
+    explicit Lint(std::string assetDir);
+
+    // Every check, in the order the files depend on each other (bullet kinds and tables name the others).
+    void run();
+    const std::vector<std::string>& faults() const { return mFaults; }
+
+    // The default bag ships signed and encrypted with the script key of config/launch.json; this writes
+    // res/table/BagInfo.json from its plain JSON text.
+    bool sealBag(const std::string& plainText);
+
+private:
+    enum Kind : char { INT = 'i', NUMBER = 'n', FLAG = 'b', STRING = 's', ARRAY = 'a', OBJECT = 'o', ANY = '*' };
+
+    void fault(const std::string& file, const std::string& path, const std::string& what);
+    // Parses a file of the asset folder (everything before the first "{" or "[" is skipped when `skipPrefix`).
+    bool load(const std::string& file, rapidjson::Document& doc, bool skipPrefix);
+    // One element against its expected JSON kind; an integer written as a real is a fault of its own.
+    bool check(const std::string& file, const std::string& path, const rapidjson::Value* v, char kind);
+    // An array read by position: `shape` gives the kind of each position, `minSize` its fixed part.
+    void checkArray(const std::string& file, const std::string& path, const rapidjson::Value& v,
+                    const std::string& shape, size_t minSize);
+
+    void checkBulletKinds(const std::string& file, bool player);
+    void checkPatterns();
+    void checkPattern(const std::string& file, const std::string& name);
+    int checkGroup(const std::string& file, const std::string& path, const rapidjson::Value& group, int emittersBefore,
+                   int kindCount);
+    void checkEmitter(const std::string& file, const std::string& path, const rapidjson::Value& e, int kindCount);
+    void checkEvents(const std::string& file, const std::string& path, const rapidjson::Value& groups, bool emitter,
+                     int kindCount);
+    void checkConfig();
+    void checkRowTable(const std::string& name, const std::string& shape, size_t fixed);
+    void checkReferences();
+    void checkBag();
+    void checkArmature(const std::string& kind, const std::string& name, const std::string& from, const std::string& path);
+
+    std::string mDir;
+    std::vector<std::string> mFaults;
+    std::set<std::string> mEnemyFrames, mPlayerFrames, mUiFrames;
+    int mEnemyKinds = 0, mPlayerKinds = 0;
+    std::set<std::string> mPlayerPatterns, mEnemyPatterns;  // named by the tables
+    std::map<std::string, std::pair<std::string, std::string>> mPatternRefs;  // name -> the first cell naming it
+    std::map<std::string, rapidjson::Document> mTables;
+};
+
+}  // namespace skyjoust
