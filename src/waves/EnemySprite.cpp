@@ -1,0 +1,670 @@
+#include "src/waves/EnemySprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/Bone.h"
+#include "engine/base/Random.h"
+#include "engine/base/Vec3.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "src/barrage/BarrageSystem.h"
+#include "src/barrage/Bullet.h"
+#include "src/barrage/Emitter.h"
+#include "src/data/MonsterObject.h"
+#include "src/data/TableManager.h"
+#include "src/shell/Global.h"
+#include "src/waves/EnemyPlane.h"
+#include "src/waves/Shake.h"
+#include "src/waves/WaveDelegate.h"
+
+namespace skyjoust {
+
+namespace {
+const char* const POISON_KEY = "updatePoisonHarm";
+const char* const START_KEY = "startBullet";
+constexpr float FLIGHT_SPEED = 1200;
+
+WaveDelegate& noDelegate() {
+    static WaveDelegate none;
+    return none;
+}
+
+eng::ParticleSystem* particle(const std::string& file) {
+    eng::ParticleSystem* p = eng::ParticleSystem::create(file);
+    if (p) p->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
+    return p;
+}
+
+float configFloat(const std::string& key) { return TableManager::getInstance().getConfigValueFloat(key); }
+}  // namespace
+
+EnemySprite* EnemySprite::create(int monsterId) {
+    auto* unit = new EnemySprite();
+    if (!unit->init(monsterId)) {
+        delete unit;
+        return nullptr;
+    }
+    unit->autorelease();
+    return unit;
+}
+
+EnemySprite::~EnemySprite() {
+    if (barrage) barrage->release();
+}
+
+bool EnemySprite::init(int id) {
+    if (!Node::init()) return false;
+    monsterId = id;
+    monster = MonsterObject::create(id, 1);
+    if (!monster) return false;
+    monster->wait(false);
+    setContentSize(monster->getContentSize());
+    setAnchorPoint(monster->getAnchorPoint());
+    const eng::Size& size = getContentSize();
+    monster->setPosition(eng::Vec2(size.width * getAnchorPoint().x, size.height * getAnchorPoint().y));
+    addChild(monster);
+    scheduleUpdate();
+    createCollisonBone();
+    return true;
+}
+
+void EnemySprite::onEnter() {
+    Node::onEnter();
+    setCascadeOpacityEnabled(true);
+}
+
+int EnemySprite::getMonsterType() const { return monster ? monster->getType() : 0; }
+
+void EnemySprite::createCollisonBone() {
+    for (int i = 1; i <= 5; ++i) {
+        if (eng::Bone* bone = monster->getBone("peng_gong_" + std::to_string(i))) bodyBones.push_back(bone);
+    }
+    if (!isBoss()) return;
+    for (int i = 1; i <= 5; ++i) {
+        if (eng::Bone* bone = monster->getBone("peng_baoqian_" + std::to_string(i))) bossBones.push_back(bone);
+    }
+}
+
+eng::Bone* EnemySprite::bipBone() const {
+    if (!monster) return nullptr;
+    eng::Bone* bone = monster->getBone("bip");
+    return bone ? bone : monster->getBone("BIP");
+}
+
+eng::Vec2 EnemySprite::bipSetupPosition() const {
+    eng::Bone* bone = bipBone();
+    return bone ? eng::Vec2(bone->getSetupPose().x, bone->getSetupPose().y) : eng::Vec2();
+}
+
+EnemyPlane* EnemySprite::getPlane() const { return dynamic_cast<EnemyPlane*>(getParent()); }
+
+// ---- barrage ----
+
+void EnemySprite::createBullet(BulletTextureCache* cache, BulletShowInfoLib* lib) {
+    if (monster->getBullet().empty()) return;
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/bullets/bullets.plist");
+    removeBarrage();
+    barrage = BarrageSystem::create(cache, lib, 2);
+    if (!barrage) return;
+    barrage->retain();
+    barrage->setBulletOwerType(2);
+    barrage->deserializeFromeFile(monster->getBullet());
+    barrage->setPosition(eng::Vec2());
+    if (EnemyPlane* plane = getPlane(); plane && plane->getParent()) plane->getParent()->addChild(barrage);
+    barrage->setSystemDelegate(this);
+    if (isBoss()) return;
+    scheduleOnce([this](float dt) { startBullet(dt); }, monster->getBulletDelay(), START_KEY);
+}
+
+void EnemySprite::startBullet(float) {
+    if (barrage && canFire) barrage->startSystem();
+}
+
+void EnemySprite::stopBullet() {
+    if (!barrage) return;
+    barrage->resetSystem(false);
+    barrage->stopSystem(false);
+}
+
+void EnemySprite::removeBarrage() {
+    if (!barrage) return;
+    barrage->cleanUp();
+    barrage->removeFromParent();
+    barrage->release();
+    barrage = nullptr;
+}
+
+void EnemySprite::changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib) {
+    if (!barrage) return;
+    eng::Node* scene = barrage->getParent();
+    removeBarrage();
+    barrage = BarrageSystem::create(cache, lib, 2);
+    if (!barrage) return;
+    barrage->retain();
+    barrage->setSystemDelegate(this);
+    barrage->deserializeFromeFile(name);
+    startBullet(0);
+    if (scene) scene->addChild(barrage);
+}
+
+eng::Vec2 EnemySprite::targetPlanePosition(bool* ok) {
+    EnemyPlane* plane = getPlane();
+    if (!dying && plane && plane->getParent() && waveDelegate && !waveDelegate->isPlayerDown()) {
+        if (ok) *ok = true;
+        return waveDelegate->getPlayerAimPoint();
+    }
+    if (ok) *ok = false;
+    return {};
+}
+
+eng::Vec2 EnemySprite::selfPlanePosition() { return getCollosinPos(); }
+
+eng::Vec2 EnemySprite::getCollosinPos() const {
+    eng::Node* parent = getParent();
+    return getPosition() + (parent ? parent->getPosition() : eng::Vec2());
+}
+
+// ---- health ----
+
+void EnemySprite::addHPBar(int level, int band) {
+    if (level == -1 || band < 0 || band > 2) {
+        maxHP = monster->getHP();
+    } else if (band == 0) {
+        maxHP = static_cast<int>(std::trunc(double(level) * level * 0.1 + level * 30.0 + 50));
+    } else if (band == 1) {
+        maxHP = static_cast<int>(std::trunc(double(level) * level * 0.3 + level * 50.0 + 100));
+    } else {
+        maxHP = level * level * 800 + level * 500 + 6000;
+    }
+    hp = maxHP;
+
+    const eng::Size& size = monster->getContentSize();
+    if (isElite()) {
+        arcBackground = eng::Sprite::create("res/ui/fight_monster_bg.png");
+        if (!arcBackground) arcBackground = eng::Sprite::create();
+        arcBackground->setRotation(90);
+        arcBackground->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        arcBackground->setPosition(eng::Vec2(size.width * 0.5f, -size.height * 0.5f));
+        addChild(arcBackground, 1);
+        eng::Sprite* bar = eng::Sprite::create("res/ui/fight_monster_bar.png");
+        if (!bar) bar = eng::Sprite::create();
+        arc = eng::ProgressTimer::create(bar);
+        if (arc) {
+            const eng::Size& bg = arcBackground->getContentSize();
+            arc->setAnchorPoint(eng::Vec2(1, 0.5f));
+            arc->setScaleY(-1);
+            arc->setPosition(eng::Vec2(bg.width - 9, bg.height * 0.5f));
+            arc->setMidpoint(eng::Vec2(0.01f, 0.5f));
+            arc->setPercentage(34);
+            arcBackground->addChild(arc, -10);
+        }
+        arcPercent = 34;
+    } else if (isBoss()) {
+        bossBars = true;
+        bossBarsVisible = false;
+        redBar = yellowBar = 1;
+    }
+}
+
+void EnemySprite::showBossBars() {
+    if (bossBars) bossBarsVisible = true;
+}
+
+void EnemySprite::refreshHP() {
+    float r = maxHP != 0 ? static_cast<float>(hp) / maxHP : 0;
+    if (bossBars) {
+        if (r > 0.5f) {
+            yellowBar = 2 * r - 1;
+        } else if (r > 0) {
+            redBar = 2 * r;
+        } else {
+            bossBars = bossBarsVisible = false;
+            redBar = yellowBar = 0;
+        }
+    }
+    if (arcBackground) {
+        if (hp == 0) {
+            arcBackground->removeFromParent();
+            arcBackground = nullptr;
+            arc = nullptr;
+            arcPercent = 0;
+        } else {
+            arcPercent = 16 + 18 * r;
+            if (arc) arc->setPercentage(arcPercent);
+        }
+    }
+}
+
+// ---- collision ----
+
+bool EnemySprite::isCollison(const eng::Rect& rect, float* hitY, bool useBody) {
+    eng::Node* plane = getParent();
+    eng::Vec2 planePos = plane ? plane->getPosition() : eng::Vec2();
+    const eng::Size& size = getContentSize();
+    eng::Vec2 anchor = getAnchorPoint();
+    eng::Vec2 origin = getPosition() + planePos - eng::Vec2(size.width * anchor.x, size.height * anchor.y) -
+                       eng::Vec2(size.width / 2, size.height / 2);
+    if (!rect.intersectsRect(eng::Rect(origin, eng::Size(size.width * 2, size.height * 2)))) return false;
+    auto test = [&](const std::vector<eng::Bone*>& bones) {
+        for (eng::Bone* bone : bones) {
+            const eng::BonePose& pose = bone->getSetupPose();
+            eng::Vec2 centre = eng::Vec2(pose.x, pose.y) + getPosition() + planePos;
+            eng::Rect box(centre.x - pose.scaleX / 2, centre.y - pose.scaleY / 2, pose.scaleX, pose.scaleY);
+            if (rect.intersectsRect(box)) {
+                if (hitY) *hitY = centre.y;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (test(bodyBones) || test(bossBones)) return true;
+    if (isBoss() || !useBody) return false;
+    eng::Rect box = getBoundingBox();
+    box.origin += planePos;
+    return rect.intersectsRect(box);
+}
+
+bool EnemySprite::isCollisonTrace(const eng::Rect& rect) const {
+    eng::Vec2 c = getCollosinPos();
+    return rect.intersectsRect(eng::Rect(c.x - 5, c.y - 5, 10, 10));
+}
+
+// ---- hits ----
+
+void EnemySprite::onHit(float damage, int, eng::Vec2 pos, int owner, int bulletType) {
+    if (dying) return;
+    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    bool boss = isBoss();
+    int before = hp;
+    double applied = damage;
+    if (damage == -1) {
+        applied = boss ? configFloat("trick_boss_damage") : hp;
+    } else if (damage == -5) {
+        if (boss) {
+            canFire = false;
+            if (barrage) barrage->stopSystem(false);
+            applied = 0;
+        } else {
+            applied = hp;
+        }
+    } else if (damage == -6) {
+        if (!boss) return;
+        canFire = true;
+        if (barrage) barrage->startSystem();
+        applied = hp * 0.1;
+    }
+    double left = std::trunc(static_cast<double>(hp) - applied);
+    hp = static_cast<int>(std::clamp(left, 0.0, 2147483647.0));
+    if (boss && damage == -1 && before > 0 && hp == 0) {
+        fight.statisticsAchieve(8, 1, 1);
+        fight.statisticsAchieve(9, fight.getStageId(), 1);
+    }
+    refreshHP();
+    createHitAnimation(pos, owner, bulletType);
+}
+
+void EnemySprite::addTimedEffect(eng::Node* effect, eng::Node* parent, int z, float seconds, int* gate) {
+    if (!effect || !parent) return;
+    parent->addChild(effect, z);
+    if (gate) ++*gate;
+    effect->runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([gate] {
+                                                if (gate && *gate > 0) --*gate;
+                                            }),
+                                            eng::RemoveSelf::create()));
+}
+
+void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
+    eng::Vec2 hit;
+    if (pos != eng::Vec2()) {
+        hit = pos - getPosition() - (getParent() ? getParent()->getPosition() : eng::Vec2()) + bipSetupPosition();
+    } else {
+        hit = eng::Vec2(getContentSize().width / 2, getContentSize().height / 2);
+    }
+    bool boss = isBoss();
+    if (Global::getInstance()->getShowParticles()) {
+        hit.y += boss ? 5 : 10;
+        if (owner != 1) {
+            if (hitGates[0] == 0) {
+                if (eng::ParticleSystem* p = particle("res/animation/effect/bomb/hurtPart2.plist")) {
+                    if (boss) p->setScale(1.5f);
+                    p->setPosition(hit);
+                    addTimedEffect(p, monster, 1000, 0.8f, &hitGates[0]);
+                }
+            }
+        }
+        // The dragon's own hit particles come from the fight scene's dragon record; it shows them itself.
+    }
+    // Status effects. The hit particle of each kind exists once at a time; the lasting effect once per life.
+    auto hitParticle = [&](const char* file, int gate, int z, std::initializer_list<const char*> inner) {
+        if (statusGates[gate] != 0) return;
+        eng::ParticleSystem* p = particle(file);
+        if (!p) return;
+        p->setPosition(hit);
+        for (const char* name : inner) {
+            if (eng::ParticleSystem* q = particle(std::string("res/particle/") + name + ".plist")) {
+                q->setPosition(eng::Vec2(p->getContentSize().width / 2, p->getContentSize().height / 2));
+                p->addChild(q, 1000);
+            }
+        }
+        addTimedEffect(p, monster, z, 1.0f, &statusGates[gate]);
+    };
+    auto lasting = [&](eng::Node* node, eng::Node* parent, int z) {
+        if (!node) return;
+        parent->addChild(node, z);
+        statusNodes.push_back(node);
+    };
+    if (bulletType == 5 && !poisoned) {
+        hitParticle("res/particle/duqou1_1.plist", 0, 100000, {});
+        if (!boss) {
+            poisoned = true;
+            if (!isPaused()) {
+                schedule([this](float dt) { updatePoisonHarm(dt); }, 1.0f, POISON_KEY);
+                ++poisonSchedules;
+            }
+            if (eng::ParticleSystem* p = particle("res/particle/zhognduchixu1_1.plist")) {
+                p->setPosition(hit);
+                if (eng::ParticleSystem* q = particle("res/particle/zhognduchixu1_2.plist")) p->addChild(q, 9);
+                lasting(p, monster, 10);
+            }
+        }
+    } else if (bulletType == 3 && !frozen) {
+        hitParticle("res/particle/bingbao1_1.plist", 1, 10, {"bingbao1_2", "bingbao1_3", "bingbao1_4"});
+        if (!boss) {
+            frozen = true;
+            if (eng::ParticleSystem* p = particle("res/particle/bingdongchixu1_01.plist")) {
+                p->setPosition(hit);
+                if (eng::ParticleSystem* q = particle("res/particle/bingdongchixu1_2.plist")) p->addChild(q);
+                lasting(p, monster, 1000);
+            }
+        }
+    } else if (bulletType == 4) {
+        hitParticle("res/particle/shandianjizhong.plist", 2, 10,
+                    {"shandianjizhong", "shandianjizhong1_1", "shandianjizhong1_2"});
+        if (!paralysed && !boss) {
+            paralysed = true;
+            if (eng::ParticleSystem* p = particle("res/particle/mabichixu1_1.plist")) {
+                p->setScale(0.7f);
+                p->setPosition(hit);
+                lasting(p, monster, 10);
+            }
+            if (eng::Sprite* s = eng::Sprite::create("res/particle/bingbao1_04.png")) {
+                s->setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+                s->setBlendFunc(eng::BlendFunc::ADDITIVE);
+                lasting(s, this, 9);
+            }
+        }
+    }
+}
+
+void EnemySprite::updatePoisonHarm(float) {
+    if (!dying) onHit(configFloat("poison_harm_dt"), -1, eng::Vec2(), 1, 0);
+}
+
+// ---- death ----
+
+void EnemySprite::removeStatusNodes() {
+    for (eng::Node* node : statusNodes) node->removeFromParent();
+    statusNodes.clear();
+}
+
+void EnemySprite::onDead() {
+    dying = true;
+    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    if (eng::Node* parent = getParent()) {
+        eng::Node* deadNode = fight.getDeadEnemyNode();
+        if (!deadNode) deadNode = parent->getParent();
+        if (deadNode && deadNode != parent) {
+            eng::Vec2 world = parent->convertToWorldSpace(getPosition());
+            retain();
+            removeFromParent();
+            setPosition(deadNode->convertToNodeSpace(world));
+            deadNode->addChild(this);
+            release();
+        }
+    }
+    unschedule(POISON_KEY);
+    unschedule(START_KEY);
+    fight.resetTraceTarget(this);
+    fight.addKillMonster(this);
+    stopAllActions();
+    if (barrage) {
+        if (isElite() || fight.isAttackUp()) {
+            for (Emitter* emitter : barrage->getEmitterArray()) {
+                emitter->getFiredBullets().forEach([this](Bullet* b) {
+                    if (b->getIsEmitterCopy()) {
+                        auto* copy = static_cast<Emitter*>(b);
+                        copy->stopSystem();
+                        copy->getFiredBullets().forEach([this](Bullet* inner) { changeBulletToGold(inner); });
+                    }
+                    changeBulletToGold(b);
+                });
+            }
+        }
+        removeBarrage();
+    }
+    if (arcBackground) {
+        arcBackground->removeFromParent();
+        arcBackground = nullptr;
+        arc = nullptr;
+    }
+    bossBars = bossBarsVisible = false;
+    removeStatusNodes();
+    if (isBoss()) fight.setBossTimerOn(false);
+    setTransformationCircle(nullptr);
+    if (!isBoss() && monster) {
+        std::vector<eng::Node*> particles;
+        for (eng::Node* child : monster->getChildren()) {
+            if (dynamic_cast<eng::ParticleSystem*>(child)) particles.push_back(child);
+        }
+        for (eng::Node* p : particles) p->removeFromParent();
+    }
+}
+
+void EnemySprite::changeBulletToGold(Bullet* bullet) {
+    if (!bullet || bullet->isDestroyed()) return;
+    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    const eng::Size& win = eng::Director::getInstance().getVisibleSize();
+    eng::Vec2 craft = fight.getPlayerAimPoint();
+    eng::Vec2 at = bullet->getPosition();
+    eng::Vec2 away = at - craft;
+    float diagonal = std::sqrt(win.width * win.width + win.height * win.height);
+    float length = away.length();
+    float d = diagonal > 0 ? length / diagonal : 0;
+    float g = std::max(0.4f, 1 - d);
+    eng::Vec2 v = length > 0 ? away / length * 50 : eng::Vec2();
+    eng::Node* scene = barrage ? barrage->getParent() : nullptr;
+    if (scene) {
+        // The pick-up appears d seconds later where the bullet was.
+        WaveDelegate* target = &fight;
+        eng::Rect window(0, 0, win.width, win.height);
+        scene->runAction(eng::Sequence::create(eng::DelayTime::create(d), eng::CallFunc::create([=] {
+            if (window.containsPoint(at)) target->createDropPoint(at, v, g - 0.4f);
+        })));
+    }
+    bullet->bulletDestroyAction(true);
+}
+
+eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
+    WaveDelegate* fight = waveDelegate ? waveDelegate : &noDelegate();
+    std::vector<eng::FiniteTimeAction*> steps;
+    int type = getMonsterType();
+    if (type == 4 || type == 14) {
+        eng::Vec2 at = getPosition();
+        steps.push_back(eng::CallFunc::create([fight, at] { fight->onBlast(at); }));
+    } else if (type == 5 || type == 15) {
+        steps.push_back(eng::CallFunc::create([fight] { fight->onSnowBullet(); }));
+        steps.push_back(eng::DelayTime::create(5));
+    }
+    if (type != BOSS_TYPE) {
+        steps.push_back(deathFlight());
+        if (!fight->isSprinting()) {
+            if (eng::Armature* blast = eng::Armature::create("baozha2")) {
+                blast->setPosition(getPosition());
+                blast->setScale(0.6f);
+                blast->getAnimation()->playWithIndex(0, 0);
+                eng::Node* node = fight->getExplosionNode() ? fight->getExplosionNode() : getParent();
+                if (node) node->addChild(blast, 100);
+                blast->runAction(eng::Sequence::create(eng::DelayTime::create(3), eng::RemoveSelf::create()));
+            }
+        }
+        return eng::Sequence::create(steps);
+    }
+
+    float t = configFloat(monster->getArmatureFile() + "_die_time");
+    MonsterObject* body = monster;
+    auto* dieThenWait = eng::Sequence::create(
+        eng::CallFunc::create([body] { body->getAnimation()->play("die", 0); }), eng::DelayTime::create(t));
+    steps.push_back(eng::Spawn::create(dieThenWait, eng::FadeTo::create(t + 0.5f, 0)));
+    steps.push_back(eng::CallFunc::create([fight, this] { fight->resetTraceTarget(this); }));
+    fight->setTrickAllowed(false);
+    fight->skillBulletGold(-1, 1.2f, 0);
+    fight->createPauseEffect(1.2f);
+    eng::Node* scene = getParent() ? getParent() : nullptr;
+    if (fight->isSprinting() || !scene) {
+        steps.push_back(eng::RemoveSelf::create());
+        return eng::Sequence::create(steps);
+    }
+    eng::Node* fightNode = fight->getDeadEnemyNode() ? scene->getParent() : scene;
+    if (fightNode) fightNode->runAction(eng::Sequence::create(Shake::create(1, 5), eng::Place::create(eng::Vec2())));
+    eng::Node* explosions = fight->getExplosionNode() ? fight->getExplosionNode() : scene;
+    const eng::Size& size = getContentSize();
+    eng::Vec2 origin = getPosition() - eng::Vec2(size.width * getAnchorPoint().x, size.height * getAnchorPoint().y);
+    int w = std::max(1, static_cast<int>(size.width));
+    int h = std::max(1, static_cast<int>(size.height));
+    retain();  // released after the last explosion removes the boss
+    for (int i = 0; i < 15; ++i) {
+        eng::Vec2 at = origin + eng::Vec2(static_cast<float>(eng::random31() % w), static_cast<float>(eng::random31() % h));
+        float scale = (100 + eng::random31() % 80) / 100.0f;
+        eng::Armature* blast = eng::Armature::create("baozha");
+        bool last = i == 14;
+        auto* after = eng::CallFunc::create([fight, last, this] {
+            fight->setTrickAllowed(true);
+            if (last) {
+                removeFromParent();
+                release();
+            }
+        });
+        if (!blast) {
+            explosions->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f * i + 2), after));
+            continue;
+        }
+        blast->setPosition(at);
+        blast->setScale(scale);
+        blast->setVisible(false);
+        explosions->addChild(blast, 100);
+        blast->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.2f * i), eng::Show::create(),
+            eng::CallFunc::create([blast] { blast->getAnimation()->playWithIndex(0, 0); }), eng::DelayTime::create(2),
+            after, eng::RemoveSelf::create()));
+    }
+    return eng::Sequence::create(steps);
+}
+
+eng::FiniteTimeAction* EnemySprite::deathFlight() {
+    WaveDelegate* fight = waveDelegate ? waveDelegate : &noDelegate();
+    runAction(eng::ScaleTo::create(1, 0.35f));
+    runAction(eng::RepeatForever::create(eng::RotateBy::create(0.1f, 90)));
+    const eng::Size& win = eng::Director::getInstance().getVisibleSize();
+    float W = win.width, H = win.height;
+    float secondsLeft = 1.0f;
+    eng::Vec2 p = getPosition();
+    eng::Vec2 q(static_cast<float>(W > 0 ? eng::random31() % static_cast<int>(W) : 0), H);
+    float angle = std::fabs(std::atan((q.x - p.x) / (q.y - p.y)));
+    if (!std::isfinite(angle)) angle = 0;
+    std::vector<eng::FiniteTimeAction*> legs;
+    float first = (q - p).length() / FLIGHT_SPEED;
+    legs.push_back(eng::MoveTo::create(first, q));
+    secondsLeft -= first;
+    float t = std::tan(angle), c = std::tan(static_cast<float>(M_PI / 2) - angle);
+    // Bounce from edge to edge until the second is spent; a bounded count keeps a degenerate angle finite.
+    for (int bounce = 0; secondsLeft > 0 && bounce < 64; ++bounce) {
+        p = q;
+        if (p.y >= H) {
+            q = eng::Vec2(W, H - (W - p.x) / t);
+            if (q.y < 0) q = eng::Vec2(p.x + H * t, 0);
+        } else if (p.x >= W) {
+            q = eng::Vec2(W - p.y / t, 0);
+            if (q.x < 0) q = eng::Vec2(0, p.y - W * t);
+        } else if (p.y <= 0) {
+            q = eng::Vec2(W, (W - p.x) * c);
+            if (q.y >= H) q = eng::Vec2(p.x + H * t, H);
+        } else {
+            q = eng::Vec2(p.y * c, H);
+            if (q.x > W) q = eng::Vec2(W, p.y - W * t);
+        }
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) break;
+        float leg = (q - p).length() / FLIGHT_SPEED;
+        if (leg == 0) leg = 0.4f;
+        if (secondsLeft - leg > 0) {
+            legs.push_back(eng::MoveTo::create(leg, q));
+            secondsLeft -= leg;
+        } else {
+            legs.push_back(eng::MoveBy::create(secondsLeft, (q - p) * (secondsLeft / leg)));
+            secondsLeft = 0;
+        }
+    }
+    legs.push_back(eng::CallFunc::create([fight, this] { fight->resetTraceTarget(this); }));
+    legs.push_back(eng::RemoveSelf::create());
+    return eng::Sequence::create(legs);
+}
+
+void EnemySprite::setTransformationCircle(eng::Sprite* circle) {
+    if (transformationCircle) transformationCircle->removeFromParent();
+    transformationCircle = circle;
+    circleAngle = 0;
+    if (circle) addChild(circle, -10);
+}
+
+void EnemySprite::cleanUp() {
+    if (waveDelegate) waveDelegate->resetTraceTarget(this);
+}
+
+// ---- per frame ----
+
+void EnemySprite::update(float) {
+    EnemyPlane* plane = getPlane();
+    if (!plane || !plane->getParent()) return;
+    eng::Vec2 planePos = plane->getPosition();
+    if (!planeSeen) {
+        lastPlanePosition = planePos;
+        planeSeen = true;
+    }
+    eng::Vec2 delta = lastPlanePosition - planePos;
+    lastPlanePosition = planePos;
+    if (barrage) {
+        eng::Vec2 bip;
+        if (eng::Bone* bone = bipBone()) bip = eng::Vec2(bone->getWorldInfo().x, bone->getWorldInfo().y);
+        eng::Vec2 at = getPosition() + bip + planePos;
+        for (Emitter* emitter : barrage->getEmitterArray()) {
+            if (!emitter->getBeBindingDataModel().getBeBinding()) {
+                emitter->setPosition(at + eng::Vec2(emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()));
+            }
+            if (delta != eng::Vec2()) {
+                emitter->getFiredBullets().forEach([&delta](Bullet* b) {
+                    if (b->getBulletType() == 1) b->setPostionOffest(delta);
+                });
+            }
+        }
+    }
+    if (transformationCircle) {
+        circleAngle += 2;
+        if (circleAngle > 360) circleAngle -= 360;
+        float a = circleAngle / 180 * 3.14f;
+        transformationCircle->setRotation3D(eng::Vec3(std::cos(a) * -15, std::sin(a) * 15, 0));
+    }
+    if (contactToggle && !dying && waveDelegate) {
+        float y = 0;
+        if (isCollison(waveDelegate->getPlayerCollisionRect(), &y, true)) waveDelegate->hitPalyerPlane();
+    }
+    contactToggle = !contactToggle;
+}
+
+}  // namespace skyjoust
