@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if __has_include(<luajit.h>)
+#include <luajit.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/crypto/Xxtea.h"
@@ -199,6 +203,10 @@ LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
     lua_setglobal(L, "print");
 
     lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+#ifdef LUAJIT_VERSION
+    // Machine code made by the JIT never calls the hook; the interpreter does, so the guard holds.
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+#endif
 }
 
 LuaStack::~LuaStack() {
