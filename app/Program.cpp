@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
+#include "app/AutoplayDriver.h"
+
 #include <SDL.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/audio/AudioEngine.h"
@@ -61,7 +64,8 @@ eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32
 
 // Frames at the Director's interval until the window closes, the scripts quit or the frame count is
 // reached. While the application is in the background the loop only listens for the way back.
-uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, const Screenshot& shot) {
+uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, const Screenshot& shot,
+                     const std::function<void(uint64_t)>& beforeFrame) {
     bool quit = false;
     eng::Director& director = eng::Director::getInstance();
     eng::InputPump pump(director.getEventDispatcher(), window.getFrameSize(), director.getVisibleSize());
@@ -73,6 +77,7 @@ uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frame
     while (!quit && (frames == 0 || frame < frames)) {
         pump.pump();
         if (director.isAnimating()) {
+            if (beforeFrame) beforeFrame(frame);
             director.mainLoop(director.getAnimationInterval());
             ++frame;
             if (frame == shot.at) shot.take();
@@ -89,12 +94,15 @@ uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frame
 }
 
 // Headless frames as fast as the machine goes, in two runs around the screenshot.
-uint64_t runHeadless(uint64_t frames, const Screenshot& shot) {
+uint64_t runHeadless(uint64_t frames, const Screenshot& shot, const std::function<void(uint64_t)>& beforeFrame) {
     uint64_t total = frames ? frames : UINT64_MAX;
     uint64_t first = std::min(shot.at, total);
-    uint64_t ran = eng::HeadlessRunner::run(first);
+    uint64_t ran = eng::HeadlessRunner::run(first, beforeFrame);
     if (shot.at != kLastFrame && ran == first) shot.take();
-    if (ran == first) ran += eng::HeadlessRunner::run(total - first);
+    if (ran == first)
+        ran += eng::HeadlessRunner::run(total - first, [&](uint64_t frame) {
+            if (beforeFrame) beforeFrame(first + frame);
+        });
     if (shot.at == kLastFrame) shot.take();
     return ran;
 }
@@ -169,12 +177,15 @@ int runProgram(const ProgramOptions& options) {
     }
 
     {
+        AutoplayDriver autoplay;
+        std::function<void(uint64_t)> beforeFrame;
+        if (options.autoplay) beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
         LaunchHandler handler(std::move(settings));
         handler.didFinishLaunching();
         if (auto* window = dynamic_cast<eng::Window*>(director.getView()))
-            runWindowed(handler, *window, options.frames.value_or(0), shot);
+            runWindowed(handler, *window, options.frames.value_or(0), shot, beforeFrame);
         else
-            runHeadless(options.frames.value_or(3600), shot);
+            runHeadless(options.frames.value_or(3600), shot, beforeFrame);
     }
     eng::Director::destroyInstance();
     return 0;

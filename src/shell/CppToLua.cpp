@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/BagInfoLogicDelegate.h"
+#include "src/battle/FightLayer.h"
 #include "src/data/TableManager.h"
 #include "src/shell/LambdaCallFunc.h"
 
@@ -53,9 +54,8 @@ int toInt(lua_State* L, int index) {
     return static_cast<int>(number);
 }
 
-// The running fight: the running scene's child with tag 1 when it is the fight scene's layer. This build
-// has no fight scene yet, so no fight is ever running and the calls that reach it do nothing.
-eng::Node* runningFightLayer() { return nullptr; }
+// The running fight: the running scene's child with tag 1 when it is the fight scene's layer.
+FightLayer* runningFightLayer() { return FightLayer::getRunningFight(); }
 
 }  // namespace
 
@@ -250,16 +250,13 @@ void CppToLua::enterPreFightScene(int /*n*/) {
     eng::logOnce("CppToLua: enterPreFightScene: no pre-fight scene in this build");
 }
 
-void CppToLua::enterFightLayer(int /*stage*/) {
-    // The fight scene is not part of this build yet.
-    eng::logOnce("CppToLua: enterFightLayer: no fight scene in this build");
-}
+void CppToLua::enterFightLayer(int stage) { eng::Director::getInstance().replaceScene(FightLayer::scene(stage)); }
 
-void CppToLua::continueFight(void* handle, int /*n*/) {
+void CppToLua::continueFight(void* handle, int n) {
     // Only the layer of the running fight counts: any other pointer a script hands back is never touched.
-    eng::Node* layer = runningFightLayer();
-    if (!layer || handle != layer) return;
-    // No fight layer exists in this build to resume or end.
+    FightLayer* layer = runningFightLayer();
+    if (!layer || handle != static_cast<eng::Node*>(layer)) return;
+    layer->continueFight(n);
 }
 
 namespace {
@@ -285,9 +282,19 @@ int luaContinueFight(lua_State* L) {
     return 0;
 }
 
-// The calls that reach the running fight find none in this build and do nothing.
+// The calls that reach the running fight's HUD, revival and tutorial land with those parts of the fight.
 int luaOnRunningFight(lua_State* /*L*/) {
     runningFightLayer();
+    return 0;
+}
+
+int luaFightEnd(lua_State* /*L*/) {
+    if (FightLayer* layer = runningFightLayer()) layer->endFight();
+    return 0;
+}
+
+int luaShowedGuildLayer(lua_State* /*L*/) {
+    if (FightLayer* layer = runningFightLayer()) layer->onPause(false);
     return 0;
 }
 
@@ -314,9 +321,9 @@ void CppToLua::registerScriptFunctions(eng::LuaStack& s) {
                                     {"refreshItemCount", luaOnRunningFight},
                                     {"onBtnBuyLife", luaOnRunningFight},
                                     {"BagUnlock", luaBagUnlock},
-                                    {"fightEnd", luaOnRunningFight},
+                                    {"fightEnd", luaFightEnd},
                                     {"finishedGuideLayer", luaOnRunningFight},
-                                    {"showedGuildLayer", luaOnRunningFight},
+                                    {"showedGuildLayer", luaShowedGuildLayer},
                                     {"isUnlocked", luaIsUnlocked},
                                     {"iosBuyItem", luaIosBuyItem},
                                 });

@@ -1,0 +1,711 @@
+#include "src/battle/FightLayer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/actions/ActionComposites.h"
+#include "engine/actions/ActionInstants.h"
+#include "engine/actions/ActionIntervals.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
+#include "engine/particles/ParticleBatchNode.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "src/barrage/Bullet.h"
+#include "src/barrage/BulletShowInfoLib.h"
+#include "src/barrage/BulletTextureCache.h"
+#include "src/barrage/Emitter.h"
+#include "src/battle/PalyerPlane.h"
+#include "src/data/BagInfoLogic.h"
+#include "src/data/FlyDragonObject.h"
+#include "src/data/TableManager.h"
+#include "src/shell/AudioManage.h"
+#include "src/shell/CppToLua.h"
+#include "src/shell/Global.h"
+#include "src/shell/LambdaCallFunc.h"
+
+namespace {
+
+FightWaveRunnerFactory waveRunnerFactory = nullptr;
+
+constexpr int kBackgroundPeriod = 1024;  // the sky texture repeats every 1024 pixels
+
+const char* const kAnimationFiles[] = {
+    "res/particle/hudunbaozha.ExportJson",          "res/particle/zhufu/zuoqi_01.ExportJson",
+    "res/particle/chongcipart.ExportJson",          "res/particle/boss_come/boss_come.ExportJson",
+    "res/particle/zhongjibisha.ExportJson",         "res/particle/baozou/baozoutexiao.ExportJson",
+    "res/animation/effect/bomb/baozha.ExportJson",  "res/animation/effect/bomb/baozha2.ExportJson",
+    "res/particle/gongjijiaqiang.ExportJson",
+};
+const char* const kCollectSounds[] = {"get_socre_tail", "get_socre", "get_gold_coin_tail", "get_gold_coin"};
+
+void playEffect(const std::string& name) {
+    eng::AudioEngine::getInstance().playEffect(AudioManage::getAudioFilePath(name), false, 1.0f, 0.0f, 1.0f);
+}
+
+void playMusic(const std::string& name) {
+    eng::AudioEngine::getInstance().playBackgroundMusic(AudioManage::getAudioFilePath(name), true);
+}
+
+eng::Size winSize() { return eng::Director::getInstance().getWinSize(); }
+
+int toInt(const rapidjson::Value& value) { return jsoncell::toInt(value); }
+
+}  // namespace
+
+// Creation
+
+eng::Scene* FightLayer::scene(int stage) {
+    eng::Scene* scene = eng::Scene::create();
+    FightLayer* layer = create(stage);
+    if (!scene || !layer) return scene;
+    layer->setTag(kTag);
+    layer->setName("FightLayer");
+    layer->setAnchorPoint({0, 0});
+    layer->setPosition(0, 0);
+    scene->addChild(layer);
+    return scene;
+}
+
+FightLayer* FightLayer::create(int stage) {
+    auto* layer = new FightLayer();
+    if (!layer->init(stage)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+FightLayer* FightLayer::getRunningFight() {
+    eng::Scene* running = eng::Director::getInstance().getRunningScene();
+    return running ? dynamic_cast<FightLayer*>(running->getChildByTag(kTag)) : nullptr;
+}
+
+void FightLayer::setWaveRunnerFactory(FightWaveRunnerFactory factory) { waveRunnerFactory = factory; }
+
+eng::Vec2 FightLayer::fixPostion(float x, float y) {
+    eng::Size visible = eng::Director::getInstance().getVisibleSize();
+    return {x * visible.width / 480, y * visible.height / 800};
+}
+
+FightLayer::FightLayer() {
+    Global::getInstance()->setShowParticles(true);
+    spurTimeScale = TableManager::getInstance().getConfigValueFloat("spur_time_scale");
+    auto& frames = eng::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("res/ui/resources.plist");
+    frames.addSpriteFramesWithFile("res/ui/battle_golden_coin.plist");
+    skyjoust::Emitter::resetEmitterZOreder();
+}
+
+FightLayer::~FightLayer() {
+    pendingWaves_.clear();
+    activeWaves_.clear();
+    skyjoust::Emitter::resetEmitterZOreder();
+}
+
+void FightLayer::loadResource() {
+    for (const char* file : kAnimationFiles) eng::ArmatureDataManager::getInstance().addArmatureFileInfo(file);
+    for (const char* sound : kCollectSounds)
+        eng::AudioEngine::getInstance().preloadEffect(AudioManage::getAudioFilePath(sound));
+}
+
+bool FightLayer::init(int stage) {
+    if (!eng::Layer::init()) return false;
+    loadResource();
+    stageId = stage;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    auto& frames = eng::SpriteFrameCache::getInstance();
+
+    enemyCache_ = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    addChild(enemyCache_, 800);
+    playerCache_ = skyjoust::BulletTextureCache::create("res/bullets/self_plane_bullets.jpg");
+    if (eng::SpriteBatchNode* batch = playerCache_->getNormalBatch()) batch->setBlendFunc(eng::BlendFunc::ADDITIVE);
+    addChild(playerCache_, 400);
+    frames.addSpriteFramesWithFile("res/bullets/bullets.plist");
+    enemyLib_ = skyjoust::BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/bullets.json"));
+    addChild(enemyLib_);
+    frames.addSpriteFramesWithFile("res/bullets/self_plane_bullets.plist");
+    playerLib_ = skyjoust::BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/self_plane_bullets.json"));
+    addChild(playerLib_);
+
+    if (auto* sparks = eng::SpriteBatchNode::create("res/explode_point.png", 29)) addChild(sparks, 600);
+    if (auto* coins = eng::SpriteBatchNode::create("res/ui/battle_golden_coin.png", 29)) addChild(coins, 1000);
+    for (const char* texture : {"res/particle/duqou1_02.png", "res/particle/yuhuadian.png"})
+        if (auto* particles = eng::ParticleBatchNode::create(texture, 500)) addChild(particles, 600);
+    deadEnemyNode_ = eng::Node::create();
+    addChild(deadEnemyNode_, 200);
+    explosionNode_ = eng::Node::create();
+    addChild(explosionNode_, 300);
+
+    createBG();
+    createPlayer();
+    // Endless mode's generated waves come with the wave subsystem; until then its list stays empty.
+    if (stageId != kEndlessStage) createWavesInfo();
+    // The pixel collision test is initialised by the collision pass when it lands.
+    if (stageId == kEndlessStage) readRankItem();
+    if (stageId == kEndlessStage) {
+        goldFactor = 0.018f;
+    } else {
+        int n = static_cast<int>(CppToLua::getInstance()->getStageGoldDes(stageId));
+        goldFactor = n < 10 ? static_cast<float>(10 - n) / 10 : 0.1f;
+    }
+    return true;
+}
+
+void FightLayer::readRankItem() {
+    CppToLua* scripts = CppToLua::getInstance();
+    int item = scripts->getItemCount(5);
+    if (item > 0) {
+        TableManager& tables = TableManager::getInstance();
+        int type = toInt(tables.getRankItemValue(item, "type"));
+        int count = toInt(tables.getRankItemValue(item, "count"));
+        switch (type) {
+            case 1: sprintBonus = count; break;
+            case 2: pointAddBonus = count; break;
+            case 3: startBonusC = count; break;
+            case 4: startBonusD = count; break;
+            case 5: startBonusC = startBonusD = count; break;
+            default: break;
+        }
+    }
+    scripts->setItemCount(5, 0);
+}
+
+void FightLayer::createBG() {
+    background_ = eng::Sprite::create("res/bg.jpg");
+    bgOffset = 0;
+    if (!background_) return;
+    if (eng::Texture2D* texture = background_->getTexture())
+        texture->setTexParameters(eng::Texture2D::Filter::LINEAR, eng::Texture2D::Wrap::CLAMP, eng::Texture2D::Wrap::REPEAT);
+    background_->setAnchorPoint({0.5f, 0.5f});
+    eng::Size size = winSize();
+    background_->setTextureRect(eng::Rect(0, 0, size.width, size.height));
+    background_->setPosition(size.width / 2, size.height / 2);
+    addChild(background_, -100);
+}
+
+void FightLayer::updateBG(float dt) {
+    bgOffset -= static_cast<float>(toInt(TableManager::getInstance().getConfigTableValue("bg_move_speed"))) * dt;
+    if (!background_) return;
+    eng::Size size = winSize();
+    // Truncation and % keep the sign of the offset, so the texture slides the same way through every period.
+    int y = static_cast<int>(bgOffset) % kBackgroundPeriod;
+    background_->setTextureRect(eng::Rect(0, static_cast<float>(y), size.width, size.height));
+}
+
+// The craft
+
+void FightLayer::createPlayer() {
+    BagInfoLogic& bag = BagInfoLogic::getInstance();
+    int dragon = bag.getLoadingID(BagInfoLogic::TYPE_DRAGON);
+    int left = bag.getLoadingID(BagInfoLogic::TYPE_LEFT_PARTNER);
+    int right = bag.getLoadingID(BagInfoLogic::TYPE_RIGHT_PARTNER);
+    player_ = PalyerPlane::create(dragon, left, right);
+    if (!player_) return;
+    addChild(player_, 500);
+    initPlayer();
+    // The MP gauge on the craft arrives with the skills.
+}
+
+void FightLayer::initPlayer() {
+    if (!player_) return;
+    player_->initHP();
+    player_->setPosition(fixPostion(240, -100));
+    player_->createCollisonEffect(this);
+    player_->createBullet(playerCache_, playerLib_);
+}
+
+eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
+    if (player_ && player_->shieldCount > 0) onShield();
+    PalyerPlane* player = player_;
+    auto playMovement = [player](const char* name) {
+        return LambdaCallFunc::create([player, name] {
+            if (player && player->getDragon()) player->getDragon()->getAnimation()->play(name);
+        });
+    };
+    std::vector<eng::FiniteTimeAction*> steps{playMovement("chuchang")};
+    if (player) steps.push_back(eng::TargetedAction::create(player, eng::MoveTo::create(1.0f, fixPostion(240, 200))));
+    steps.push_back(playMovement("idle"));
+    if (full) steps.push_back(LambdaCallFunc::create([player] {
+        if (player) player->startBullet();
+    }));
+    return eng::Sequence::create(steps);
+}
+
+bool FightLayer::onTouchBegan(eng::Touch* touch) {
+    if (fightWon) return false;
+    fingerCount += 1;
+    // The in-fight buttons belong to the HUD; without it every touch lands on empty screen.
+    stopSkill(touch->getLocation(), true);
+    return true;
+}
+
+void FightLayer::onTouchMoved(eng::Touch* touch) {
+    if (!moveEnabled || touch->getId() != 0 || !player_) return;
+    eng::Vec2 delta = touch->getDelta();
+    eng::Rect rect = player_->getCollisonRect();
+    rect.origin += delta;
+    eng::Size size = winSize();
+    // The whole move or none of it: the craft is never clamped against the edge.
+    if (rect.getMinX() >= 0 && rect.getMaxX() <= size.width && rect.getMinY() >= 0 && rect.getMaxY() <= size.height)
+        player_->setPosition(player_->getPosition() + delta);
+}
+
+void FightLayer::onTouchEnded(eng::Touch* touch) {
+    CppToLua::getInstance()->finishGuideLayer(this, 601);
+    if (fingerCount > 0) fingerCount -= 1;
+    if (entryFinished && controlsEnabled && touch->getId() == 0) beginSkill();
+}
+
+void FightLayer::onTouchCancelled(eng::Touch*) {
+    // A cancelled touch leaves the finger count as it was.
+}
+
+void FightLayer::onBackKey() {
+    CppToLua* scripts = CppToLua::getInstance();
+    if (fightFinished || scripts->hasGuildLayer()) return;
+    setGameSpeed(1.0f);
+    if (player_) stopSkill(player_->getPosition(), true);
+    onPause(true);
+}
+
+// Entering and leaving
+
+void FightLayer::onEnter() {
+    eng::Layer::onEnter();
+    createUI();
+    playMusic("audio_battle_bgm");
+    moveEnabled = false;
+    scheduleUpdate();
+    CppToLua* scripts = CppToLua::getInstance();
+    if (stageId == kEndlessStage) scripts->statisticsAchieve(37, 1, 1);
+
+    if (stageId == kEndlessStage && sprintBonus > 0) {
+        runAction(eng::Sequence::create(createPlayerEnter(false), LambdaCallFunc::create([this] {
+                                            beginFightWaves();
+                                            wavesRunning = true;
+                                        }),
+                                        LambdaCallFunc::create([this] { startSprint(); }),
+                                        eng::DelayTime::create(static_cast<float>(sprintBonus) * spurTimeScale),
+                                        LambdaCallFunc::create([this] { endSprint(); })));
+    } else {
+        runAction(eng::Sequence::create(createPlayerEnter(true), LambdaCallFunc::create([this] {
+            wavesRunning = true;
+            beginFightWaves();
+            moveEnabled = true;
+            entryFinished = true;
+        })));
+    }
+
+    eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
+        if (key == eng::KeyCode::BACK) onBackKey();
+    };
+    events.addEventListenerWithSceneGraphPriority(keys, this);
+
+    auto* touches = eng::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [this](eng::Touch* t, eng::Event*) { return onTouchBegan(t); };
+    touches->onTouchMoved = [this](eng::Touch* t, eng::Event*) { onTouchMoved(t); };
+    touches->onTouchEnded = [this](eng::Touch* t, eng::Event*) { onTouchEnded(t); };
+    touches->onTouchCancelled = [this](eng::Touch* t, eng::Event*) { onTouchCancelled(t); };
+    events.addEventListenerWithSceneGraphPriority(touches, this);
+    touchListener_ = touches;
+
+    int step = scripts->getGuildStep();
+    if (step >= 801 && step <= 899) BagInfoLogic::getInstance().setLoadingPartnerPlane(304, 2);
+
+    // The background event is not bound to the layer: a paused fight must still hear it.
+    customListener_ = events.addCustomEventListener("APPLICATION_EVENT", [this](eng::EventCustom*) {
+        if (CppToLua::getInstance()->hasGuildLayer() || fightFinished) return;
+        setGameSpeed(1.0f);
+        if (player_) stopSkill(player_->getPosition(), true);
+        onPause(true);
+    });
+}
+
+void FightLayer::onExit() {
+    eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
+    if (customListener_) events.removeEventListener(customListener_);
+    customListener_ = nullptr;
+    eng::Layer::onExit();
+    eng::AudioEngine::getInstance().stopAllEffects();
+    playMusic("audio_ui_bgm");
+}
+
+// The tick
+
+void FightLayer::update(float dt) {
+    fightTime += dt;
+    if (bossTimerOn) bossTime += dt;
+    updateBG(dt);
+    updateFightWave(dt);
+    if (collisionPhase) updatePlayerCollision();
+    else updateEmneyCollision();
+    collisionPhase = !collisionPhase;
+    if (!fightWon) updateAwardCollision();
+    updateAwardEffect(dt);
+    updateGoldFall(dt);
+    if (sprinting) updateSpurHit(dt);
+    if (isForceFieldOn()) updateForceField(dt);
+    if (hasBlackHole()) updateBlackHole(dt);
+    updateShieldState(dt);
+    updateMP(dt);
+    // The black hole of skill 105 and the force field of skill 103 follow the craft with the skills.
+    updateSoundEffect(dt);
+    updateParticleCollison(dt);
+}
+
+void FightLayer::updateSoundEffect(float dt) {
+    goldSoundCooldown = std::max(0.0f, goldSoundCooldown - dt);
+    pointSoundCooldown = std::max(0.0f, pointSoundCooldown - dt);
+}
+
+void FightLayer::playPointSound(float) {
+    if (pointSoundCooldown > 0) {
+        playEffect("get_socre");
+        return;
+    }
+    playEffect("get_socre_tail");
+    unschedule("playPointSound");
+}
+
+void FightLayer::playGoldSound(float) {
+    if (goldSoundCooldown > 0) {
+        playEffect("get_gold_coin");
+        return;
+    }
+    playEffect("get_gold_coin_tail");
+    unschedule("playGoldSound");
+}
+
+// Waves
+
+void FightLayer::createWavesInfo() {
+    if (stageId == kEndlessStage) {
+        // The endless generator belongs to the wave subsystem; without it no wave is handed out.
+        pendingWaves_.clear();
+        return;
+    }
+    const rapidjson::Value& waves = TableManager::getInstance().getStageTableValue(stageId, "Waves");
+    if (!waves.IsArray()) return;
+    for (const rapidjson::Value& element : waves.GetArray()) {
+        if (!element.IsArray()) continue;
+        auto at = [&element](rapidjson::SizeType i) -> const rapidjson::Value& {
+            static const rapidjson::Value null;
+            return i < element.Size() ? element[i] : null;
+        };
+        FightWave wave;
+        wave.id = toInt(at(0));
+        wave.file = jsoncell::toString(at(1));
+        wave.afterId = toInt(at(2));
+        wave.startType = toInt(at(3));
+        wave.delay = jsoncell::toFloat(at(4));
+        pendingWaves_[wave.id] = wave;
+    }
+}
+
+void FightLayer::startWave(FightWave wave, float guideDelay) {
+    startedWaveCount += 1;
+    FightWaveRunner* runner = waveRunnerFactory ? waveRunnerFactory(this) : nullptr;
+    if (runner) {
+        addChild(runner);
+        runner->createWaveInfo(wave.file);
+        activeWaves_[wave.id] = runner;
+    }
+    pendingWaves_.erase(wave.id);
+    wavesStartDelay(wave.id, WAVE_START_AFTER_START);
+    if (!runner) {
+        eng::logOnce("FightLayer: no wave runner in this build; started waves finish at once");
+        wavesStartDelay(wave.id, WAVE_START_AFTER_END);
+    }
+    // The tutorial check of the first three waves is the HUD's.
+    (void)guideDelay;
+}
+
+void FightLayer::beginFightWaves() {
+    std::vector<FightWave> starting;
+    for (const auto& [id, wave] : pendingWaves_)
+        if (wave.startType == WAVE_START_AT_BEGIN) starting.push_back(wave);
+    for (const FightWave& wave : starting) startWave(wave, 1.6f);
+}
+
+void FightLayer::wavesStartDelay(int waveId, int startType) {
+    for (auto& [id, wave] : pendingWaves_)
+        if (wave.startType == startType && wave.afterId == waveId) wave.counting = true;
+}
+
+void FightLayer::updateFightWave(float dt) {
+    if (!wavesRunning) return;
+    std::vector<FightWave> due;
+    for (auto& [id, wave] : pendingWaves_) {
+        if (!wave.counting) continue;
+        wave.delay -= dt;
+        if (wave.delay <= 0) due.push_back(wave);
+    }
+    for (const FightWave& wave : due) startWave(wave, 1.2f);
+
+    std::vector<int> finished;
+    for (const auto& [id, runner] : activeWaves_)
+        if (runner->isWaveFinished()) finished.push_back(id);
+    for (int id : finished) {
+        wavesStartDelay(id, WAVE_START_AFTER_END);
+        activeWaves_[id]->removeFromParent();
+        activeWaves_.erase(id);
+    }
+
+    if (fightWon || !activeWaves_.empty() || !pendingWaves_.empty() || !player_ || player_->lives <= 0) return;
+    if (stageId == kEndlessStage) {
+        createWavesInfo();
+        beginFightWaves();
+        return;
+    }
+    if (showShopGuide()) {
+        onPause(false);  // the check repeats once the tutorial step is done
+        return;
+    }
+    fightWon = true;
+    float distance = winSize().height - player_->getPositionY() + player_->getContentSize().height + 200;
+    PalyerPlane* player = player_;
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(2.0f), LambdaCallFunc::create([this, player] {
+            stopSkill(player->getPosition(), true);
+            controlsEnabled = false;
+            player->stopBullet(false);
+        }),
+        eng::DelayTime::create(2.0f), LambdaCallFunc::create([this, player] {
+            moveEnabled = false;
+            if (player->getDragon()) player->getDragon()->getAnimation()->play("chuchang");
+        }),
+        eng::TargetedAction::create(player, eng::MoveBy::create(distance / 800, {0, distance})),
+        eng::TargetedAction::create(player, createFightWin())));
+}
+
+// Endings
+
+void FightLayer::handToScripts(const eng::ValueMap& record) {
+    result_ = record;
+    CppToLua::getInstance()->enterFightResult(record);
+}
+
+eng::FiniteTimeAction* FightLayer::createFightWin() {
+    return LambdaCallFunc::create([this] {
+        fightFinished = true;
+        eng::ValueMap record;
+        record["stage"] = stageId;
+        record["result"] = 1;
+        record["point"] = pointCount;
+        endFight();
+        CppToLua* scripts = CppToLua::getInstance();
+        bool noLifeLost = player_ && player_->lives == player_->maxLives;
+        if (noLifeLost) scripts->statisticsAchieve(5, stageId, 1);
+        scripts->setItemCount(4, scripts->getItemCount(4) + goldCount);
+
+        // No enemy spawned counts as every enemy killed.
+        int killPercent = spawnedCount > 0 ? killCount * 100 / spawnedCount : 100;
+        auto met = [&](const rapidjson::Value& condition) {
+            if (!condition.IsArray() || condition.Size() < 1) return 0;
+            int type = toInt(condition[0]);
+            float threshold = condition.Size() >= 2 ? jsoncell::toFloat(condition[1]) : -1.0f;
+            switch (type) {
+                case 2: return fightTime <= threshold ? 1 : 0;
+                case 3: return bossTime <= threshold ? 1 : 0;
+                case 4: return static_cast<float>(killPercent) > threshold ? 1 : 0;
+                case 5: return noLifeLost ? 1 : 0;
+                case 6: return starFlagA ? 1 : 0;
+                case 7: return starFlagB ? 1 : 0;
+                case 8: return starFlagC ? 1 : 0;
+                case 9: return killPercent == 100 ? 1 : 0;
+                default: return 0;
+            }
+        };
+        const rapidjson::Value& stars = TableManager::getInstance().getPassInfoValue(stageId, "three_star");
+        int star2 = 0, star3 = 0;
+        if (stars.IsArray() && stars.Size() >= 2) {
+            star2 = met(stars[1]);
+            star3 = stars.Size() >= 3 ? met(stars[2]) : 0;
+        }
+        if (killCount == spawnedCount) scripts->statisticsAchieve(35, 1, 1);
+        record["star2"] = star2;
+        record["star3"] = star3;
+        record["gold"] = goldCount;
+        record["point"] = pointCount;
+        int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
+        record["pointAdd"] = grow + pointAddBonus;
+        handToScripts(record);
+        int step = scripts->getGuildStep();
+        if (step >= 701 && step <= 799 && scripts->getStageOpen(1) != 0) {
+            BagInfoLogic::getInstance().setTrial(104, 1);
+            BagInfoLogic::getInstance().setTrial(305, 1);
+        }
+    });
+}
+
+eng::FiniteTimeAction* FightLayer::createFightEnd() {
+    eng::ValueMap record;
+    record["stage"] = stageId;
+    record["kill"] = killCount;
+    record["gold"] = goldCount;
+    int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
+    record["pointAdd"] = grow + pointAddBonus;
+    record["point"] = pointCount;
+    endFight();
+    std::vector<eng::FiniteTimeAction*> steps{LambdaCallFunc::create([this, record] {
+        fightFinished = true;
+        if (touchListener_) touchListener_->setEnabled(false);
+        if (stageId == kEndlessStage) refreshPointInfo();
+        handToScripts(record);
+    })};
+    if (stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount()) {
+        // The endless-count switch of the tutorial lives with the HUD; it starts on.
+        steps.push_back(eng::DelayTime::create(5.0f));
+        steps.push_back(LambdaCallFunc::create([] { CppToLua::getInstance()->showBuyDragonGuide(false, false, [](bool) {}); }));
+    }
+    return eng::Sequence::create(steps);
+}
+
+void FightLayer::endFight() { Global::getInstance()->setShowParticles(true); }
+
+// Pausing
+
+void FightLayer::setGameSpeed(float scale) { eng::Director::getInstance().getScheduler().setTimeScale(scale); }
+
+void FightLayer::pauseFightObjects() {
+    for (auto& [id, runner] : activeWaves_) runner->onPause();
+    if (enemyCache_)
+        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
+    if (bossWarning_) bossWarning_->pause();
+}
+
+void FightLayer::onPause(bool showMenu) {
+    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, stageId, nullptr);
+    for (auto& [id, runner] : activeWaves_) runner->onPause();
+    pause();
+    for (eng::Node* child : deadEnemyNode_->getChildren()) child->pause();
+    for (eng::Node* child : explosionNode_->getChildren()) child->pause();
+    if (player_) player_->onPause();
+    // Pick-ups pause with the drops when they land.
+    if (enemyCache_)
+        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
+    if (bossWarning_) bossWarning_->pause();
+    controlsEnabled = false;
+}
+
+void FightLayer::onResume() {
+    if (sprinting) setGameSpeed(spurTimeScale);
+    for (auto& [id, runner] : activeWaves_) runner->onResume();
+    resume();
+    for (eng::Node* child : deadEnemyNode_->getChildren()) child->resume();
+    for (eng::Node* child : explosionNode_->getChildren()) child->resume();
+    if (player_) player_->onResume();
+    if (enemyCache_)
+        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
+    if (bossWarning_) bossWarning_->resume();
+    controlsEnabled = true;
+    fingerCount = 0;
+}
+
+void FightLayer::continueFight(int choice) {
+    switch (choice) {
+        case 0:
+            onResume();
+            runAction(createFightEnd());
+            break;
+        case 1:
+            onResume();
+            createPalyerRelive();
+            break;
+        case -1: onResume(); break;
+        default: break;
+    }
+}
+
+void FightLayer::createPauseEffect(float seconds, eng::Node* node, bool trick) {
+    pauseFightObjects();
+    eng::RefPtr<eng::Node> held(node);
+    runAction(eng::Sequence::create(eng::DelayTime::create(seconds), LambdaCallFunc::create([this, held, trick] {
+        if (held && held->getParent()) held->removeFromParent();
+        for (auto& [id, runner] : activeWaves_) runner->onResume();
+        if (trick)
+            for (auto& [id, runner] : activeWaves_) runner->onTrick();
+        if (enemyCache_)
+            for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
+        if (bossWarning_) bossWarning_->resume();
+    })));
+}
+
+void FightLayer::createBossAppr() {
+    if (bossWarning_) bossWarning_->removeFromParent();
+    bossWarning_ = eng::Armature::create("boss_come");
+    eng::Node* warning = bossWarning_.get();
+    // Without the animation the warning still runs its timing, on a plain node.
+    eng::RefPtr<eng::Node> holder = warning ? warning : eng::Node::create();
+    holder->setPosition(240, 600);
+    addChild(holder.get(), 1200);
+    holder->runAction(eng::Sequence::create(
+        LambdaCallFunc::create([this] {
+            if (bossWarning_) bossWarning_->getAnimation()->playWithIndex(0, 0);
+            if (player_) player_->stopBullet(false);
+            controlsEnabled = false;
+            playMusic("audio_boss_bgm");
+        }),
+        eng::DelayTime::create(3.0f), eng::Hide::create(), eng::DelayTime::create(2.0f),
+        LambdaCallFunc::create([this, holder] {
+            if (!sprinting && player_) player_->startBullet();
+            controlsEnabled = true;
+            bossTimerOn = true;
+            holder->removeFromParent();
+            bossWarning_ = nullptr;
+            if (player_ && player_->shieldCount < 10) {
+                onPause(true);
+                CppToLua::getInstance()->showConsumeTip([](bool) {});
+            }
+        })));
+}
+
+// The endless sprint
+
+void FightLayer::startSprint() {
+    setGameSpeed(spurTimeScale);
+    sprinting = true;
+    controlsEnabled = false;
+    if (!player_) return;
+    player_->gunsHeld = true;
+    eng::Size size = winSize();
+    player_->setPosition(size.width / 2, size.height / 2);
+    sprintEffect_ = eng::Armature::create("chongcipart");
+    if (sprintEffect_) {
+        sprintEffect_->getAnimation()->playWithIndex(0, 1);
+        sprintEffect_->setPosition(player_->getContentSize().width / 2, player_->getContentSize().height / 2);
+        player_->addChild(sprintEffect_, 10);
+    }
+}
+
+void FightLayer::endSprint() {
+    setGameSpeed(1.0f);
+    moveEnabled = true;
+    sprinting = false;
+    entryFinished = true;
+    controlsEnabled = true;
+    if (player_) {
+        player_->gunsHeld = false;
+        if (!bossWarning_) player_->startBullet();
+    }
+    if (sprintEffect_) sprintEffect_->removeFromParent();
+    sprintEffect_ = nullptr;
+    for (auto& [id, runner] : activeWaves_) runner->killAllEnemies();
+    CppToLua::getInstance()->statisticsAchieve(21, 1, 1);
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+#include "src/battle/FightWave.h"
+#include "src/battle/FightWaveRunner.h"
+
+namespace eng {
+class Armature;
+class EventListener;
+class FiniteTimeAction;
+class Scene;
+class Sprite;
+class Touch;
+}  // namespace eng
+namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; }
+class PalyerPlane;
+
+// The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
+// waves, the bullet caches and the effects, and runs one tick per frame in a fixed order. A fight ends with
+// a win or a loss record handed to the scripts. Stage 100 is endless mode.
+//
+// The passes of collisions, skills, pick-ups and the HUD are the virtual steps of the tick below; their
+// subsystems fill them in. Until they do, those steps do nothing and the tick keeps its order.
+class FightLayer : public eng::Layer {
+public:
+    static constexpr int kTag = 1;
+    static constexpr int kEndlessStage = 100;
+
+    // A scene holding the fight of the stage as its child with tag 1 and name "FightLayer".
+    static eng::Scene* scene(int stage);
+    static FightLayer* create(int stage);
+    // The running scene's child with tag 1 when it is a fight; null otherwise.
+    static FightLayer* getRunningFight();
+    // Where started waves get their runners (the wave subsystem); null: a started wave finishes at once.
+    static void setWaveRunnerFactory(FightWaveRunnerFactory factory);
+    // A point of the 480 x 800 design space in window points.
+    static eng::Vec2 fixPostion(float x, float y);
+
+    bool init(int stage);
+    using eng::Layer::init;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    // Pausing and ending.
+    void onPause(bool showMenu);
+    void onResume();
+    void continueFight(int choice);
+    void endFight();
+    void createPauseEffect(float seconds, eng::Node* node, bool trick);
+    void createBossAppr();
+    void addMonster() { spawnedCount += 1; }
+
+    // Wave progression.
+    void wavesStartDelay(int waveId, int startType);
+    void createWavesInfo();
+    void beginFightWaves();
+    virtual void updateFightWave(float dt);
+    eng::FiniteTimeAction* createFightWin();
+    eng::FiniteTimeAction* createFightEnd();
+
+    void playPointSound(float dt);
+    void playGoldSound(float dt);
+
+    // The craft.
+    void createPlayer();
+    void initPlayer();
+    eng::FiniteTimeAction* createPlayerEnter(bool full);
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+    void onTouchCancelled(eng::Touch* touch);
+    // The back key released: pauses with the menu unless a tutorial shows or the fight has ended.
+    void onBackKey();
+    void startSprint();
+    void endSprint();
+
+    void createBG();
+    virtual void updateBG(float dt);
+
+    PalyerPlane* getPlayer() const { return player_; }
+    skyjoust::BulletTextureCache* getEnemyBulletCache() const { return enemyCache_; }
+    skyjoust::BulletTextureCache* getPlayerBulletCache() const { return playerCache_; }
+    skyjoust::BulletShowInfoLib* getEnemyBulletLib() const { return enemyLib_; }
+    skyjoust::BulletShowInfoLib* getPlayerBulletLib() const { return playerLib_; }
+    eng::Node* getDeadEnemyNode() const { return deadEnemyNode_; }
+    eng::Node* getExplosionNode() const { return explosionNode_; }
+    eng::Sprite* getBackground() const { return background_; }
+    eng::Armature* getBossWarning() const { return bossWarning_.get(); }
+    const std::map<int, FightWave>& getPendingWaves() const { return pendingWaves_; }
+    const std::map<int, eng::RefPtr<FightWaveRunner>>& getActiveWaves() const { return activeWaves_; }
+    // The record last handed to the scripts (empty until the fight ends).
+    const eng::ValueMap& getResultRecord() const { return result_; }
+
+    int stageId = 0;
+    int startedWaveCount = 0;
+    int spawnedCount = 0;
+    int killCount = 0;
+    int goldCount = 0;
+    int pointCount = 0;
+    float fightTime = 0;
+    float bossTime = 0;
+    bool bossTimerOn = false;
+    bool wavesRunning = false;
+    bool fightWon = false;
+    bool fightFinished = false;
+    bool moveEnabled = true;
+    bool entryFinished = false;
+    bool controlsEnabled = true;
+    bool sprinting = false;
+    float spurTimeScale = 0;
+    float goldFactor = 1.0f;
+    int sprintBonus = 0;
+    int pointAddBonus = 0;
+    int startBonusC = 0;
+    int startBonusD = 0;
+    bool autoShield = true;
+    bool collisionPhase = false;
+    bool starFlagA = true;
+    bool starFlagB = false;
+    bool starFlagC = true;
+    float bgOffset = 0;
+    float goldSoundCooldown = 0;
+    float pointSoundCooldown = 0;
+    int fingerCount = 0;
+
+protected:
+    FightLayer();
+    ~FightLayer() override;
+
+    // Steps of the tick that belong to collisions, pick-ups, skills and the HUD.
+    virtual void updatePlayerCollision() {}
+    virtual void updateEmneyCollision() {}
+    virtual void updateAwardCollision() {}
+    virtual void updateAwardEffect(float) {}
+    virtual void updateGoldFall(float) {}
+    virtual void updateSpurHit(float) {}
+    virtual void updateForceField(float) {}
+    virtual void updateBlackHole(float) {}
+    virtual void updateShieldState(float) {}
+    virtual void updateMP(float) {}
+    virtual void updateSoundEffect(float dt);
+    virtual void updateParticleCollison(float) {}
+    virtual bool isForceFieldOn() const { return false; }
+    virtual bool hasBlackHole() const { return false; }
+    // Ends a running skill at a point (the skill ends where the finger touches).
+    virtual void stopSkill(const eng::Vec2&, bool) {}
+    virtual void beginSkill() {}
+    virtual void onShield() {}
+    virtual void createUI() {}
+    virtual void refreshPointInfo() {}
+    // The revival after the scripts' offer was taken.
+    virtual void createPalyerRelive() {}
+    // Tutorial step 701 over the HUD's shop button; true when the scripts opened it.
+    virtual bool showShopGuide() { return false; }
+
+private:
+    void loadResource();
+    void startWave(FightWave wave, float guideDelay);
+    void readRankItem();
+    void setGameSpeed(float scale);
+    void handToScripts(const eng::ValueMap& record);
+    void pauseFightObjects();
+
+    PalyerPlane* player_ = nullptr;                 // a child
+    skyjoust::BulletTextureCache* enemyCache_ = nullptr;
+    skyjoust::BulletTextureCache* playerCache_ = nullptr;
+    skyjoust::BulletShowInfoLib* enemyLib_ = nullptr;
+    skyjoust::BulletShowInfoLib* playerLib_ = nullptr;
+    eng::Node* deadEnemyNode_ = nullptr;
+    eng::Node* explosionNode_ = nullptr;
+    eng::Sprite* background_ = nullptr;
+    eng::RefPtr<eng::Armature> bossWarning_;
+    eng::Armature* sprintEffect_ = nullptr;
+    std::map<int, FightWave> pendingWaves_;
+    std::map<int, eng::RefPtr<FightWaveRunner>> activeWaves_;
+    eng::ValueMap result_;
+    eng::EventListener* touchListener_ = nullptr;
+    eng::EventListener* customListener_ = nullptr;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+
+#include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "src/barrage/BarrageSystemDelegate.h"
+
+class FlyDragonObject;
+class PartnerPlaneObject;
+
+namespace eng { class MotionStreak; class Sprite; }
+namespace skyjoust { class BarrageSystem; class BulletShowInfoLib; class BulletTextureCache; }
+
+// The player's craft in a fight: the dragon with its rider, up to two wing-men, and six barrage systems (a
+// normal and a furious pattern for each of the three shooters). It keeps lives, shields and tricks, raises
+// the attack level during the fight and keeps its emitters and carried bullets on the moving craft.
+class PalyerPlane : public eng::Node, public skyjoust::BarrageSystemDelegate {
+public:
+    // Shooters: index 0 the dragon, 1 and 2 the wing-men.
+    static constexpr int kShooters = 3;
+    // Attack levels a fight can add before the furious state.
+    static constexpr int kAttackUpsToFurious = 4;
+
+    // A wing-man id of 1 means no wing-man.
+    static PalyerPlane* create(int dragonId, int wingman1Id, int wingman2Id);
+    bool init(int dragonId, int wingman1Id, int wingman2Id);
+    using eng::Node::init;
+
+    // levelOverride -1: the bag's level; otherwise the override within the dragon's maximum level.
+    void changeDragon(int dragonId, int wingman1Id, int wingman2Id, int levelOverride);
+    // Replaces the six systems with freshly read, stopped ones on the given cache and library.
+    void createBullet(skyjoust::BulletTextureCache* cache, skyjoust::BulletShowInfoLib* library);
+    void initHP();
+    // Starts the active row (normal, or furious) unless the guns are held.
+    void startBullet();
+    void stopBullet(bool clear);
+    void onPause();
+    void onResume();
+    // True when the attack-up completes (or had completed) the four levels: the furious state is on.
+    bool doAttackUp(bool startNow);
+    void doFurious();
+    void cancelFurious();
+    // The hit-test sprite goes to the fight layer, below everything, with its streak above the craft.
+    void createCollisonEffect(eng::Node* fightLayer);
+    // The collision sprite's rectangle in the fight layer (unscaled); empty without a collision sprite.
+    eng::Rect getCollisonRect() const;
+    eng::Rect getPlayerPlaneRect() const;
+
+    void setVisible(bool visible) override;
+    void onEnter() override;
+    void update(float dt) override;
+
+    // BarrageSystemDelegate: the craft aims at nothing; its volleys fly their own directions.
+    eng::Vec2 targetPlanePosition(bool* found) override;
+    eng::Vec2 selfPlanePosition() override { return getPosition(); }
+
+    FlyDragonObject* getDragon() const { return dragon_.get(); }
+    PartnerPlaneObject* getWingman(int position) const;
+    skyjoust::BarrageSystem* getNormalSystem(int shooter) const { return normal_.at(shooter).get(); }
+    skyjoust::BarrageSystem* getFuriousSystem(int shooter) const { return furious_.at(shooter).get(); }
+    eng::Sprite* getCollisonSprite() const { return collisionSprite_.get(); }
+    eng::MotionStreak* getCollisonStreak() const { return collisionStreak_.get(); }
+
+    bool furiousMode = false;
+    int lives = 0;
+    int maxLives = 0;
+    int shieldCount = 0;
+    int trickCount = 0;
+    int attackUps = 0;
+    int attackUpsLocked = 0;
+    int startLevel = 0;
+    int maxLevel = 0;
+    bool gunsHeld = false;
+
+private:
+    PalyerPlane() = default;
+    ~PalyerPlane() override;
+    void removeSystems();
+    void reloadDragonNormal();
+    void levelAll(int n);
+    skyjoust::BarrageSystem* makeSystem(const std::string& pattern, int owner, int attack);
+    eng::Vec2 shooterBase(int shooter) const;
+    static void startRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row);
+    static void stopRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row, bool clear);
+
+    eng::RefPtr<FlyDragonObject> dragon_;
+    std::array<eng::RefPtr<PartnerPlaneObject>, kShooters> wingmen_;  // index 1 and 2 used
+    std::array<eng::Node*, kShooters> anchors_{};                     // the dragon's bones, index 1 and 2
+    std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> normal_;
+    std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> furious_;
+    skyjoust::BulletTextureCache* cache_ = nullptr;
+    skyjoust::BulletShowInfoLib* library_ = nullptr;
+    eng::RefPtr<eng::Sprite> collisionSprite_;
+    eng::RefPtr<eng::MotionStreak> collisionStreak_;
+    eng::Vec2 lastPosition_;
+};
