@@ -1,0 +1,389 @@
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "src/barrage/BulletTextureCache.h"
+#include "tests/src/battle/FightTestSupport.h"
+
+namespace {
+
+// A wave runner the test finishes by hand.
+class FakeWave : public FightWaveRunner {
+public:
+    static FightWaveRunner* make(FightLayer*) {
+        auto* wave = new FakeWave();
+        wave->init();
+        wave->autorelease();
+        return wave;
+    }
+    void createWaveInfo(const std::string& file) override {
+        this->file = file;
+        started.push_back(file);
+        live[file] = this;
+    }
+    bool isWaveFinished() const override { return finished; }
+    void onPause() override { paused = true; }
+    void onResume() override { paused = false; }
+    void onTrick() override {}
+    void killAllEnemies() override {}
+
+    std::string file;
+    bool finished = false;
+    bool paused = false;
+    static std::vector<std::string> started;
+    static std::map<std::string, FakeWave*> live;
+};
+std::vector<std::string> FakeWave::started;
+std::map<std::string, FakeWave*> FakeWave::live;
+
+// Records the steps of the tick in the order they run.
+class RecordingFight : public FightLayer {
+public:
+    static RecordingFight* make(int stage) {
+        auto* fight = new RecordingFight();
+        fight->init(stage);
+        fight->autorelease();
+        return fight;
+    }
+    void updateBG(float dt) override { steps.push_back("bg"); FightLayer::updateBG(dt); }
+    void updateFightWave(float dt) override { steps.push_back("waves"); FightLayer::updateFightWave(dt); }
+    std::vector<std::string> steps;
+
+protected:
+    void updatePlayerCollision() override { steps.push_back("playerCollision"); }
+    void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
+    void updateAwardCollision() override { steps.push_back("awardCollision"); }
+    void updateAwardEffect(float) override { steps.push_back("awardEffect"); }
+    void updateGoldFall(float) override { steps.push_back("goldFall"); }
+    void updateSpurHit(float) override { steps.push_back("spurHit"); }
+    void updateShieldState(float) override { steps.push_back("shield"); }
+    void updateMP(float) override { steps.push_back("mp"); }
+    void updateSoundEffect(float dt) override { steps.push_back("sound"); FightLayer::updateSoundEffect(dt); }
+    void updateParticleCollison(float) override { steps.push_back("particles"); }
+};
+
+class FightLayerTest : public FightTest {
+protected:
+    void SetUp() override {
+        FightTest::SetUp();
+        FakeWave::started.clear();
+        FakeWave::live.clear();
+    }
+    void TearDown() override {
+        FakeWave::live.clear();
+        FightTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(FightLayerTest, SceneHoldsTheFightAsChildTagOne) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->getTag(), 1);
+    EXPECT_EQ(fight->getName(), "FightLayer");
+    EXPECT_EQ(fight->stageId, 1);
+    ASSERT_NE(fight->getPlayer(), nullptr);
+    EXPECT_EQ(fight->getPlayer()->getLocalZOrder(), 500);
+    EXPECT_EQ(fight->getEnemyBulletCache()->getLocalZOrder(), 800);
+    EXPECT_EQ(fight->getPlayerBulletCache()->getLocalZOrder(), 400);
+    EXPECT_TRUE(fight->getPlayerBulletCache()->getNormalBatch()->getBlendFunc().isAdditive());
+    EXPECT_EQ(fight->getDeadEnemyNode()->getLocalZOrder(), 200);
+    EXPECT_EQ(fight->getExplosionNode()->getLocalZOrder(), 300);
+    // Entering: the craft is held below the screen and the finger does not move it yet.
+    EXPECT_FALSE(fight->moveEnabled);
+    EXPECT_FALSE(fight->wavesRunning);
+}
+
+TEST_F(FightLayerTest, StageWaveListSkipsElementsThatAreNotArrays) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    const auto& pending = fight->getPendingWaves();
+    ASSERT_EQ(pending.size(), 3u);
+    EXPECT_EQ(pending.at(2).file, "after_end");
+    EXPECT_EQ(pending.at(2).afterId, 1);
+    EXPECT_EQ(pending.at(2).startType, WAVE_START_AFTER_END);
+    EXPECT_FLOAT_EQ(pending.at(2).delay, 0.5f);
+    EXPECT_FALSE(pending.at(2).counting);
+}
+
+TEST_F(FightLayerTest, GoldFactorFollowsTheScriptsStageGold) {
+    struct Case {
+        int goldDes;
+        int stage;
+        float factor;
+    };
+    for (Case c : {Case{4, 1, 0.6f}, Case{12, 1, 0.1f}, Case{0, 1, 1.0f}, Case{4, 100, 0.018f}}) {
+        lua("goldDes = " + std::to_string(c.goldDes));
+        FightLayer* fight = FightLayer::create(c.stage);
+        ASSERT_NE(fight, nullptr);
+        EXPECT_FLOAT_EQ(fight->goldFactor, c.factor) << c.goldDes << " stage " << c.stage;
+    }
+}
+
+TEST_F(FightLayerTest, EndlessRankItemSetsBonusesAndIsUsedUp) {
+    struct Case {
+        int item;
+        int sprint, pointAdd, bonusC, bonusD;
+    };
+    for (Case c : {Case{7, 0, 0, 3, 3}, Case{8, 2, 0, 0, 0}, Case{0, 0, 0, 0, 0}}) {
+        lua("items[5] = " + std::to_string(c.item));
+        FightLayer* fight = FightLayer::create(100);
+        ASSERT_NE(fight, nullptr);
+        EXPECT_EQ(fight->sprintBonus, c.sprint) << c.item;
+        EXPECT_EQ(fight->pointAddBonus, c.pointAdd) << c.item;
+        EXPECT_EQ(fight->startBonusC, c.bonusC) << c.item;
+        EXPECT_EQ(fight->startBonusD, c.bonusD) << c.item;
+        EXPECT_EQ(luaInt("items[5]"), 0);
+    }
+}
+
+TEST_F(FightLayerTest, TickRunsItsStepsInOrderAndAlternatesCollisionPasses) {
+    RecordingFight* fight = RecordingFight::make(1);
+    scene->addChild(fight);
+    fight->steps.clear();
+    frames(2);
+    std::vector<std::string> one{"bg", "waves", "", "awardCollision", "awardEffect", "goldFall",
+                                 "shield", "mp", "sound", "particles"};
+    std::vector<std::string> expected;
+    for (const char* pass : {"enemyCollision", "playerCollision"}) {
+        for (const std::string& step : one) expected.push_back(step.empty() ? pass : step);
+    }
+    EXPECT_EQ(fight->steps, expected);
+    EXPECT_NEAR(fight->fightTime, 2.0f / 60, 1e-6);
+    EXPECT_FALSE(fight->collisionPhase);
+}
+
+TEST_F(FightLayerTest, WonFightStopsCollectingPickUps) {
+    RecordingFight* fight = RecordingFight::make(1);
+    scene->addChild(fight);
+    fight->fightWon = true;
+    fight->sprinting = true;
+    fight->steps.clear();
+    frames(1);
+    EXPECT_EQ(std::count(fight->steps.begin(), fight->steps.end(), "awardCollision"), 0);
+    EXPECT_EQ(std::count(fight->steps.begin(), fight->steps.end(), "spurHit"), 1);
+}
+
+TEST_F(FightLayerTest, WavesStartByTypeAfterTheirDelays) {
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = FightLayer::create(1);
+    scene->addChild(fight);
+    fight->wavesRunning = true;
+    fight->beginFightWaves();
+    EXPECT_EQ(FakeWave::started, std::vector<std::string>{"first"});
+    EXPECT_EQ(fight->startedWaveCount, 1);
+    // Wave 3 waits 1 s from the start of wave 1; wave 2 waits for wave 1 to end.
+    fight->updateFightWave(0.5f);
+    EXPECT_EQ(FakeWave::started.size(), 1u);
+    fight->updateFightWave(0.5f);
+    EXPECT_EQ(FakeWave::started, (std::vector<std::string>{"first", "after_start"}));
+    EXPECT_FALSE(fight->getPendingWaves().at(2).counting);
+
+    FakeWave::live["first"]->finished = true;
+    fight->updateFightWave(0.1f);
+    EXPECT_EQ(fight->getActiveWaves().count(1), 0u);
+    EXPECT_TRUE(fight->getPendingWaves().at(2).counting);
+    fight->updateFightWave(0.5f);
+    EXPECT_EQ(FakeWave::started.back(), "after_end");
+    EXPECT_EQ(fight->startedWaveCount, 3);
+    EXPECT_FALSE(fight->fightWon);
+
+    FakeWave::live["after_start"]->finished = true;
+    FakeWave::live["after_end"]->finished = true;
+    fight->updateFightWave(0.1f);
+    EXPECT_TRUE(fight->getActiveWaves().empty());
+    EXPECT_TRUE(fight->fightWon);
+}
+
+TEST_F(FightLayerTest, StageWithoutWavesGoesStraightToTheWin) {
+    FightLayer* fight = enterFight(2);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_TRUE(fight->getPendingWaves().empty());
+    frames(61);  // the entry, then the first tick of the waves
+    EXPECT_TRUE(fight->wavesRunning);
+    EXPECT_TRUE(fight->fightWon);
+}
+
+TEST_F(FightLayerTest, WinRecordHoldsStarsGoldAndGrowPoints) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fight->goldCount = 25;
+    fight->pointCount = 340;
+    frames(60 * 10);
+    ASSERT_TRUE(fight->fightFinished);
+    const eng::ValueMap& record = fight->getResultRecord();
+    EXPECT_EQ(record.at("stage").asInt(), 1);
+    EXPECT_EQ(record.at("result").asInt(), 1);
+    EXPECT_EQ(record.at("point").asInt(), 340);
+    EXPECT_EQ(record.at("gold").asInt(), 25);
+    EXPECT_EQ(record.at("pointAdd").asInt(), 7);  // dragon 101's grow point at level 1
+    EXPECT_EQ(record.at("star2").asInt(), 1);     // fought within 1000 s
+    EXPECT_EQ(record.at("star3").asInt(), 1);     // every (none) enemy killed
+    EXPECT_EQ(record.count("kill"), 0u);
+    EXPECT_EQ(luaInt("results"), 1);
+    EXPECT_EQ(luaInt("result.gold"), 25);
+    EXPECT_EQ(luaInt("items[4]"), 125);  // the gold is banked
+    // The craft flew off the top of the screen.
+    EXPECT_GT(fight->getPlayer()->getPositionY(), director().getWinSize().height);
+}
+
+TEST_F(FightLayerTest, StarConditionsReadOnlyElementsOneAndTwo) {
+    // Stage 2's "three_star" has two elements: star2 is "no life lost" and star3 is 0.
+    FightLayer* fight = enterFight(2);
+    ASSERT_NE(fight, nullptr);
+    fight->getPlayer()->lives -= 1;
+    frames(60 * 10);
+    ASSERT_TRUE(fight->fightFinished);
+    EXPECT_EQ(fight->getResultRecord().at("star2").asInt(), 0);
+    EXPECT_EQ(fight->getResultRecord().at("star3").asInt(), 0);
+}
+
+TEST_F(FightLayerTest, LossRecordAfterTheScriptsEndTheFight) {
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fight->killCount = 4;
+    fight->goldCount = 9;
+    fight->onPause(true);
+    CppToLua::continueFight(fight, 0);
+    frames(1);
+    ASSERT_TRUE(fight->fightFinished);
+    const eng::ValueMap& record = fight->getResultRecord();
+    EXPECT_EQ(record.at("stage").asInt(), 1);
+    EXPECT_EQ(record.at("kill").asInt(), 4);
+    EXPECT_EQ(record.at("gold").asInt(), 9);
+    EXPECT_EQ(record.at("point").asInt(), 0);
+    EXPECT_EQ(record.at("pointAdd").asInt(), 7);
+    EXPECT_EQ(record.count("result"), 0u);
+    EXPECT_EQ(luaInt("items[4]"), 100);  // a loss banks no gold
+}
+
+TEST_F(FightLayerTest, ContinueFightIgnoresOtherHandlesAndChoices) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fight->onPause(true);
+    int other = 0;
+    CppToLua::continueFight(&other, -1);
+    EXPECT_TRUE(fight->isPaused());
+    fight->continueFight(5);
+    EXPECT_TRUE(fight->isPaused());
+    CppToLua::continueFight(fight, -1);
+    EXPECT_FALSE(fight->isPaused());
+    EXPECT_TRUE(fight->controlsEnabled);
+}
+
+TEST_F(FightLayerTest, PausePathsResetTheGameSpeedAndOpenTheMenu) {
+    enum Path { BACK_KEY, BACKGROUND };
+    for (Path path : {BACK_KEY, BACKGROUND}) {
+        FightLayer* fight = enterFight(1);
+        ASSERT_NE(fight, nullptr);
+        int menus = luaInt("menus");
+        director().getScheduler().setTimeScale(0.1f);
+        if (path == BACK_KEY) director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
+        else director().getEventDispatcher().dispatchCustomEvent("APPLICATION_EVENT");
+        EXPECT_FLOAT_EQ(timeScale(), 1.0f) << path;
+        EXPECT_TRUE(fight->isPaused()) << path;
+        EXPECT_FALSE(fight->controlsEnabled) << path;
+        EXPECT_EQ(luaInt("menus"), menus + 1) << path;
+        EXPECT_EQ(luaInt("fightHandle == nil and 0 or 1"), 1);
+        // The scripts resume through continueFight with the handle they were given.
+        CppToLua::continueFight(fight, -1);
+        EXPECT_FALSE(fight->isPaused()) << path;
+        EXPECT_EQ(fight->fingerCount, 0);
+    }
+}
+
+TEST_F(FightLayerTest, NoPauseWhileATutorialShowsOrAfterTheRecord) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    lua("guide = true");
+    director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
+    EXPECT_FALSE(fight->isPaused());
+    lua("guide = false");
+    director().getEventDispatcher().handleKey(eng::KeyCode::BACK, true);  // a press does nothing
+    EXPECT_FALSE(fight->isPaused());
+    fight->fightFinished = true;
+    director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
+    director().getEventDispatcher().dispatchCustomEvent("APPLICATION_EVENT");
+    EXPECT_FALSE(fight->isPaused());
+    EXPECT_EQ(luaInt("menus"), 0);
+}
+
+TEST_F(FightLayerTest, BossWarningHoldsTheGunsThenStartsTheBossTimer) {
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    frames(70);
+    fight->createBossAppr();
+    frames(1);
+    EXPECT_FALSE(fight->controlsEnabled);
+    frames(60 * 5);
+    EXPECT_TRUE(fight->bossTimerOn);
+    // Fewer than 10 shields: the fight pauses for the scripts' consumable tip.
+    EXPECT_TRUE(fight->isPaused());
+    EXPECT_EQ(luaInt("tips"), 1);
+    CppToLua::continueFight(fight, -1);
+    frames(30);
+    EXPECT_NEAR(fight->bossTime, 30.0f / 60, 1e-4);
+}
+
+TEST_F(FightLayerTest, BossWarningWithTenShieldsDoesNotPause) {
+    lua("items[1] = 10");
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fight->createBossAppr();
+    frames(60 * 5 + 2);
+    EXPECT_TRUE(fight->bossTimerOn);
+    EXPECT_FALSE(fight->isPaused());
+    EXPECT_EQ(luaInt("tips"), 0);
+}
+
+TEST_F(FightLayerTest, BackgroundScrollsThroughARepeatingTexture) {
+    FightLayer* fight = FightLayer::create(1);
+    ASSERT_NE(fight, nullptr);
+    ASSERT_NE(fight->getBackground(), nullptr);
+    EXPECT_EQ(fight->getBackground()->getLocalZOrder(), -100);
+    // bg_move_speed 100: 10.5 s scroll 1050 pixels, 26 into the second period, keeping the sign.
+    fight->updateBG(10.5f);
+    EXPECT_FLOAT_EQ(fight->bgOffset, -1050.0f);
+    eng::Rect rect = fight->getBackground()->getTextureRect();
+    EXPECT_FLOAT_EQ(rect.origin.y, -26.0f);
+    EXPECT_FLOAT_EQ(rect.size.width, director().getWinSize().width);
+    EXPECT_FLOAT_EQ(rect.size.height, director().getWinSize().height);
+}
+
+TEST_F(FightLayerTest, SoundCooldownsStopAtZero) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fight->goldSoundCooldown = 0.02f;
+    fight->pointSoundCooldown = 1.0f;
+    frames(3);
+    EXPECT_FLOAT_EQ(fight->goldSoundCooldown, 0.0f);
+    EXPECT_NEAR(fight->pointSoundCooldown, 1.0f - 3.0f / 60, 1e-5);
+}
+
+TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
+    lua("items[5] = 8");  // sprint of 2 s
+    FightLayer* fight = enterFight(100);
+    ASSERT_NE(fight, nullptr);
+    frames(61);  // the entry, then the sprint begins
+    EXPECT_TRUE(fight->sprinting);
+    EXPECT_FLOAT_EQ(timeScale(), 2.5f);
+    EXPECT_TRUE(fight->getPlayer()->gunsHeld);
+    EXPECT_FALSE(fight->controlsEnabled);
+    // Pausing drops to normal speed; resuming restores the sprint's.
+    director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    CppToLua::continueFight(fight, -1);
+    EXPECT_FLOAT_EQ(timeScale(), 2.5f);
+    frames(121);  // 2 s of real time
+    EXPECT_FALSE(fight->sprinting);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_TRUE(fight->moveEnabled);
+    EXPECT_FALSE(fight->getPlayer()->gunsHeld);
+}
