@@ -34,6 +34,7 @@
 #include "src/shell/CppToLua.h"
 #include "src/shell/Global.h"
 #include "src/shell/LambdaCallFunc.h"
+#include "src/waves/EndlessInfo.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ bool FightLayer::init(int stage) {
 
     createBG();
     createPlayer();
-    // Endless mode's generated waves come with the wave subsystem; until then its list stays empty.
-    if (stageId != kEndlessStage) createWavesInfo();
+    if (stageId == kEndlessStage) createEndlessInfo();
+    else createWavesInfo();
     // The pixel collision test is initialised by the collision pass when it lands.
     if (stageId == kEndlessStage) readRankItem();
     if (stageId == kEndlessStage) {
@@ -162,6 +163,11 @@ bool FightLayer::init(int stage) {
         goldFactor = n < 10 ? static_cast<float>(10 - n) / 10 : 0.1f;
     }
     return true;
+}
+
+void FightLayer::createEndlessInfo() {
+    endless_ = std::make_unique<skyjoust::EndlessInfo>(skyjoust::EndlessInfo::fromStageTable());
+    endless_->createNextInfo();
 }
 
 void FightLayer::readRankItem() {
@@ -396,51 +402,42 @@ void FightLayer::playGoldSound(float) {
 
 void FightLayer::createWavesInfo() {
     if (stageId == kEndlessStage) {
-        // The endless generator belongs to the wave subsystem; without it no wave is handed out.
         pendingWaves_.clear();
+        if (endless_) pendingWaves_[0] = endless_->takeNextWave();
         return;
     }
     const rapidjson::Value& waves = TableManager::getInstance().getStageTableValue(stageId, "Waves");
     if (!waves.IsArray()) return;
     for (const rapidjson::Value& element : waves.GetArray()) {
         if (!element.IsArray()) continue;
-        auto at = [&element](rapidjson::SizeType i) -> const rapidjson::Value& {
-            static const rapidjson::Value null;
-            return i < element.Size() ? element[i] : null;
-        };
-        FightWave wave;
-        wave.id = toInt(at(0));
-        wave.file = jsoncell::toString(at(1));
-        wave.afterId = toInt(at(2));
-        wave.startType = toInt(at(3));
-        wave.delay = jsoncell::toFloat(at(4));
+        skyjoust::FightWave wave = skyjoust::FightWave::read(element);
         pendingWaves_[wave.id] = wave;
     }
 }
 
-void FightLayer::startWave(FightWave wave, float guideDelay) {
+void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
     startedWaveCount += 1;
     FightWaveRunner* runner = waveRunnerFactory ? waveRunnerFactory(this) : nullptr;
     if (runner) {
         addChild(runner);
-        runner->createWaveInfo(wave.file);
+        runner->createWaveInfo(wave.name);
         activeWaves_[wave.id] = runner;
     }
     pendingWaves_.erase(wave.id);
-    wavesStartDelay(wave.id, WAVE_START_AFTER_START);
+    wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_START);
     if (!runner) {
         eng::logOnce("FightLayer: no wave runner in this build; started waves finish at once");
-        wavesStartDelay(wave.id, WAVE_START_AFTER_END);
+        wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_END);
     }
     // The tutorial check of the first three waves is the HUD's.
     (void)guideDelay;
 }
 
 void FightLayer::beginFightWaves() {
-    std::vector<FightWave> starting;
+    std::vector<skyjoust::FightWave> starting;
     for (const auto& [id, wave] : pendingWaves_)
-        if (wave.startType == WAVE_START_AT_BEGIN) starting.push_back(wave);
-    for (const FightWave& wave : starting) startWave(wave, 1.6f);
+        if (wave.startType == skyjoust::WAVE_START_AT_BEGIN) starting.push_back(wave);
+    for (const skyjoust::FightWave& wave : starting) startWave(wave, 1.6f);
 }
 
 void FightLayer::wavesStartDelay(int waveId, int startType) {
@@ -450,19 +447,19 @@ void FightLayer::wavesStartDelay(int waveId, int startType) {
 
 void FightLayer::updateFightWave(float dt) {
     if (!wavesRunning) return;
-    std::vector<FightWave> due;
+    std::vector<skyjoust::FightWave> due;
     for (auto& [id, wave] : pendingWaves_) {
         if (!wave.counting) continue;
         wave.delay -= dt;
         if (wave.delay <= 0) due.push_back(wave);
     }
-    for (const FightWave& wave : due) startWave(wave, 1.2f);
+    for (const skyjoust::FightWave& wave : due) startWave(wave, 1.2f);
 
     std::vector<int> finished;
     for (const auto& [id, runner] : activeWaves_)
         if (runner->isWaveFinished()) finished.push_back(id);
     for (int id : finished) {
-        wavesStartDelay(id, WAVE_START_AFTER_END);
+        wavesStartDelay(id, skyjoust::WAVE_START_AFTER_END);
         activeWaves_[id]->removeFromParent();
         activeWaves_.erase(id);
     }

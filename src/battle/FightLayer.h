@@ -1,13 +1,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
-#include "src/battle/FightWave.h"
 #include "src/battle/FightWaveRunner.h"
+#include "src/waves/FightWave.h"
 
 namespace eng {
 class Armature;
@@ -17,7 +18,7 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
-namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; }
+namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; }
 class PalyerPlane;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
@@ -92,8 +93,10 @@ public:
     eng::Node* getExplosionNode() const { return explosionNode_; }
     eng::Sprite* getBackground() const { return background_; }
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
-    const std::map<int, FightWave>& getPendingWaves() const { return pendingWaves_; }
+    const std::map<int, skyjoust::FightWave>& getPendingWaves() const { return pendingWaves_; }
     const std::map<int, eng::RefPtr<FightWaveRunner>>& getActiveWaves() const { return activeWaves_; }
+    // The endless generator; null outside endless mode.
+    skyjoust::EndlessInfo* getEndlessInfo() const { return endless_.get(); }
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 
@@ -161,7 +164,8 @@ protected:
 
 private:
     void loadResource();
-    void startWave(FightWave wave, float guideDelay);
+    void startWave(skyjoust::FightWave wave, float guideDelay);
+    void createEndlessInfo();
     void readRankItem();
     void setGameSpeed(float scale);
     void handToScripts(const eng::ValueMap& record);
@@ -177,7 +181,8 @@ private:
     eng::Sprite* background_ = nullptr;
     eng::RefPtr<eng::Armature> bossWarning_;
     eng::Armature* sprintEffect_ = nullptr;
-    std::map<int, FightWave> pendingWaves_;
+    std::unique_ptr<skyjoust::EndlessInfo> endless_;
+    std::map<int, skyjoust::FightWave> pendingWaves_;
     std::map<int, eng::RefPtr<FightWaveRunner>> activeWaves_;
     eng::ValueMap result_;
     eng::EventListener* touchListener_ = nullptr;

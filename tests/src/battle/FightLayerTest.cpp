@@ -103,9 +103,9 @@ TEST_F(FightLayerTest, StageWaveListSkipsElementsThatAreNotArrays) {
     ASSERT_NE(fight, nullptr);
     const auto& pending = fight->getPendingWaves();
     ASSERT_EQ(pending.size(), 3u);
-    EXPECT_EQ(pending.at(2).file, "after_end");
+    EXPECT_EQ(pending.at(2).name, "after_end");
     EXPECT_EQ(pending.at(2).afterId, 1);
-    EXPECT_EQ(pending.at(2).startType, WAVE_START_AFTER_END);
+    EXPECT_EQ(pending.at(2).startType, skyjoust::WAVE_START_AFTER_END);
     EXPECT_FLOAT_EQ(pending.at(2).delay, 0.5f);
     EXPECT_FALSE(pending.at(2).counting);
 }
@@ -386,4 +386,19 @@ TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_TRUE(fight->moveEnabled);
     EXPECT_FALSE(fight->getPlayer()->gunsHeld);
+}
+
+TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = enterFight(100);
+    ASSERT_NE(fight, nullptr);
+    ASSERT_NE(fight->getEndlessInfo(), nullptr);
+    EXPECT_TRUE(fight->getPendingWaves().empty());
+    frames(60);
+    EXPECT_FALSE(fight->sprinting);
+    EXPECT_EQ(fight->startedWaveCount, 0);
+    frames(1);
+    EXPECT_EQ(fight->startedWaveCount, 1);
+    EXPECT_EQ(fight->getActiveWaves().count(0), 1u);
+    EXPECT_FLOAT_EQ(fight->goldFactor, 0.018f);
 }
