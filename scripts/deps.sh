@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   rapidjson-dev
-  liblua5.1-0-dev
+  liblua5.1-0-dev libluajit-5.1-dev
   libzip-dev
   libpugixml-dev
   libstb-dev
