@@ -53,6 +53,10 @@ TEST_F(LintTest, EachFaultIsOneLineNamingFileAndPath) {
         "res/table/MonsterInfoTable.json: Table.1[6]: missing armature file res/animation/plane/monster/monster_ghost.ExportJson",
         "res/table/MonsterInfoTable.json: Table.1[7][0]: short array: 3 elements, needs 4",
         "res/table/BagInfo.json: (root): missing file",
+        "res/animation/plane/monster/monster_bad.ExportJson: monster_bad.body: missing sprite frame wing_1.png",
+        "res/animation/plane/monster/monster_bad.ExportJson: monster_bad: no bone bip or BIP",
+        "res/animation/plane/monster/monster_bad.ExportJson: monster_bad: no bone peng_gong_1",
+        "res/animation/plane/monster/monster_bad.ExportJson: monster_bad: first movement is die, not idle",
     };
     for (const char* line : expected) {
         const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.rfind(line, 0) == 0; });
