@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Value.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
@@ -143,6 +144,8 @@ void Lint::run() {
     checkReferences();
     checkPatterns();
     checkBag();
+    // No frame loop runs here to let go of the objects the core's readers hand out.
+    eng::AutoreleasePool::getInstance().clear();
 }
 
 // ---- bullet kinds ----
