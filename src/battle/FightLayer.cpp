@@ -35,6 +35,7 @@
 #include "src/shell/Global.h"
 #include "src/shell/LambdaCallFunc.h"
 #include "src/waves/EndlessInfo.h"
+#include "src/waves/FixPostion.h"
 
 namespace {
 
@@ -95,11 +96,6 @@ FightLayer* FightLayer::getRunningFight() {
 }
 
 void FightLayer::setWaveRunnerFactory(FightWaveRunnerFactory factory) { waveRunnerFactory = factory; }
-
-eng::Vec2 FightLayer::fixPostion(float x, float y) {
-    eng::Size visible = eng::Director::getInstance().getVisibleSize();
-    return {x * visible.width / 480, y * visible.height / 800};
-}
 
 FightLayer::FightLayer() {
     Global::getInstance()->setShowParticles(true);
@@ -213,6 +209,22 @@ void FightLayer::updateBG(float dt) {
 
 // The craft
 
+bool FightLayer::isPlayerDown() { return !player_ || player_->lives <= 0; }
+
+eng::Vec2 FightLayer::getPlayerAimPoint() { return player_ ? player_->getPosition() : eng::Vec2{}; }
+
+eng::Rect FightLayer::getPlayerCollisionRect() { return player_ ? player_->getCollisonRect() : eng::Rect{}; }
+
+void FightLayer::stopPlayerBullet() {
+    if (player_) player_->stopBullet(false);
+}
+
+void FightLayer::startPlayerBullet() {
+    if (player_) player_->startBullet();
+}
+
+void FightLayer::statisticsAchieve(int kind, int id, int count) { CppToLua::getInstance()->statisticsAchieve(kind, id, count); }
+
 void FightLayer::createPlayer() {
     BagInfoLogic& bag = BagInfoLogic::getInstance();
     int dragon = bag.getLoadingID(BagInfoLogic::TYPE_DRAGON);
@@ -228,7 +240,7 @@ void FightLayer::createPlayer() {
 void FightLayer::initPlayer() {
     if (!player_) return;
     player_->initHP();
-    player_->setPosition(fixPostion(240, -100));
+    player_->setPosition(skyjoust::fixPostion(240, -100));
     player_->createCollisonEffect(this);
     player_->createBullet(playerCache_, playerLib_);
 }
@@ -242,7 +254,7 @@ eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
         });
     };
     std::vector<eng::FiniteTimeAction*> steps{playMovement("chuchang")};
-    if (player) steps.push_back(eng::TargetedAction::create(player, eng::MoveTo::create(1.0f, fixPostion(240, 200))));
+    if (player) steps.push_back(eng::TargetedAction::create(player, eng::MoveTo::create(1.0f, skyjoust::fixPostion(240, 200))));
     steps.push_back(playMovement("idle"));
     if (full) steps.push_back(LambdaCallFunc::create([player] {
         if (player) player->startBullet();

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "src/battle/FightWaveRunner.h"
 #include "src/waves/FightWave.h"
+#include "src/waves/WaveDelegate.h"
 
 namespace eng {
 class Armature;
@@ -27,7 +28,7 @@ class PalyerPlane;
 //
 // The passes of collisions, skills, pick-ups and the HUD are the virtual steps of the tick below; their
 // subsystems fill them in. Until they do, those steps do nothing and the tick keeps its order.
-class FightLayer : public eng::Layer {
+class FightLayer : public eng::Layer, public skyjoust::WaveDelegate {
 public:
     static constexpr int kTag = 1;
     static constexpr int kEndlessStage = 100;
@@ -39,8 +40,6 @@ public:
     static FightLayer* getRunningFight();
     // Where started waves get their runners (the wave subsystem); null: a started wave finishes at once.
     static void setWaveRunnerFactory(FightWaveRunnerFactory factory);
-    // A point of the 480 x 800 design space in window points.
-    static eng::Vec2 fixPostion(float x, float y);
 
     bool init(int stage);
     using eng::Layer::init;
@@ -54,7 +53,7 @@ public:
     void continueFight(int choice);
     void endFight();
     void createPauseEffect(float seconds, eng::Node* node, bool trick);
-    void createBossAppr();
+    void createBossAppr() override;
     void addMonster() { spawnedCount += 1; }
 
     // Wave progression.
@@ -85,18 +84,34 @@ public:
     virtual void updateBG(float dt);
 
     PalyerPlane* getPlayer() const { return player_; }
-    skyjoust::BulletTextureCache* getEnemyBulletCache() const { return enemyCache_; }
+    skyjoust::BulletTextureCache* getEnemyBulletCache() override { return enemyCache_; }
     skyjoust::BulletTextureCache* getPlayerBulletCache() const { return playerCache_; }
-    skyjoust::BulletShowInfoLib* getEnemyBulletLib() const { return enemyLib_; }
+    skyjoust::BulletShowInfoLib* getEnemyBulletLib() override { return enemyLib_; }
     skyjoust::BulletShowInfoLib* getPlayerBulletLib() const { return playerLib_; }
-    eng::Node* getDeadEnemyNode() const { return deadEnemyNode_; }
-    eng::Node* getExplosionNode() const { return explosionNode_; }
+    eng::Node* getDeadEnemyNode() override { return deadEnemyNode_; }
+    eng::Node* getExplosionNode() override { return explosionNode_; }
     eng::Sprite* getBackground() const { return background_; }
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
     const std::map<int, skyjoust::FightWave>& getPendingWaves() const { return pendingWaves_; }
     const std::map<int, eng::RefPtr<FightWaveRunner>>& getActiveWaves() const { return activeWaves_; }
     // The endless generator; null outside endless mode.
-    skyjoust::EndlessInfo* getEndlessInfo() const { return endless_.get(); }
+    skyjoust::EndlessInfo* getEndlessInfo() override { return endless_.get(); }
+
+    // WaveDelegate: what the waves ask of the fight. Drops, skills and hits on the craft arrive with
+    // their subsystems.
+    int getStageId() override { return stageId; }
+    bool isPlayerDown() override;
+    eng::Vec2 getPlayerAimPoint() override;
+    eng::Rect getPlayerCollisionRect() override;
+    void setControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
+    void stopPlayerBullet() override;
+    void startPlayerBullet() override;
+    void addMonster(skyjoust::EnemySprite*) override { addMonster(); }
+    void addKillMonster(skyjoust::EnemySprite*) override { killCount += 1; }
+    void setBossTimerOn(bool on) override { bossTimerOn = on; }
+    bool isSprinting() override { return sprinting; }
+    void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
+    void statisticsAchieve(int kind, int id, int count) override;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 

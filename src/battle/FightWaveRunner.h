@@ -21,5 +21,5 @@ public:
     virtual void killAllEnemies() = 0;
 };
 
-// Builds the runner of one wave for the fight; null when it cannot.
+// Builds the runner of one wave for the fight (which is also its WaveDelegate); null when it cannot.
 using FightWaveRunnerFactory = FightWaveRunner* (*)(FightLayer* fight);

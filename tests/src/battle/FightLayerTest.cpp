@@ -402,3 +402,21 @@ TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
     EXPECT_EQ(fight->getActiveWaves().count(0), 1u);
     EXPECT_FLOAT_EQ(fight->goldFactor, 0.018f);
 }
+
+TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    skyjoust::WaveDelegate& waves = *fight;
+    EXPECT_EQ(waves.getStageId(), 1);
+    EXPECT_EQ(waves.getEnemyBulletCache(), fight->getEnemyBulletCache());
+    EXPECT_EQ(waves.getEndlessInfo(), nullptr);
+    waves.addMonster(nullptr);
+    waves.addMonster(nullptr);
+    waves.addKillMonster(nullptr);
+    EXPECT_EQ(fight->spawnedCount, 2);
+    EXPECT_EQ(fight->killCount, 1);
+    EXPECT_FALSE(waves.isPlayerDown());
+    fight->getPlayer()->lives = 0;
+    EXPECT_TRUE(waves.isPlayerDown());
+    EXPECT_EQ(waves.getPlayerCollisionRect().size.width, 20);
+}
