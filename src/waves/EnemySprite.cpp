@@ -142,9 +142,9 @@ void EnemySprite::removeBarrage() {
     barrage = nullptr;
 }
 
-void EnemySprite::changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib) {
+void EnemySprite::changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib,
+                               eng::Node* parent) {
     if (!barrage) return;
-    eng::Node* scene = barrage->getParent();
     removeBarrage();
     barrage = BarrageSystem::create(cache, lib, 2);
     if (!barrage) return;
@@ -152,7 +152,7 @@ void EnemySprite::changeBullet(const std::string& name, BulletTextureCache* cach
     barrage->setSystemDelegate(this);
     barrage->deserializeFromeFile(name);
     startBullet(0);
-    if (scene) scene->addChild(barrage);
+    if (parent) parent->addChild(barrage);
 }
 
 eng::Vec2 EnemySprite::targetPlanePosition(bool* ok) {
@@ -658,7 +658,7 @@ void EnemySprite::update(float) {
         circleAngle += 2;
         if (circleAngle > 360) circleAngle -= 360;
         float a = circleAngle / 180 * 3.14f;
-        transformationCircle->setRotation3D(eng::Vec3(std::cos(a) * -15, std::sin(a) * 15, 0));
+        transformationCircle->setRotation3D(eng::Vec3{std::cos(a) * -15, std::sin(a) * 15, 0});
     }
     if (contactToggle && !dying && waveDelegate) {
         float y = 0;

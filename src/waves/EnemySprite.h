@@ -42,8 +42,9 @@ public:
 
     void createBullet(BulletTextureCache* cache, BulletShowInfoLib* lib);
     void startBullet(float dt);
-    // Replaces the barrage with the pattern `name` and starts it (the "changeBullet" command).
-    void changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib);
+    // Replaces the barrage with the pattern `name`, starts it and adds it to `parent` (the "changeBullet"
+    // command); a unit without a barrage is left alone.
+    void changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib, eng::Node* parent);
     void stopBullet();
 
     // BarrageSystemDelegate

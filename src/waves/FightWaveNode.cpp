@@ -1,0 +1,550 @@
+#include "src/waves/FightWaveNode.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/actions/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/Bone.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Vec3.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "src/barrage/BarrageSystem.h"
+#include "src/barrage/Emitter.h"
+#include "src/data/MonsterObject.h"
+#include "src/data/TableManager.h"
+#include "src/waves/EndlessInfo.h"
+#include "src/waves/EnemyPlane.h"
+#include "src/waves/EnemySprite.h"
+#include "src/waves/FixPostion.h"
+#include "src/waves/WaveDelegate.h"
+
+namespace skyjoust {
+
+namespace {
+const char* const GOLD_KEY = "updateGoldGen";
+const char* const START_KEY = "startBullet";
+
+WaveDelegate& noDelegate() {
+    static WaveDelegate none;
+    return none;
+}
+
+eng::ParticleSystem* groupedParticle(const std::string& file) {
+    eng::ParticleSystem* p = eng::ParticleSystem::create(file);
+    if (p) p->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
+    return p;
+}
+
+void removeAfter(eng::Node* node, float seconds) {
+    node->runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::RemoveSelf::create()));
+}
+
+std::string formatted(const char* format, const std::string& name) {
+    std::string text = format;
+    return text.replace(text.find("%s"), 2, name);
+}
+
+void placeEmitters(BarrageSystem* barrage) {
+    for (Emitter* emitter : barrage->getEmitterArray()) {
+        emitter->setPosition(emitter->getConfigPostion() +
+                             eng::Vec2(emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()));
+    }
+}
+}  // namespace
+
+FightWaveNode* FightWaveNode::create() {
+    auto* node = new FightWaveNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+FightWaveNode::~FightWaveNode() {
+    for (auto& [id, plane] : planes) plane->release();
+    if (goldShower.effect) goldShower.effect->release();
+}
+
+bool FightWaveNode::init() {
+    if (!Node::init()) return false;
+    createCallBack();
+    return true;
+}
+
+void FightWaveNode::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void FightWaveNode::onExit() {
+    if (goldShower.effect) {
+        goldShower.effect->removeFromParent();
+        goldShower.effect->release();
+        goldShower.effect = nullptr;
+    }
+    Node::onExit();
+}
+
+eng::Node* FightWaveNode::fightNode() { return getParent() ? getParent() : this; }
+
+// ---- spawning ----
+
+void FightWaveNode::createWaveInfo(const std::string& name) {
+    if (wave.load(name)) {
+        for (int id : wave.startPlanes()) createPlanesInfo(id);
+    }
+    createPathAnimation();
+    createEventAnimation();
+}
+
+void FightWaveNode::track(int planeID, EnemyPlane* plane) {
+    plane->retain();
+    auto [it, added] = planes.try_emplace(planeID, plane);
+    if (!added) {
+        it->second->release();  // the older plane of this id goes on untracked
+        it->second = plane;
+    }
+}
+
+void FightWaveNode::untrack(std::map<int, EnemyPlane*>::iterator it) {
+    EnemyPlane* plane = it->second;
+    planes.erase(it);
+    plane->release();
+}
+
+EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
+    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    lastSpawned.clear();
+    EnemyPlane* last = nullptr;
+    for (const PlaneRecord& record : wave.planeRecords(planeID)) {
+        EnemyPlane* plane = EnemyPlane::create(planeID);
+        if (!plane) continue;
+        plane->setOwner(this);
+        plane->setWaveDelegate(waveDelegate);
+        fightNode()->addChild(plane, 200);
+        track(planeID, plane);
+        plane->setPathIndex(record.pathIndex);
+        const auto& paths = wave.getPaths();
+        if (record.pathIndex >= 0 && record.pathIndex < static_cast<int>(paths.size()) &&
+            !paths[record.pathIndex].empty() && !paths[record.pathIndex][0].points.empty()) {
+            plane->setPosition(paths[record.pathIndex][0].points[0]);
+        }
+        int level = -1, band = 0;
+        if (EndlessInfo* endless = fight.getEndlessInfo()) {
+            band = endless->getCurrentBand();
+            level = endless->getHealthLevel();
+        }
+        bool carriesBoss = false;
+        for (const UnitRecord& u : record.units) {
+            EnemySprite* unit = EnemySprite::create(u.dataIndex);
+            if (!unit) {
+                eng::logOnce("wave: a unit names a monster that cannot be built");
+                continue;
+            }
+            unit->setWaveDelegate(waveDelegate);
+            plane->addChild(unit);
+            fight.addMonster(unit);
+            unit->addHPBar(level, band);
+            if (u.hasScale) unit->setScale(u.scale);
+            plane->addUnit(u.index, unit);
+            if (unit->isBoss()) {
+                unit->setHittable(false);
+                carriesBoss = true;
+            }
+            unit->setPosition(u.position - unit->bipSetupPosition());
+            if (u.hasDropID) unit->setDropID(u.dropID);
+            if (u.hasGold) unit->setGold(u.gold);
+            if (u.hasPoint) unit->setPoint(u.point);
+            unit->createBullet(fight.getEnemyBulletCache(), fight.getEnemyBulletLib());
+        }
+        if (carriesBoss) plane->getEventStates()[EnemyPlane::bossEventId] = {};
+        for (int id : record.eventIndex) plane->getEventStates()[id] = {};
+        for (const auto& [a, b] : record.optionalPath) plane->getOptionalPaths()[a] = b;
+        plane->getHpThresholds() = record.optionalEvent;
+        plane->getNextAppear() = record.nextAppear;
+        plane->getNextDead() = record.nextDead;
+        lastSpawned.push_back(plane);
+        last = plane;
+    }
+    return last;
+}
+
+void FightWaveNode::startPlane(EnemyPlane* plane) {
+    plane->setSegmentIndex(0);
+    plane->setSegmentRepeat(0);
+    plane->createPathAnimation(wave.getPaths());
+    std::vector<int> ids;
+    for (const auto& [id, state] : plane->getEventStates()) ids.push_back(id);
+    for (int id : ids) plane->createEventAnimation(wave.getEvents(), id, false);
+}
+
+void FightWaveNode::spawnAndStart(int planeID) {
+    if (!createPlanesInfo(planeID)) return;
+    // Every plane of the id moves and scripts, not only the one the map tracks.
+    std::vector<EnemyPlane*> spawned = lastSpawned;
+    for (EnemyPlane* plane : spawned) startPlane(plane);
+}
+
+void FightWaveNode::createPathAnimation() {
+    for (auto& [id, plane] : planes) {
+        plane->setSegmentIndex(0);
+        plane->setSegmentRepeat(0);
+        plane->createPathAnimation(wave.getPaths());
+    }
+}
+
+void FightWaveNode::createEventAnimation() {
+    auto events = std::make_shared<const EventMap>(wave.getEvents());
+    std::vector<EnemyPlane*> current;
+    for (auto& [id, plane] : planes) current.push_back(plane);
+    for (EnemyPlane* plane : current) {
+        bool boss = plane->getEventStates().count(EnemyPlane::bossEventId) != 0;
+        std::vector<int> ids;
+        for (const auto& [id, state] : plane->getEventStates()) ids.push_back(id);
+        for (int id : ids) {
+            if (boss && id != EnemyPlane::bossEventId) {
+                plane->runAction(eng::Sequence::create(eng::DelayTime::create(6.5f), eng::CallFunc::create([plane, events, id] {
+                    plane->createEventAnimation(*events, id, false);
+                })));
+            } else {
+                plane->createEventAnimation(*events, id, false);
+            }
+        }
+    }
+}
+
+void FightWaveNode::removePlane(EnemyPlane* plane) {
+    for (auto it = planes.begin(); it != planes.end(); ++it) {
+        if (it->second != plane) continue;
+        plane->retain();
+        untrack(it);
+        plane->cleanUp();
+        plane->release();
+        return;
+    }
+}
+
+// ---- per frame ----
+
+void FightWaveNode::update(float dt) {
+    elapsed += dt;
+    updateEnemyPlane(dt);
+    updateBarrageSystemLoc(dt);
+    if (goldShower.secondsLeft != 0) {
+        goldShower.secondsLeft -= dt;
+        if (goldShower.secondsLeft <= 0) {
+            goldShower.secondsLeft = 0;
+            unschedule(GOLD_KEY);
+        }
+    }
+}
+
+void FightWaveNode::updateEnemyPlane(float) {
+    eng::RefVector<EnemyPlane> current;
+    for (auto& [id, plane] : planes) current.pushBack(plane);
+    auto spawnDue = [this](std::vector<std::pair<int, float>>& list) {
+        for (size_t i = 0; i < list.size();) {
+            if (list[i].second > 0) {
+                ++i;
+                continue;
+            }
+            int id = list[i].first;
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            spawnAndStart(id);
+        }
+    };
+    for (EnemyPlane* plane : current) {
+        spawnDue(plane->getNextAppear());
+        if (plane->getAllUnitsGone()) spawnDue(plane->getNextDead());
+        if (plane->getPlaneFinished()) {
+            plane->getEventStates().clear();
+            plane->removeFromParent();
+            for (auto it = planes.begin(); it != planes.end(); ++it) {
+                if (it->second == plane) {
+                    untrack(it);
+                    break;
+                }
+            }
+        }
+    }
+    if (planes.empty()) waveFinished = true;
+}
+
+void FightWaveNode::updateBarrageSystemLoc(float) {
+    for (BarrageSystem* barrage : waveBarrages) placeEmitters(barrage);
+}
+
+void FightWaveNode::updateGoldGen(float) {
+    if (!waveDelegate) return;
+    if (eng::FiniteTimeAction* action =
+            waveDelegate->createGoldDrop(goldShower.amount, goldShower.radius, goldShower.position)) {
+        fightNode()->runAction(action);
+    }
+}
+
+// ---- pausing and the fight's events ----
+
+void FightWaveNode::onPause() {
+    pause();
+    for (auto& [id, plane] : planes) plane->onPause();
+    for (BarrageSystem* barrage : waveBarrages) barrage->onPause();
+}
+
+void FightWaveNode::onResume() {
+    resume();
+    for (auto& [id, plane] : planes) plane->onResume();
+    for (BarrageSystem* barrage : waveBarrages) barrage->onResume();
+}
+
+void FightWaveNode::onTrick() {
+    for (auto& [id, plane] : planes) {
+        std::vector<EnemySprite*> units;
+        for (const auto& [index, unit] : plane->getUnitMap()) units.push_back(unit);
+        for (EnemySprite* unit : units) {
+            unit->onHit(-1, -1, eng::Vec2(), 1, 0);
+            if (unit->getBarrage() && !unit->isDying()) {
+                unit->getBarrage()->stopSystem(false);
+                unit->scheduleOnce([unit](float dt) { unit->startBullet(dt); }, 2.0f, START_KEY);
+            }
+        }
+    }
+    for (BarrageSystem* barrage : waveBarrages) barrage->stopSystem(false);
+    scheduleOnce([this](float dt) { startBullet(dt); }, 2.0f, START_KEY);
+}
+
+void FightWaveNode::startBullet(float) {
+    for (BarrageSystem* barrage : waveBarrages) barrage->startSystem();
+}
+
+void FightWaveNode::onDeadHit(bool revived) {
+    for (auto& [id, plane] : planes) {
+        std::vector<EnemySprite*> units;
+        for (const auto& [index, unit] : plane->getUnitMap()) units.push_back(unit);
+        for (EnemySprite* unit : units) unit->onHit(revived ? -6 : -5, -1, eng::Vec2(), 1, 0);
+    }
+}
+
+// ---- wave commands ----
+
+void FightWaveNode::runWaveCommand(const std::string& name, std::vector<int> intArgs, std::vector<std::string> strArgs,
+                                   EnemyPlane* plane) {
+    auto it = commandTable.find(name);
+    if (it == commandTable.end()) {
+        eng::logOnce("wave: unknown wave command \"" + name + "\" is ignored");
+        return;
+    }
+    it->second(std::move(intArgs), std::move(strArgs), plane);
+}
+
+void FightWaveNode::createCallBack() {
+    // Missing arguments read as 0 and "": a short list in a file never reads past its end.
+    auto i = [](const std::vector<int>& v, size_t k) { return k < v.size() ? v[k] : 0; };
+    auto s = [](const std::vector<std::string>& v, size_t k) { return k < v.size() ? v[k] : std::string(); };
+    auto fight = [this]() -> WaveDelegate& { return waveDelegate ? *waveDelegate : noDelegate(); };
+
+    commandTable["RemovePlane"] = [](std::vector<int>, std::vector<std::string>, EnemyPlane*) {};
+    commandTable["addPalne"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane*) {
+        spawnAndStart(i(a, 0));
+    };
+    commandTable["changeBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+        EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
+        if (unit) unit->changeBullet(s(b, 0), fight().getEnemyBulletCache(), fight().getEnemyBulletLib(), this);
+    };
+    commandTable["stopBullet"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+        if (EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr) unit->stopBullet();
+    };
+    commandTable["changeAction"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+        EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
+        if (!unit) return;
+        fight().setTrickAllowed(true);
+        if (unit->getMonster()) unit->getMonster()->getAnimation()->play(s(b, 0));
+        if (s(b, 0) == "baozou" && unit->isBoss()) bossTransformation(unit);
+    };
+    commandTable["addParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+        EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
+        MonsterObject* monster = unit ? unit->getMonster() : nullptr;
+        eng::Bone* bone = monster ? monster->getBone(s(b, 1)) : nullptr;
+        if (!bone) return;
+        eng::ParticleSystem* effect = groupedParticle(formatted("res/animation/plane/monster/%s.plist", s(b, 0)));
+        if (!effect) return;
+        eng::Vec2 world = monster->convertToWorldSpaceAR(eng::Vec2(bone->getWorldInfo().x, bone->getWorldInfo().y));
+        effect->setPosition(fightNode()->convertToNodeSpace(world));
+        fightNode()->addChild(effect, 1000);
+        removeAfter(effect, i(a, 1) / 30.0f);
+    };
+    commandTable["addLocBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+        BarrageSystem* barrage = BarrageSystem::create(fight().getEnemyBulletCache(), fight().getEnemyBulletLib(), 2);
+        if (!barrage) return;
+        barrage->deserializeFromeFile(s(b, 0));
+        barrage->startSystem();
+        addChild(barrage);
+        for (Emitter* emitter : barrage->getEmitterArray()) {
+            emitter->setConfigPostion(eng::Vec2(static_cast<float>(i(a, 0)), static_cast<float>(i(a, 1))));
+        }
+        placeEmitters(barrage);
+        waveBarrages.pushBack(barrage);
+        barrage->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i(a, 2))),
+                                                 eng::CallFunc::create([this, barrage] {
+                                                     barrage->retain();
+                                                     barrage->stopSystem(false);
+                                                     barrage->cleanUp();
+                                                     barrage->removeFromParent();
+                                                     waveBarrages.eraseObject(barrage);
+                                                     barrage->release();
+                                                 })));
+    };
+    commandTable["addLocParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+        eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
+        if (!effect) return;
+        effect->setPosition(eng::Vec2(static_cast<float>(i(a, 0)), static_cast<float>(i(a, 1))));
+        fightNode()->addChild(effect, 1000);
+        removeAfter(effect, i(a, 2) / 30.0f);
+    };
+    commandTable["addParticleMove"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+        eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
+        if (!effect) return;
+        int startY = i(a, 3), endY = i(a, 5);
+        if (startY == -1) {
+            startY = static_cast<int>(fight().getPlayerAimPoint().y);
+            endY += startY;
+        }
+        if (a.size() >= 8) effect->setContentSize(eng::Size(static_cast<float>(a[6]), static_cast<float>(a[7])));
+        effect->setScale(i(a, 0) / 100.0f);
+        effect->setPosition(fixPostion(static_cast<float>(i(a, 2)), static_cast<float>(startY)));
+        fightNode()->addChild(effect, 100);
+        WaveDelegate* scene = &fight();
+        scene->addHarmfulParticle(effect);
+        effect->runAction(eng::Sequence::create(
+            eng::MoveTo::create(static_cast<float>(i(a, 1)), fixPostion(static_cast<float>(i(a, 4)), static_cast<float>(endY))),
+            eng::CallFunc::create([scene, effect] { scene->removeHarmfulParticle(effect); }), eng::RemoveSelf::create()));
+    };
+    commandTable["addLocArmature"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+        int mode = i(a, 2);
+        if (mode != 0 && mode != 1) return;
+        std::string name = s(b, 0);
+        eng::ArmatureDataManager::getInstance().addArmatureFileInfo(formatted("res/particle/%s.ExportJson", name));
+        eng::Armature* armature = eng::Armature::create(name);
+        if (!armature) return;
+        armature->setScale(i(a, 0) / 100.0f);
+        armature->getAnimation()->playWithIndex(0);
+        eng::Vec2 at(static_cast<float>(i(a, 3)), static_cast<float>(i(a, 4)));
+        armature->setPosition(mode == 0 ? fight().getPlayerAimPoint() + fixPostion(at) : at);
+        fightNode()->addChild(armature, 900);
+        removeAfter(armature, i(a, 1) / 100.0f);
+    };
+    commandTable["addEvent"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+        if (!p) return;
+        p->getEventStates()[i(a, 0)] = {};
+        p->createEventAnimation(wave.getEvents(), i(a, 0), false);
+    };
+    commandTable["recoverHP"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+        EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
+        if (!unit) return;
+        long long hp = unit->getHP() + static_cast<long long>(i(a, 1)) * unit->getMaxHP() / 100;
+        unit->setHP(static_cast<int>(std::clamp(hp, 0LL, 2147483647LL)));
+        unit->refreshHP();
+    };
+    commandTable["createGold"] = [this](std::vector<int> a, std::vector<std::string>, EnemyPlane*) { createGold(a); };
+}
+
+void FightWaveNode::bossTransformation(EnemySprite* unit) {
+    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    unit->stopBullet();
+    std::string colour = TableManager::getInstance().getConfigValueString(
+        formatted("%s_baozou_color", unit->getMonster()->getArmatureFile()));
+    const char* picture = "res/particle/baozou/baozoubianshenfazhen0.png";
+    const char* armatureName = "baozoubianshen";
+    if (colour == "blue") {
+        picture = "res/particle/baozou/baozoubianshenfazhenblue0.png";
+        armatureName = "baozoubianshenblue";
+    } else if (colour == "yellow") {
+        picture = "res/particle/baozou/baozoubianshenfazhenyellow0.png";
+        armatureName = "baozoubianshenfazhenyellow";
+    }
+    eng::Vec2 centre(unit->getContentSize().width / 2, unit->getContentSize().height / 2);
+    eng::Sprite* circle = eng::Sprite::create(picture);
+    if (circle) {
+        circle->setOpacity(200);
+        circle->setPosition(centre);
+        circle->setScale(1.5f);
+        circle->setRotation3D(eng::Vec3{-15, 0, 0});
+    }
+    unit->setTransformationCircle(circle);
+    eng::ArmatureDataManager::getInstance().addArmatureFileInfo(formatted("res/particle/baozou/%s.ExportJson", armatureName));
+    if (eng::Armature* effect = eng::Armature::create(armatureName)) {
+        effect->getAnimation()->playWithIndex(0, 0);
+        effect->setPosition(centre);
+        unit->addChild(effect, -10);
+        removeAfter(effect, 2.5f);
+    }
+    fight.skillBulletGold(-1, 1.2f, 0);
+    fight.setTrickAllowed(false);
+    fight.createPauseEffect(1.2f);
+    WaveDelegate* scene = &fight;
+    runAction(eng::Sequence::create(eng::CallFunc::create([scene] {
+                                        scene->setControlsEnabled(false);
+                                        scene->stopPlayerBullet();
+                                    }),
+                                    eng::DelayTime::create(2), eng::CallFunc::create([scene] {
+                                        scene->setControlsEnabled(true);
+                                        scene->startPlayerBullet();
+                                    })));
+}
+
+void FightWaveNode::createGold(const std::vector<int>& a) {
+    auto i = [&a](size_t k) { return k < a.size() ? a[k] : 0; };
+    if (goldShower.effect) {
+        goldShower.effect->removeFromParent();
+        goldShower.effect->release();
+        goldShower.effect = nullptr;
+    }
+    if (i(0) == -1 && i(1) == -1) {
+        const eng::Size& win = eng::Director::getInstance().getVisibleSize();
+        int w = std::max(1, static_cast<int>(win.width) - 20);
+        int h = std::max(1, static_cast<int>(win.height) - 20);
+        int x = 10 + eng::random31() % w;
+        int y = 10 + eng::random31() % h;
+        goldShower.position = eng::Vec2(static_cast<float>(x), static_cast<float>(y));
+    } else {
+        goldShower.position = eng::Vec2(static_cast<float>(i(0)), static_cast<float>(i(1)));
+    }
+    goldShower.radius = static_cast<int>(TableManager::getInstance().getConfigValueFloat("balck_hole_radius_gold"));
+    float F = TableManager::getInstance().getConfigValueFloat("balck_hole_frequency_gold");
+    float D = i(2) / 100.0f;
+    eng::ArmatureDataManager::getInstance().addArmatureFileInfo("res/particle/xiaomonvtexiao.ExportJson");
+    if (eng::Armature* effect = eng::Armature::create("xiaomonvtexiao")) {
+        effect->setPosition(goldShower.position);
+        effect->getAnimation()->playWithIndex(0, 1);
+        fightNode()->addChild(effect, 900);
+        effect->retain();
+        goldShower.effect = effect;
+        effect->runAction(eng::Sequence::create(eng::DelayTime::create(D), eng::CallFunc::create([this, effect] {
+            if (goldShower.effect == effect) {
+                goldShower.effect = nullptr;
+                effect->release();
+            }
+        }),
+                                                eng::RemoveSelf::create()));
+    }
+    if (goldShower.secondsLeft == 0) {
+        goldShower.amount = i(3);
+        // A frequency of 0 would tick every frame without end; the shower then drops nothing.
+        if (F > 0) schedule([this](float dt) { updateGoldGen(dt); }, F, GOLD_KEY);
+    } else if (F > 0 && D > 0) {
+        auto whole = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); };
+        int carried = whole(goldShower.secondsLeft * goldShower.amount / F);
+        int merged = whole(carried + i(3) * D / F);
+        goldShower.amount = whole(merged / (D / F));
+    }
+    goldShower.secondsLeft = D;
+}
+
+}  // namespace skyjoust

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefVector.h"
+#include "engine/scene/Node.h"
+#include "src/waves/EnemyPlaneDelegate.h"
+#include "src/waves/WaveFile.h"
+
+namespace eng { class Armature; }
+
+namespace skyjoust {
+
+class BarrageSystem;
+class EnemyPlane;
+class EnemySprite;
+class WaveDelegate;
+
+// Runs one wave file inside the fight scene: spawns its planes (added to this node's parent, the fight
+// scene, at z-order 200), starts their paths and events, spawns follow-up planes on their timers, retires
+// finished planes and sets waveFinished when none is left. It also executes the thirteen wave commands of
+// scripted events, and owns the free-standing barrages and the gold shower those commands create.
+// The fight scene hands it a WaveDelegate before createWaveInfo.
+class FightWaveNode : public eng::Node, public EnemyPlaneDelegate {
+public:
+    using Command = std::function<void(std::vector<int>, std::vector<std::string>, EnemyPlane*)>;
+
+    static FightWaveNode* create();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate = delegate; }
+    WaveDelegate* getWaveDelegate() const { return waveDelegate; }
+
+    void createWaveInfo(const std::string& name);
+    // Spawns every plane record with this id; returns the last plane spawned, or null.
+    EnemyPlane* createPlanesInfo(int planeID);
+    void createPathAnimation();
+    void createEventAnimation();
+    void update(float dt) override;
+    void updateEnemyPlane(float dt);
+    void updateBarrageSystemLoc(float dt);
+    void updateGoldGen(float dt);
+    void removePlane(EnemyPlane* plane) override;
+    void runWaveCommand(const std::string& name, std::vector<int> intArgs, std::vector<std::string> strArgs,
+                        EnemyPlane* plane) override;
+    void onPause();
+    void onResume();
+    void onTrick();
+    void startBullet(float dt);
+    void onDeadHit(bool revived);
+    void onUltrasound(const eng::Vec2&) {}
+    void onBlast(const eng::Vec2&) {}
+    void onCannonHit(const eng::Vec2&, int) {}
+    void updateLocklLine(float) {}
+
+    bool getWaveFinished() const { return waveFinished; }
+    float getElapsed() const { return elapsed; }
+    const WaveFile& getWaveFile() const { return wave; }
+    const std::map<int, EnemyPlane*>& getPlanes() const { return planes; }
+    const eng::RefVector<BarrageSystem>& getWaveBarrages() const { return waveBarrages; }
+    const std::map<std::string, Command>& getCommandTable() const { return commandTable; }
+    // The gold shower: amount per tick, seconds left, radius.
+    int getGoldPerTick() const { return goldShower.amount; }
+    float getGoldSecondsLeft() const { return goldShower.secondsLeft; }
+    int getGoldRadius() const { return goldShower.radius; }
+    eng::Vec2 getGoldPosition() const { return goldShower.position; }
+
+protected:
+    FightWaveNode() = default;
+    ~FightWaveNode() override;
+
+private:
+    void createCallBack();
+    // Spawns planeID and starts the paths and all the events of what was spawned.
+    void spawnAndStart(int planeID);
+    void startPlane(EnemyPlane* plane);
+    void track(int planeID, EnemyPlane* plane);
+    void untrack(std::map<int, EnemyPlane*>::iterator it);
+    eng::Node* fightNode();
+    void bossTransformation(EnemySprite* unit);
+    void createGold(const std::vector<int>& args);
+
+    WaveDelegate* waveDelegate = nullptr;
+    WaveFile wave;
+    std::map<int, EnemyPlane*> planes;  // retained
+    std::vector<EnemyPlane*> lastSpawned;
+    std::map<std::string, Command> commandTable;
+    eng::RefVector<BarrageSystem> waveBarrages;
+    struct GoldShower {
+        eng::Vec2 position;
+        int radius = 100;
+        int amount = 0;
+        float secondsLeft = 0;
+        eng::Armature* effect = nullptr;  // retained
+    } goldShower;
+    bool waveFinished = false;
+    float elapsed = 0;
+};
+
+}  // namespace skyjoust

@@ -1,0 +1,170 @@
+#include "src/waves/FightWaveNode.h"
+#include "tests/src/waves/WaveTestSupport.h"
+
+using skyjoust::EnemyPlane;
+using skyjoust::EnemySprite;
+using skyjoust::FightWaveNode;
+
+namespace {
+// Records the runner's own calls to the fight scene as well.
+struct CountingFight : RecordingFight {
+    std::vector<int> goldBursts;
+    eng::FiniteTimeAction* createGoldDrop(int amount, int, const eng::Vec2&) override {
+        goldBursts.push_back(amount);
+        return nullptr;
+    }
+};
+
+class FightWaveNodeTest : public WaveTest {
+protected:
+    FightWaveNode* start(const std::string& name) {
+        runnerNode = FightWaveNode::create();
+        runnerNode->setWaveDelegate(&counting);
+        scene->addChild(runnerNode);
+        runnerNode->createWaveInfo(name);
+        return runnerNode;
+    }
+    EnemyPlane* plane(int id) {
+        auto it = runnerNode->getPlanes().find(id);
+        return it == runnerNode->getPlanes().end() ? nullptr : it->second;
+    }
+    CountingFight counting;
+    FightWaveNode* runnerNode = nullptr;
+};
+}  // namespace
+
+TEST_F(FightWaveNodeTest, AWaveWithoutPlanesFinishesOnItsFirstTick) {
+    for (const char* name : {"empty", "missing", "broken"}) {
+        FightWaveNode* node = start(name);
+        EXPECT_FALSE(node->getWaveFinished());
+        frames(1);
+        EXPECT_TRUE(node->getWaveFinished()) << name;
+    }
+}
+
+TEST_F(FightWaveNodeTest, ThirteenCommands) {
+    FightWaveNode* node = FightWaveNode::create();
+    EXPECT_EQ(node->getCommandTable().size(), 13u);
+}
+
+TEST_F(FightWaveNodeTest, StartingPlanesSitAtTheirPathStartInTheFightScene) {
+    start("runner");
+    EnemyPlane* p = plane(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getParent(), scene);
+    EXPECT_EQ(p->getLocalZOrder(), 200);
+    EXPECT_EQ(p->getPosition(), eng::Vec2(100, 700));
+    ASSERT_EQ(p->getUnitMap().size(), 1u);
+    EnemySprite* unit = p->getUnit(0);
+    EXPECT_EQ(unit->getPosition(), eng::Vec2(-5, -10));  // "palnePostion" less the "bip" bone's setup position
+    EXPECT_EQ(unit->getDropID(), 4);
+    EXPECT_EQ(unit->getMaxHP(), 100);
+    EXPECT_EQ(counting.added, 1);
+}
+
+TEST_F(FightWaveNodeTest, NextAppearSpawnsOnTimeEvenWhenThePlaneIsDead) {
+    start("runner");
+    plane(1)->getUnit(0)->setHP(0);
+    seconds(1.9f);
+    EXPECT_EQ(plane(5), nullptr);
+    seconds(0.2f);
+    ASSERT_NE(plane(5), nullptr);
+    EXPECT_EQ(plane(5)->getUnit(0)->getPosition(), eng::Vec2(5, 10));
+}
+
+TEST_F(FightWaveNodeTest, NextDeadSpawnsOnTheTickAfterTheLastUnitDied) {
+    start("runner");
+    frames(3);
+    plane(1)->getUnit(0)->setHP(0);
+    frames(1);  // the plane handles the death
+    EXPECT_EQ(plane(6), nullptr);
+    frames(1);
+    EXPECT_NE(plane(6), nullptr);
+    EXPECT_EQ(counting.drops, std::vector<int>{4});
+}
+
+TEST_F(FightWaveNodeTest, RecoverHpHasNoUpperLimitAndAddPlaneStartsThePlane) {
+    start("runner");
+    EnemyPlane* p = plane(1);
+    p->getUnit(0)->setHP(80);
+    p->getEventStates()[1] = {};
+    p->createEventAnimation(runnerNode->getWaveFile().getEvents(), 1, false);
+    frames(2);
+    EXPECT_EQ(p->getUnit(0)->getHP(), 130);
+
+    p->getEventStates()[2] = {};
+    p->createEventAnimation(runnerNode->getWaveFile().getEvents(), 2, false);
+    frames(2);
+    ASSERT_NE(plane(7), nullptr);
+    seconds(0.6f);  // its half-second path is flown: it is removed
+    EXPECT_EQ(plane(7), nullptr);
+    // Commands naming a unit the plane does not have do nothing.
+    runnerNode->runWaveCommand("recoverHP", {3, 50}, {}, p);
+    runnerNode->runWaveCommand("stopBullet", {}, {}, p);
+    runnerNode->runWaveCommand("noSuchCommand", {}, {}, p);
+    EXPECT_EQ(p->getUnit(0)->getHP(), 130);
+}
+
+TEST_F(FightWaveNodeTest, BossEventAfterOneSecondOtherEventsAfterSixAndAHalf) {
+    start("boss");
+    EnemyPlane* p = plane(1);
+    EXPECT_FALSE(p->getUnit(0)->getHittable());
+    EXPECT_TRUE(p->getUnit(1)->getHittable());
+    EXPECT_EQ(p->getEventStates().size(), 2u);
+    seconds(1.1f);
+    EXPECT_TRUE(p->getUnit(0)->getHittable());
+    EXPECT_EQ(counting.bossAppearances, 1);
+    EXPECT_EQ(p->getEventStates().count(3), 1u);
+    seconds(5.3f);
+    EXPECT_EQ(p->getEventStates().count(3), 1u);
+    seconds(0.2f);
+    EXPECT_EQ(p->getEventStates().count(3), 0u);  // its one step ran
+}
+
+TEST_F(FightWaveNodeTest, OnlyTheNewerOfTwoPlanesWithOneIdIsTracked) {
+    start("boss");
+    runnerNode->runWaveCommand("addPalne", {2}, {}, plane(1));
+    EnemyPlane* tracked = plane(2);
+    ASSERT_NE(tracked, nullptr);
+    int inScene = 0;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* p = dynamic_cast<EnemyPlane*>(child); p && p->getPlaneID() == 2) ++inScene;
+    }
+    EXPECT_EQ(inScene, 2);
+}
+
+TEST_F(FightWaveNodeTest, GoldShowersMergeWhenOneIsRunning) {
+    FightWaveNode* node = start("runner");
+    node->runWaveCommand("createGold", {-1, -1, 300, 10}, {}, nullptr);
+    EXPECT_EQ(node->getGoldRadius(), 50);
+    eng::Vec2 at = node->getGoldPosition();
+    EXPECT_GE(at.x, 10);
+    EXPECT_LT(at.x, 470);
+    frames(59);  // a little over 2 s left
+    EXPECT_FALSE(counting.goldBursts.empty());
+    EXPECT_EQ(counting.goldBursts.front(), 10);
+    node->runWaveCommand("createGold", {5, 6, 400, 5}, {}, nullptr);
+    EXPECT_EQ(node->getGoldPerTick(), 10);  // (40 + 40) / 8
+    EXPECT_FLOAT_EQ(node->getGoldSecondsLeft(), 4);
+    EXPECT_EQ(node->getGoldPosition(), eng::Vec2(5, 6));
+    seconds(4.1f);
+    EXPECT_EQ(node->getGoldSecondsLeft(), 0);
+    size_t bursts = counting.goldBursts.size();
+    seconds(1);
+    EXPECT_EQ(counting.goldBursts.size(), bursts);  // the shower is over
+}
+
+TEST_F(FightWaveNodeTest, TheTrickKillsOrdinaryUnitsAndDeadHitsStopTheBoss) {
+    start("boss");
+    EnemyPlane* p = plane(1);
+    EnemySprite* boss = p->getUnit(0);
+    runnerNode->onTrick();
+    EXPECT_EQ(boss->getHP(), 900);  // "trick_boss_damage"
+    EXPECT_EQ(p->getUnit(1)->getHP(), 0);
+    runnerNode->onDeadHit(false);
+    EXPECT_EQ(boss->getHP(), 900);
+    EXPECT_FALSE(boss->getCanFire());
+    runnerNode->onDeadHit(true);
+    EXPECT_TRUE(boss->getCanFire());
+    EXPECT_EQ(boss->getHP(), 810);
+}
