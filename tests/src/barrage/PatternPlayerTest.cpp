@@ -22,7 +22,7 @@ std::vector<std::string> lines(const std::string& path) {
 }  // namespace
 
 TEST_F(PatternPlayerTest, TraceHasOneLinePerFrameWithEveryLiveBullet) {
-    const std::string path = (std::filesystem::temp_directory_path() / "skyjoust_pattern_trace.jsonl").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("skyjoust_pattern_trace_" + std::to_string(::getpid()) + ".jsonl")).string();
     PatternOptions options;
     options.name = "ring";
     options.frames = 25;
@@ -50,8 +50,8 @@ TEST_F(PatternPlayerTest, TraceHasOneLinePerFrameWithEveryLiveBullet) {
 }
 
 TEST_F(PatternPlayerTest, SameSeedSameTrace) {
-    const std::string a = (std::filesystem::temp_directory_path() / "skyjoust_pattern_a.jsonl").string();
-    const std::string b = (std::filesystem::temp_directory_path() / "skyjoust_pattern_b.jsonl").string();
+    const std::string a = (std::filesystem::temp_directory_path() / ("skyjoust_pattern_a_" + std::to_string(::getpid()) + ".jsonl")).string();
+    const std::string b = (std::filesystem::temp_directory_path() / ("skyjoust_pattern_b_" + std::to_string(::getpid()) + ".jsonl")).string();
     PatternOptions options;
     options.name = "spray";
     options.frames = 60;

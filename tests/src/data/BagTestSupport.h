@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/base/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
@@ -50,7 +52,8 @@ class BagTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::path(::testing::TempDir()) / "bag" / (std::string(info->test_suite_name()) + "." + info->name());
+        root = std::filesystem::path(::testing::TempDir()) / ("bag-" + std::to_string(::getpid())) /
+               (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "writable");
         std::filesystem::create_directories(root / "assets/res/table");
@@ -63,6 +66,8 @@ protected:
         TableManager::destroyInstance();
         eng::FileUtils::destroyInstance();
         FileKeys::reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root.parent_path(), ignored);
     }
     void reset() {
         BagInfoLogic::destroyInstance();
