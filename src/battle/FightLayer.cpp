@@ -445,6 +445,12 @@ void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
     (void)guideDelay;
 }
 
+skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
+    for (const auto& [id, runner] : activeWaves_)
+        if (skyjoust::TraceTarget* enemy = runner->firstLivingEnemy()) return enemy;
+    return nullptr;
+}
+
 void FightLayer::beginFightWaves() {
     std::vector<skyjoust::FightWave> starting;
     for (const auto& [id, wave] : pendingWaves_)

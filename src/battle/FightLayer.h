@@ -19,7 +19,7 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
-namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; }
+namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; class TraceTarget; }
 class PalyerPlane;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
@@ -112,6 +112,8 @@ public:
     bool isSprinting() override { return sprinting; }
     void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
     void statisticsAchieve(int kind, int id, int count) override;
+    // The first living enemy of the active waves in the order of their ids; null when none lives.
+    skyjoust::TraceTarget* firstLivingEnemy() const;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 

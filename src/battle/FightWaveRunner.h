@@ -4,6 +4,8 @@
 
 #include "engine/scene/Node.h"
 
+namespace skyjoust { class TraceTarget; }
+
 class FightLayer;
 
 // What the fight asks of a running wave: it reads its wave file, spawns and steers its enemies, and says
@@ -19,6 +21,8 @@ public:
     virtual void onTrick() = 0;
     // Every living enemy is killed by its own remaining health (the end of the endless sprint).
     virtual void killAllEnemies() = 0;
+    // The wave's first living enemy, walking its planes and their units in order; null when none lives.
+    virtual skyjoust::TraceTarget* firstLivingEnemy() = 0;
 };
 
 // Builds the runner of one wave for the fight (which is also its WaveDelegate); null when it cannot.

@@ -4,16 +4,20 @@
 #include <cstdio>
 
 #include "engine/actions/ActionComposites.h"
+#include "engine/actions/ActionCurves.h"
 #include "engine/actions/ActionInstants.h"
 #include "engine/actions/ActionIntervals.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/Bone.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
+#include "src/barrage/BarrageMath.h"
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/Emitter.h"
+#include "src/barrage/TraceTarget.h"
+#include "src/battle/FightLayer.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/PartnerPlaneObject.h"
@@ -283,6 +287,26 @@ eng::Vec2 PalyerPlane::shooterBase(int shooter) const {
     return base;
 }
 
+void PalyerPlane::aimTracer(skyjoust::Bullet* bullet) {
+    if (bullet->getTraceTarget() || bullet->getTargetLost()) return;
+    auto* fight = dynamic_cast<FightLayer*>(getParent());
+    skyjoust::TraceTarget* enemy = fight ? fight->firstLivingEnemy() : nullptr;
+    // With no enemy alive the bullet flies on and asks again next tick.
+    if (!enemy) return;
+    bullet->setTraceTarget(enemy);
+    eng::Vec2 start = bullet->getPosition();
+    eng::Vec2 target = enemy->getTraceTargetPosition();
+    eng::Vec2 control1, control2;
+    skyjoust::calTraceBezier(start, target, control1, control2, true);
+    float speed = bullet->getBulletSpeed();
+    // Speeds are per frame at 60 frames per second.
+    float seconds = speed > 0 ? start.distance(target) / speed / 60 : 0;
+    auto* curve = eng::BezierTo::create(seconds, eng::BezierConfig{control1, control2, target});
+    bullet->runAction(curve);
+    bullet->setTraceCurve(curve);
+    bullet->setTraceCurveTime(seconds);
+}
+
 void PalyerPlane::update(float /*dt*/) {
     eng::Vec2 offset = lastPosition_ - getPosition();
     for (int shooter = 0; shooter < kShooters; ++shooter) {
@@ -294,9 +318,9 @@ void PalyerPlane::update(float /*dt*/) {
                 if (!emitter->getBindingDataModel().getBindingOthers())
                     emitter->setPosition(base + eng::Vec2{emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()});
                 // Bullets that travel with their shooter keep their place relative to the moving craft.
-                // Homing bullets take their targets once enemy waves can be walked.
                 emitter->getFiredBullets().forEach([&](skyjoust::Bullet* bullet) {
                     if (bullet->getBulletType() == skyjoust::BULLET_TYPE_FOLLOW) bullet->setPostionOffest(offset);
+                    else if (bullet->getBulletType() == skyjoust::BULLET_TYPE_TRACE) aimTracer(bullet);
                 });
             }
         }

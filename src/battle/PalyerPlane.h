@@ -11,7 +11,7 @@ class FlyDragonObject;
 class PartnerPlaneObject;
 
 namespace eng { class MotionStreak; class Sprite; }
-namespace skyjoust { class BarrageSystem; class BulletShowInfoLib; class BulletTextureCache; }
+namespace skyjoust { class BarrageSystem; class Bullet; class BulletShowInfoLib; class BulletTextureCache; }
 
 // The player's craft in a fight: the dragon with its rider, up to two wing-men, and six barrage systems (a
 // normal and a furious pattern for each of the three shooters). It keeps lives, shields and tricks, raises
@@ -78,6 +78,8 @@ private:
     PalyerPlane() = default;
     ~PalyerPlane() override;
     void removeSystems();
+    // A homing bullet without a target takes the first living enemy and flies a curve to it.
+    void aimTracer(skyjoust::Bullet* bullet);
     void reloadDragonNormal();
     void levelAll(int n);
     skyjoust::BarrageSystem* makeSystem(const std::string& pattern, int owner, int attack);

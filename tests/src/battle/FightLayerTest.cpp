@@ -5,7 +5,9 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
+#include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/barrage/TraceTarget.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 namespace {
@@ -29,10 +31,12 @@ public:
     void onResume() override { paused = false; }
     void onTrick() override {}
     void killAllEnemies() override {}
+    skyjoust::TraceTarget* firstLivingEnemy() override { return enemy; }
 
     std::string file;
     bool finished = false;
     bool paused = false;
+    skyjoust::TraceTarget* enemy = nullptr;
     static std::vector<std::string> started;
     static std::map<std::string, FakeWave*> live;
 };
@@ -419,4 +423,49 @@ TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
     fight->getPlayer()->lives = 0;
     EXPECT_TRUE(waves.isPlayerDown());
     EXPECT_EQ(waves.getPlayerCollisionRect().size.width, 20);
+}
+
+namespace {
+
+struct StillEnemy : skyjoust::TraceTarget {
+    bool isTraceTargetDead() const override { return false; }
+    eng::Vec2 getTraceTargetPosition() const override { return {240, 700}; }
+};
+
+// The homing bullets of the dragon's furious pattern once the furious state is on.
+int homingBullets(FightLayer* fight, const skyjoust::TraceTarget* target, int* aimed) {
+    int count = 0;
+    *aimed = 0;
+    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) {
+        if (bullet->getBulletType() != 2) continue;
+        ++count;
+        if (bullet->getTraceTarget() == target && bullet->getTraceCurve() && bullet->getTraceCurveTime() >= 0) ++*aimed;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
+    BagInfoLogic::getInstance().bagInfos[101].level = 5;
+    FightLayer::setWaveRunnerFactory(&FakeWave::make);
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    frames(61);
+    PalyerPlane* player = fight->getPlayer();
+    ASSERT_TRUE(player->doAttackUp(true));
+    player->doFurious();
+    frames(30);
+    int aimed = 0;
+    StillEnemy enemy;
+    EXPECT_GT(homingBullets(fight, &enemy, &aimed), 0);
+    EXPECT_EQ(aimed, 0);  // no enemy alive: they fly on untargeted
+
+    FakeWave::live["first"]->enemy = &enemy;
+    frames(1);
+    int count = homingBullets(fight, &enemy, &aimed);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(aimed, count);
+    FakeWave::live["first"]->enemy = nullptr;
+    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) bullet->setTraceTarget(nullptr);
 }
