@@ -1,6 +1,7 @@
 #include "src/battle/FightLayer.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/actions/ActionComposites.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -441,14 +443,20 @@ void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
         eng::logOnce("FightLayer: no wave runner in this build; started waves finish at once");
         wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_END);
     }
-    // The tutorial check of the first three waves is the HUD's.
-    (void)guideDelay;
+    if (startedWaveCount >= 1 && startedWaveCount <= 3)
+        scheduleOnce([this](float dt) { fightGuild(dt); }, guideDelay, "fightGuild" + std::to_string(startedWaveCount));
 }
 
 skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
     for (const auto& [id, runner] : activeWaves_)
         if (skyjoust::TraceTarget* enemy = runner->firstLivingEnemy()) return enemy;
     return nullptr;
+}
+
+void FightLayer::resetTraceTarget(skyjoust::EnemySprite*) {
+    if (!playerCache_) return;
+    for (skyjoust::Bullet* bullet : playerCache_->getAllBullets())
+        if (bullet->getBulletType() == skyjoust::BULLET_TYPE_TRACE) bullet->setTraceTarget(nullptr);
 }
 
 void FightLayer::beginFightWaves() {

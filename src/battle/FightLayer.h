@@ -108,6 +108,8 @@ public:
     void startPlayerBullet() override;
     void addMonster(skyjoust::EnemySprite*) override { addMonster(); }
     void addKillMonster(skyjoust::EnemySprite*) override { killCount += 1; }
+    // An enemy is going: every homing player bullet forgets its target and takes a living one next tick.
+    void resetTraceTarget(skyjoust::EnemySprite* enemy) override;
     void setBossTimerOn(bool on) override { bossTimerOn = on; }
     bool isSprinting() override { return sprinting; }
     void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
@@ -173,6 +175,8 @@ protected:
     virtual void beginSkill() {}
     virtual void onShield() {}
     virtual void createUI() {}
+    // The tutorial check after one of the first three waves started.
+    virtual void fightGuild(float) {}
     virtual void refreshPointInfo() {}
     // The revival after the scripts' offer was taken.
     virtual void createPalyerRelive() {}

@@ -302,6 +302,8 @@ void PalyerPlane::aimTracer(skyjoust::Bullet* bullet) {
     // Speeds are per frame at 60 frames per second.
     float seconds = speed > 0 ? start.distance(target) / speed / 60 : 0;
     auto* curve = eng::BezierTo::create(seconds, eng::BezierConfig{control1, control2, target});
+    // A curve to a target that has gone stops; the new one starts where the bullet is.
+    if (eng::BezierTo* old = bullet->getTraceCurve()) static_cast<eng::Node*>(bullet)->stopAction(old);
     bullet->runAction(curve);
     bullet->setTraceCurve(curve);
     bullet->setTraceCurveTime(seconds);

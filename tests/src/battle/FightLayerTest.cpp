@@ -55,8 +55,10 @@ public:
     void updateBG(float dt) override { steps.push_back("bg"); FightLayer::updateBG(dt); }
     void updateFightWave(float dt) override { steps.push_back("waves"); FightLayer::updateFightWave(dt); }
     std::vector<std::string> steps;
+    std::vector<float> guides;  // fightTime of each tutorial check
 
 protected:
+    void fightGuild(float) override { guides.push_back(fightTime); }
     void updatePlayerCollision() override { steps.push_back("playerCollision"); }
     void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
     void updateAwardCollision() override { steps.push_back("awardCollision"); }
@@ -466,6 +468,26 @@ TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
     int count = homingBullets(fight, &enemy, &aimed);
     EXPECT_GT(count, 0);
     EXPECT_EQ(aimed, count);
+    // The enemy goes: the bullets forget it (and would take the next living enemy).
     FakeWave::live["first"]->enemy = nullptr;
-    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) bullet->setTraceTarget(nullptr);
+    fight->resetTraceTarget(nullptr);
+    frames(1);
+    EXPECT_GT(homingBullets(fight, &enemy, &aimed), 0);
+    EXPECT_EQ(aimed, 0);
+    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets())
+        EXPECT_EQ(bullet->getTraceTarget(), nullptr);
+}
+
+TEST_F(FightLayerTest, OnlyTheFirstThreeWavesScheduleTheTutorialCheck) {
+    // Endless mode without a wave runner: a wave starts (and ends) on every tick.
+    RecordingFight* fight = RecordingFight::make(100);
+    scene->addChild(fight);
+    fight->wavesRunning = true;
+    frames(6);
+    EXPECT_GE(fight->startedWaveCount, 5);
+    EXPECT_TRUE(fight->guides.empty());
+    frames(100);
+    ASSERT_EQ(fight->guides.size(), 3u);
+    // Endless waves start as the fight's beginning waves do: the check comes 1.6 s later.
+    EXPECT_NEAR(fight->guides[0], 1.6f + 1.0f / 60, 2.0f / 60);
 }
