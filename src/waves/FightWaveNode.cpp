@@ -248,8 +248,11 @@ void FightWaveNode::update(float dt) {
 }
 
 void FightWaveNode::updateEnemyPlane(float) {
-    eng::RefVector<EnemyPlane> current;
-    for (auto& [id, plane] : planes) current.pushBack(plane);
+    ticking.clear();
+    for (auto& [id, plane] : planes) {
+        plane->retain();
+        ticking.push_back(plane);
+    }
     auto spawnDue = [this](std::vector<std::pair<int, float>>& list) {
         for (size_t i = 0; i < list.size();) {
             if (list[i].second > 0) {
@@ -261,7 +264,7 @@ void FightWaveNode::updateEnemyPlane(float) {
             spawnAndStart(id);
         }
     };
-    for (EnemyPlane* plane : current) {
+    for (EnemyPlane* plane : ticking) {
         spawnDue(plane->getNextAppear());
         if (plane->getAllUnitsGone()) spawnDue(plane->getNextDead());
         if (plane->getPlaneFinished()) {
@@ -275,6 +278,8 @@ void FightWaveNode::updateEnemyPlane(float) {
             }
         }
     }
+    for (EnemyPlane* plane : ticking) plane->release();
+    ticking.clear();
     if (planes.empty()) waveFinished = true;
 }
 

@@ -89,6 +89,7 @@ private:
     WaveFile wave;
     std::map<int, EnemyPlane*> planes;  // retained
     std::vector<EnemyPlane*> lastSpawned;
+    std::vector<EnemyPlane*> ticking;  // the planes of this tick, held while spawning changes the map
     std::map<std::string, Command> commandTable;
     eng::RefVector<BarrageSystem> waveBarrages;
     struct GoldShower {

@@ -141,3 +141,71 @@ TEST_F(WaveTest, UnitsFireTheirPatternAfterTheirDelayAtTheirBipBone) {
     EXPECT_EQ(unit->targetPlanePosition(&found), eng::Vec2());
     EXPECT_FALSE(found);
 }
+
+namespace {
+struct PointFight : RecordingFight {
+    std::vector<eng::Vec2> points;
+    std::vector<float> holds;
+    void createDropPoint(const eng::Vec2& at, const eng::Vec2& push, float hold) override {
+        points.push_back(at);
+        holds.push_back(hold);
+        EXPECT_NEAR(push.length(), 50, 0.01);
+    }
+};
+}  // namespace
+
+TEST_F(WaveTest, AnEliteUnitsBulletsTurnIntoPointsWhenItDies) {
+    PointFight points;
+    auto* cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    scene->addChild(cache);
+    auto* lib = skyjoust::BulletShowInfoLib::creat(eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
+    scene->addChild(lib);
+    auto* plane = EnemyPlane::create(1);
+    plane->setWaveDelegate(&points);
+    scene->addChild(plane);
+    plane->setPosition(eng::Vec2(240, 600));
+    auto* unit = EnemySprite::create(6);
+    unit->setWaveDelegate(&points);
+    plane->addChild(unit);
+    unit->addHPBar(-1, 0);
+    plane->addUnit(0, unit);
+    unit->createBullet(cache, lib);
+    seconds(0.5f);
+    int alive = unit->getBarrage()->getBulletsCount();
+    ASSERT_GT(alive, 0);
+    unit->setHP(0);
+    frames(1);
+    EXPECT_EQ(cache->getNormalBatch()->getChildrenCount() + cache->getHighLightBatch()->getChildrenCount(), 0u);
+    seconds(1);
+    EXPECT_EQ(static_cast<int>(points.points.size()), alive);
+    for (float hold : points.holds) EXPECT_GE(hold, 0);
+}
+
+TEST_F(WaveTest, AnOrdinaryUnitFliesOffAndIsRemovedWithinASecond) {
+    EnemyPlane* plane = makePlane({1});
+    plane->setPosition(eng::Vec2(240, 400));
+    EnemySprite* unit = plane->getUnit(0);
+    unit->retain();
+    unit->setHP(0);
+    frames(1);
+    EXPECT_EQ(unit->getParent(), scene);  // moved out of its plane at the same place
+    seconds(1.05f);
+    EXPECT_EQ(unit->getParent(), nullptr);
+    EXPECT_NEAR(unit->getScale(), 0.35f, 0.01);
+    unit->release();
+}
+
+TEST_F(WaveTest, ABossDiesWithFifteenExplosionsThenGoes) {
+    EnemyPlane* plane = makePlane({3});
+    EnemySprite* boss = plane->getUnit(0);
+    boss->retain();
+    boss->setHP(0);
+    frames(1);
+    EXPECT_TRUE(boss->isDying());
+    seconds(4);
+    EXPECT_NE(boss->getParent(), nullptr);  // the last explosion is 2.8 s + 2 s away
+    seconds(1);
+    EXPECT_EQ(boss->getParent(), nullptr);
+    EXPECT_EQ(boss->getOpacity(), 0);
+    boss->release();
+}

@@ -168,3 +168,40 @@ TEST_F(FightWaveNodeTest, TheTrickKillsOrdinaryUnitsAndDeadHitsStopTheBoss) {
     EXPECT_TRUE(boss->getCanFire());
     EXPECT_EQ(boss->getHP(), 810);
 }
+
+namespace {
+struct ParticleFight : CountingFight {
+    std::vector<eng::Node*> harmful;
+    void addHarmfulParticle(eng::Node* p) override { harmful.push_back(p); }
+    void removeHarmfulParticle(eng::Node* p) override { harmful.erase(std::find(harmful.begin(), harmful.end(), p)); }
+};
+}  // namespace
+
+TEST_F(FightWaveNodeTest, AMovingParticleStartsAtTheCraftsHeightWhenAskedAndLeavesTheHarmfulList) {
+    ParticleFight particles;
+    particles.aim = eng::Vec2(240, 150.8f);
+    FightWaveNode* node = FightWaveNode::create();
+    node->setWaveDelegate(&particles);
+    scene->addChild(node);
+    node->runWaveCommand("addParticleMove", {50, 1, 100, -1, 300, 20, 64, 32}, {"burst"}, nullptr);
+    ASSERT_EQ(particles.harmful.size(), 1u);
+    eng::Node* effect = particles.harmful[0];
+    EXPECT_EQ(effect->getParent(), scene);
+    EXPECT_EQ(effect->getLocalZOrder(), 100);
+    EXPECT_FLOAT_EQ(effect->getScale(), 0.5f);
+    EXPECT_EQ(effect->getContentSize(), eng::Size(64, 32));
+    frames(1);
+    EXPECT_NEAR(effect->getPosition().y, 150, 3);
+    effect->retain();
+    seconds(1.05f);
+    EXPECT_NEAR(effect->getPosition().x, 300, 0.01);
+    EXPECT_NEAR(effect->getPosition().y, 170, 0.01);  // the end is relative to the craft too
+    EXPECT_TRUE(particles.harmful.empty());
+    EXPECT_EQ(effect->getParent(), nullptr);
+    effect->release();
+
+    node->runWaveCommand("addLocParticle", {10, 20, 30}, {"burst"}, nullptr);
+    size_t children = scene->getChildrenCount();
+    seconds(1.05f);
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);  // removed after 30 / 30 s
+}
