@@ -57,7 +57,10 @@ EnemySprite* EnemySprite::create(int monsterId) {
 }
 
 EnemySprite::~EnemySprite() {
-    if (barrage) barrage->release();
+    if (!barrage) return;
+    // The barrage may live on in the scene a moment longer: it must not ask a unit that is gone.
+    barrage->setSystemDelegate(nullptr);
+    barrage->release();
 }
 
 bool EnemySprite::init(int id) {
@@ -424,7 +427,7 @@ void EnemySprite::onDead() {
         if (deadNode && deadNode != parent) {
             eng::Vec2 world = parent->convertToWorldSpace(getPosition());
             retain();
-            removeFromParent();
+            removeFromParentAndCleanup(false);  // its armature keeps playing
             setPosition(deadNode->convertToNodeSpace(world));
             deadNode->addChild(this);
             release();
