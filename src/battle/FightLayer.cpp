@@ -37,11 +37,12 @@
 #include "src/shell/Global.h"
 #include "src/shell/LambdaCallFunc.h"
 #include "src/waves/EndlessInfo.h"
+#include "src/waves/EnemyPlane.h"
+#include "src/waves/EnemySprite.h"
+#include "src/waves/FightWaveNode.h"
 #include "src/waves/FixPostion.h"
 
 namespace {
-
-FightWaveRunnerFactory waveRunnerFactory = nullptr;
 
 constexpr int kBackgroundPeriod = 1024;  // the sky texture repeats every 1024 pixels
 
@@ -96,8 +97,6 @@ FightLayer* FightLayer::getRunningFight() {
     eng::Scene* running = eng::Director::getInstance().getRunningScene();
     return running ? dynamic_cast<FightLayer*>(running->getChildByTag(kTag)) : nullptr;
 }
-
-void FightLayer::setWaveRunnerFactory(FightWaveRunnerFactory factory) { waveRunnerFactory = factory; }
 
 FightLayer::FightLayer() {
     Global::getInstance()->setShowParticles(true);
@@ -429,28 +428,43 @@ void FightLayer::createWavesInfo() {
     }
 }
 
+skyjoust::FightWaveNode* FightLayer::createWaveNode(const skyjoust::FightWave&) {
+    return skyjoust::FightWaveNode::create();
+}
+
+bool FightLayer::isWaveFinished(int, skyjoust::FightWaveNode* wave) const { return wave->getWaveFinished(); }
+
 void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
     startedWaveCount += 1;
-    FightWaveRunner* runner = waveRunnerFactory ? waveRunnerFactory(this) : nullptr;
-    if (runner) {
-        addChild(runner);
-        runner->createWaveInfo(wave.name);
-        activeWaves_[wave.id] = runner;
+    if (skyjoust::FightWaveNode* node = createWaveNode(wave)) {
+        node->setWaveDelegate(this);
+        addChild(node);
+        node->createWaveInfo(wave.name);
+        activeWaves_[wave.id] = node;
     }
     pendingWaves_.erase(wave.id);
     wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_START);
-    if (!runner) {
-        eng::logOnce("FightLayer: no wave runner in this build; started waves finish at once");
-        wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_END);
-    }
     if (startedWaveCount >= 1 && startedWaveCount <= 3)
         scheduleOnce([this](float dt) { fightGuild(dt); }, guideDelay, "fightGuild" + std::to_string(startedWaveCount));
 }
 
 skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
-    for (const auto& [id, runner] : activeWaves_)
-        if (skyjoust::TraceTarget* enemy = runner->firstLivingEnemy()) return enemy;
+    for (const auto& [id, wave] : activeWaves_)
+        for (const auto& [planeId, plane] : wave->getPlanes())
+            for (const auto& [index, unit] : plane->getUnitMap())
+                if (unit && !unit->isDying()) return unit;
     return nullptr;
+}
+
+void FightLayer::killAllEnemies() {
+    // Deaths change the waves' maps, so the living are gathered first.
+    std::vector<eng::RefPtr<skyjoust::EnemySprite>> living;
+    for (const auto& [id, wave] : activeWaves_)
+        for (const auto& [planeId, plane] : wave->getPlanes())
+            for (const auto& [index, unit] : plane->getUnitMap())
+                if (unit && !unit->isDying()) living.emplace_back(unit);
+    for (const auto& unit : living)
+        if (!unit->isDying()) unit->onHit(static_cast<float>(unit->getHP()), -1, {0, 0}, 1, 0);
 }
 
 void FightLayer::resetTraceTarget(skyjoust::EnemySprite*) {
@@ -482,8 +496,8 @@ void FightLayer::updateFightWave(float dt) {
     for (const skyjoust::FightWave& wave : due) startWave(wave, 1.2f);
 
     std::vector<int> finished;
-    for (const auto& [id, runner] : activeWaves_)
-        if (runner->isWaveFinished()) finished.push_back(id);
+    for (const auto& [id, wave] : activeWaves_)
+        if (isWaveFinished(id, wave.get())) finished.push_back(id);
     for (int id : finished) {
         wavesStartDelay(id, skyjoust::WAVE_START_AFTER_END);
         activeWaves_[id]->removeFromParent();
@@ -607,7 +621,7 @@ void FightLayer::endFight() { Global::getInstance()->setShowParticles(true); }
 void FightLayer::setGameSpeed(float scale) { eng::Director::getInstance().getScheduler().setTimeScale(scale); }
 
 void FightLayer::pauseFightObjects() {
-    for (auto& [id, runner] : activeWaves_) runner->onPause();
+    for (auto& [id, wave] : activeWaves_) wave->onPause();
     if (enemyCache_)
         for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
@@ -615,7 +629,7 @@ void FightLayer::pauseFightObjects() {
 
 void FightLayer::onPause(bool showMenu) {
     if (showMenu) CppToLua::getInstance()->createFightUILayer(this, stageId, nullptr);
-    for (auto& [id, runner] : activeWaves_) runner->onPause();
+    for (auto& [id, wave] : activeWaves_) wave->onPause();
     pause();
     for (eng::Node* child : deadEnemyNode_->getChildren()) child->pause();
     for (eng::Node* child : explosionNode_->getChildren()) child->pause();
@@ -629,7 +643,7 @@ void FightLayer::onPause(bool showMenu) {
 
 void FightLayer::onResume() {
     if (sprinting) setGameSpeed(spurTimeScale);
-    for (auto& [id, runner] : activeWaves_) runner->onResume();
+    for (auto& [id, wave] : activeWaves_) wave->onResume();
     resume();
     for (eng::Node* child : deadEnemyNode_->getChildren()) child->resume();
     for (eng::Node* child : explosionNode_->getChildren()) child->resume();
@@ -661,9 +675,9 @@ void FightLayer::createPauseEffect(float seconds, eng::Node* node, bool trick) {
     eng::RefPtr<eng::Node> held(node);
     runAction(eng::Sequence::create(eng::DelayTime::create(seconds), LambdaCallFunc::create([this, held, trick] {
         if (held && held->getParent()) held->removeFromParent();
-        for (auto& [id, runner] : activeWaves_) runner->onResume();
+        for (auto& [id, wave] : activeWaves_) wave->onResume();
         if (trick)
-            for (auto& [id, runner] : activeWaves_) runner->onTrick();
+            for (auto& [id, wave] : activeWaves_) wave->onTrick();
         if (enemyCache_)
             for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
         if (bossWarning_) bossWarning_->resume();
@@ -729,6 +743,6 @@ void FightLayer::endSprint() {
     }
     if (sprintEffect_) sprintEffect_->removeFromParent();
     sprintEffect_ = nullptr;
-    for (auto& [id, runner] : activeWaves_) runner->killAllEnemies();
+    killAllEnemies();
     CppToLua::getInstance()->statisticsAchieve(21, 1, 1);
 }

@@ -7,7 +7,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
-#include "src/battle/FightWaveRunner.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveDelegate.h"
 
@@ -19,7 +18,7 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
-namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; class TraceTarget; }
+namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; class FightWaveNode; class TraceTarget; }
 class PalyerPlane;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
@@ -38,8 +37,6 @@ public:
     static FightLayer* create(int stage);
     // The running scene's child with tag 1 when it is a fight; null otherwise.
     static FightLayer* getRunningFight();
-    // Where started waves get their runners (the wave subsystem); null: a started wave finishes at once.
-    static void setWaveRunnerFactory(FightWaveRunnerFactory factory);
 
     bool init(int stage);
     using eng::Layer::init;
@@ -93,7 +90,7 @@ public:
     eng::Sprite* getBackground() const { return background_; }
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
     const std::map<int, skyjoust::FightWave>& getPendingWaves() const { return pendingWaves_; }
-    const std::map<int, eng::RefPtr<FightWaveRunner>>& getActiveWaves() const { return activeWaves_; }
+    const std::map<int, eng::RefPtr<skyjoust::FightWaveNode>>& getActiveWaves() const { return activeWaves_; }
     // The endless generator; null outside endless mode.
     skyjoust::EndlessInfo* getEndlessInfo() override { return endless_.get(); }
 
@@ -114,8 +111,8 @@ public:
     bool isSprinting() override { return sprinting; }
     void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
     void statisticsAchieve(int kind, int id, int count) override;
-    // The first living enemy of the active waves in the order of their ids; null when none lives.
-    skyjoust::TraceTarget* firstLivingEnemy() const;
+    // The first living enemy of the active waves (by wave id, plane id, unit index); null when none lives.
+    virtual skyjoust::TraceTarget* firstLivingEnemy() const;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 
@@ -154,6 +151,12 @@ public:
 protected:
     FightLayer();
     ~FightLayer() override;
+
+    // The runner of a wave that starts, before it reads its wave file.
+    virtual skyjoust::FightWaveNode* createWaveNode(const skyjoust::FightWave& wave);
+    virtual bool isWaveFinished(int waveId, skyjoust::FightWaveNode* wave) const;
+    // Every living enemy of the active waves is hit with its own remaining health from the player's side.
+    void killAllEnemies();
 
     // Steps of the tick that belong to collisions, pick-ups, skills and the HUD.
     virtual void updatePlayerCollision() {}
@@ -204,7 +207,7 @@ private:
     eng::Armature* sprintEffect_ = nullptr;
     std::unique_ptr<skyjoust::EndlessInfo> endless_;
     std::map<int, skyjoust::FightWave> pendingWaves_;
-    std::map<int, eng::RefPtr<FightWaveRunner>> activeWaves_;
+    std::map<int, eng::RefPtr<skyjoust::FightWaveNode>> activeWaves_;
     eng::ValueMap result_;
     eng::EventListener* touchListener_ = nullptr;
     eng::EventListener* customListener_ = nullptr;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,42 +9,14 @@
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/barrage/TraceTarget.h"
+#include "src/waves/FightWave.h"
+#include "src/waves/FightWaveNode.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 namespace {
 
-// A wave runner the test finishes by hand.
-class FakeWave : public FightWaveRunner {
-public:
-    static FightWaveRunner* make(FightLayer*) {
-        auto* wave = new FakeWave();
-        wave->init();
-        wave->autorelease();
-        return wave;
-    }
-    void createWaveInfo(const std::string& file) override {
-        this->file = file;
-        started.push_back(file);
-        live[file] = this;
-    }
-    bool isWaveFinished() const override { return finished; }
-    void onPause() override { paused = true; }
-    void onResume() override { paused = false; }
-    void onTrick() override {}
-    void killAllEnemies() override {}
-    skyjoust::TraceTarget* firstLivingEnemy() override { return enemy; }
-
-    std::string file;
-    bool finished = false;
-    bool paused = false;
-    skyjoust::TraceTarget* enemy = nullptr;
-    static std::vector<std::string> started;
-    static std::map<std::string, FakeWave*> live;
-};
-std::vector<std::string> FakeWave::started;
-std::map<std::string, FakeWave*> FakeWave::live;
-
-// Records the steps of the tick in the order they run.
+// Records the steps of the tick in the order they run. Its waves finish only when the test says so
+// (unless controlWaves is off), and the test may name the first living enemy.
 class RecordingFight : public FightLayer {
 public:
     static RecordingFight* make(int stage) {
@@ -56,8 +29,21 @@ public:
     void updateFightWave(float dt) override { steps.push_back("waves"); FightLayer::updateFightWave(dt); }
     std::vector<std::string> steps;
     std::vector<float> guides;  // fightTime of each tutorial check
+    std::vector<std::string> started;  // wave files, in order of starting
+    std::set<int> finished;
+    bool controlWaves = true;
+    skyjoust::TraceTarget* enemy = nullptr;
+
+    skyjoust::TraceTarget* firstLivingEnemy() const override { return enemy ? enemy : FightLayer::firstLivingEnemy(); }
 
 protected:
+    skyjoust::FightWaveNode* createWaveNode(const skyjoust::FightWave& wave) override {
+        started.push_back(wave.name);
+        return FightLayer::createWaveNode(wave);
+    }
+    bool isWaveFinished(int id, skyjoust::FightWaveNode* wave) const override {
+        return controlWaves ? finished.count(id) > 0 : FightLayer::isWaveFinished(id, wave);
+    }
     void fightGuild(float) override { guides.push_back(fightTime); }
     void updatePlayerCollision() override { steps.push_back("playerCollision"); }
     void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
@@ -73,14 +59,15 @@ protected:
 
 class FightLayerTest : public FightTest {
 protected:
-    void SetUp() override {
-        FightTest::SetUp();
-        FakeWave::started.clear();
-        FakeWave::live.clear();
-    }
-    void TearDown() override {
-        FakeWave::live.clear();
-        FightTest::TearDown();
+    // The recording fight of the stage as the running scene's fight.
+    RecordingFight* enterRecording(int stage) {
+        eng::Scene* fightScene = eng::Scene::create();
+        RecordingFight* fight = RecordingFight::make(stage);
+        fight->setTag(FightLayer::kTag);
+        fightScene->addChild(fight);
+        director().replaceScene(fightScene);
+        frames(1);
+        return fight;
     }
 };
 
@@ -175,31 +162,29 @@ TEST_F(FightLayerTest, WonFightStopsCollectingPickUps) {
 }
 
 TEST_F(FightLayerTest, WavesStartByTypeAfterTheirDelays) {
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = FightLayer::create(1);
+    RecordingFight* fight = RecordingFight::make(1);
     scene->addChild(fight);
     fight->wavesRunning = true;
     fight->beginFightWaves();
-    EXPECT_EQ(FakeWave::started, std::vector<std::string>{"first"});
+    EXPECT_EQ(fight->started, std::vector<std::string>{"first"});
     EXPECT_EQ(fight->startedWaveCount, 1);
     // Wave 3 waits 1 s from the start of wave 1; wave 2 waits for wave 1 to end.
     fight->updateFightWave(0.5f);
-    EXPECT_EQ(FakeWave::started.size(), 1u);
+    EXPECT_EQ(fight->started.size(), 1u);
     fight->updateFightWave(0.5f);
-    EXPECT_EQ(FakeWave::started, (std::vector<std::string>{"first", "after_start"}));
+    EXPECT_EQ(fight->started, (std::vector<std::string>{"first", "after_start"}));
     EXPECT_FALSE(fight->getPendingWaves().at(2).counting);
 
-    FakeWave::live["first"]->finished = true;
+    fight->finished.insert(1);
     fight->updateFightWave(0.1f);
     EXPECT_EQ(fight->getActiveWaves().count(1), 0u);
     EXPECT_TRUE(fight->getPendingWaves().at(2).counting);
     fight->updateFightWave(0.5f);
-    EXPECT_EQ(FakeWave::started.back(), "after_end");
+    EXPECT_EQ(fight->started.back(), "after_end");
     EXPECT_EQ(fight->startedWaveCount, 3);
     EXPECT_FALSE(fight->fightWon);
 
-    FakeWave::live["after_start"]->finished = true;
-    FakeWave::live["after_end"]->finished = true;
+    fight->finished.insert({2, 3});
     fight->updateFightWave(0.1f);
     EXPECT_TRUE(fight->getActiveWaves().empty());
     EXPECT_TRUE(fight->fightWon);
@@ -249,8 +234,7 @@ TEST_F(FightLayerTest, StarConditionsReadOnlyElementsOneAndTwo) {
 }
 
 TEST_F(FightLayerTest, LossRecordAfterTheScriptsEndTheFight) {
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = enterFight(1);
+    RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
     fight->killCount = 4;
     fight->goldCount = 9;
@@ -320,8 +304,7 @@ TEST_F(FightLayerTest, NoPauseWhileATutorialShowsOrAfterTheRecord) {
 }
 
 TEST_F(FightLayerTest, BossWarningHoldsTheGunsThenStartsTheBossTimer) {
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = enterFight(1);
+    RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
     frames(70);
     fight->createBossAppr();
@@ -339,8 +322,7 @@ TEST_F(FightLayerTest, BossWarningHoldsTheGunsThenStartsTheBossTimer) {
 
 TEST_F(FightLayerTest, BossWarningWithTenShieldsDoesNotPause) {
     lua("items[1] = 10");
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = enterFight(1);
+    RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
     fight->createBossAppr();
     frames(60 * 5 + 2);
@@ -395,8 +377,7 @@ TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
 }
 
 TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = enterFight(100);
+    RecordingFight* fight = enterRecording(100);
     ASSERT_NE(fight, nullptr);
     ASSERT_NE(fight->getEndlessInfo(), nullptr);
     EXPECT_TRUE(fight->getPendingWaves().empty());
@@ -450,8 +431,7 @@ int homingBullets(FightLayer* fight, const skyjoust::TraceTarget* target, int* a
 
 TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
     BagInfoLogic::getInstance().bagInfos[101].level = 5;
-    FightLayer::setWaveRunnerFactory(&FakeWave::make);
-    FightLayer* fight = enterFight(1);
+    RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
     frames(61);
     PalyerPlane* player = fight->getPlayer();
@@ -463,13 +443,13 @@ TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
     EXPECT_GT(homingBullets(fight, &enemy, &aimed), 0);
     EXPECT_EQ(aimed, 0);  // no enemy alive: they fly on untargeted
 
-    FakeWave::live["first"]->enemy = &enemy;
+    fight->enemy = &enemy;
     frames(1);
     int count = homingBullets(fight, &enemy, &aimed);
     EXPECT_GT(count, 0);
     EXPECT_EQ(aimed, count);
     // The enemy goes: the bullets forget it (and would take the next living enemy).
-    FakeWave::live["first"]->enemy = nullptr;
+    fight->enemy = nullptr;
     fight->resetTraceTarget(nullptr);
     frames(1);
     EXPECT_GT(homingBullets(fight, &enemy, &aimed), 0);
@@ -479,15 +459,17 @@ TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
 }
 
 TEST_F(FightLayerTest, OnlyTheFirstThreeWavesScheduleTheTutorialCheck) {
-    // Endless mode without a wave runner: a wave starts (and ends) on every tick.
+    // Endless mode on an empty stage table: every wave has no planes and ends on its first tick.
     RecordingFight* fight = RecordingFight::make(100);
+    fight->controlWaves = false;
     scene->addChild(fight);
     fight->wavesRunning = true;
-    frames(6);
-    EXPECT_GE(fight->startedWaveCount, 5);
+    frames(20);
+    EXPECT_GE(fight->startedWaveCount, 4);
     EXPECT_TRUE(fight->guides.empty());
-    frames(100);
+    frames(90);
     ASSERT_EQ(fight->guides.size(), 3u);
     // Endless waves start as the fight's beginning waves do: the check comes 1.6 s later.
     EXPECT_NEAR(fight->guides[0], 1.6f + 1.0f / 60, 2.0f / 60);
+    EXPECT_GT(fight->guides[1], fight->guides[0]);
 }

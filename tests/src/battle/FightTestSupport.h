@@ -36,7 +36,6 @@ protected:
         HeadlessTest::TearDown();
     }
     static void resetServices() {
-        FightLayer::setWaveRunnerFactory(nullptr);
         CppToLua::destroyInstance();
         eng::LuaEngine::destroyInstance();
         BagInfoLogic::destroyInstance();
