@@ -1,6 +1,7 @@
 #include "src/waves/EnemySprite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/actions/Actions.h"
@@ -38,6 +39,7 @@ WaveDelegate& noDelegate() {
 }
 
 eng::ParticleSystem* particle(const std::string& file) {
+    if (file.empty()) return nullptr;
     eng::ParticleSystem* p = eng::ParticleSystem::create(file);
     if (p) p->setPositionType(eng::ParticleSystem::PositionType::GROUPED);
     return p;
@@ -342,8 +344,30 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
                     addTimedEffect(p, monster, 1000, 0.8f, &hitGates[0]);
                 }
             }
+        } else if (waveDelegate) {
+            std::array<std::string, 3> effects = waveDelegate->getHitEffects();
+            if (hitGates[1] == 0) {
+                if (eng::ParticleSystem* p = particle(effects[0])) {
+                    p->setPosition(hit);
+                    addTimedEffect(p, monster, 1000, 0.8f, &hitGates[1]);
+                }
+            }
+            eng::Node* scene = getPlane() ? getPlane()->getParent() : nullptr;
+            eng::ParticleSystem* outer = hitGates[2] == 0 && scene ? particle(effects[1]) : nullptr;
+            if (outer) {
+                outer->setPosition(scene->convertToNodeSpace(monster->convertToWorldSpace(hit)));
+                if (eng::ParticleSystem* inner = particle(effects[2])) outer->addChild(inner, 1);
+                scene->addChild(outer, 1000);
+                ++hitGates[2];
+                int* gate = &hitGates[2];
+                retain();  // the gate lives in this unit
+                outer->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::CallFunc::create([this, gate] {
+                                                           if (*gate > 0) --*gate;
+                                                           release();
+                                                       }),
+                                                       eng::DelayTime::create(1), eng::RemoveSelf::create()));
+            }
         }
-        // The dragon's own hit particles come from the fight scene's dragon record; it shows them itself.
     }
     // Status effects. The hit particle of each kind exists once at a time; the lasting effect once per life.
     auto hitParticle = [&](const char* file, int gate, int z, std::initializer_list<const char*> inner) {

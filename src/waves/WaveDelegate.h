@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
 
@@ -36,6 +39,8 @@ public:
     virtual eng::Rect getPlayerCollisionRect() { return {}; }
     virtual bool isAttackUp() { return false; }
     virtual void hitPalyerPlane() {}
+    // The current dragon's three hit particle files (its DragonInfo hitEffects), shown where its bullets hit.
+    virtual std::array<std::string, 3> getHitEffects() { return {}; }
     virtual void setControlsEnabled(bool) {}
     virtual void stopPlayerBullet() {}
     virtual void startPlayerBullet() {}

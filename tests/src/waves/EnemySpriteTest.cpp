@@ -2,6 +2,7 @@
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/data/MonsterObject.h"
 #include "tests/src/waves/WaveTestSupport.h"
 
 using skyjoust::EnemyPlane;
@@ -208,4 +209,38 @@ TEST_F(WaveTest, ABossDiesWithFifteenExplosionsThenGoes) {
     EXPECT_EQ(boss->getParent(), nullptr);
     EXPECT_EQ(boss->getOpacity(), 0);
     boss->release();
+}
+
+namespace {
+struct DragonFight : RecordingFight {
+    std::array<std::string, 3> getHitEffects() override {
+        return {"res/particle/burst.plist", "res/particle/burst.plist", "res/particle/burst.plist"};
+    }
+};
+}  // namespace
+
+TEST_F(WaveTest, TheDragonsHitParticlesExistOnceAtATime) {
+    DragonFight dragon;
+    auto* plane = EnemyPlane::create(1);
+    plane->setWaveDelegate(&dragon);
+    scene->addChild(plane);
+    auto* unit = EnemySprite::create(1);
+    unit->setWaveDelegate(&dragon);
+    plane->addChild(unit);
+    unit->addHPBar(-1, 0);
+    plane->addUnit(0, unit);
+    size_t sceneChildren = scene->getChildrenCount();
+    size_t monsterChildren = unit->getMonster()->getChildrenCount();
+    unit->onHit(1, -1, eng::Vec2(100, 100), 1, 0);
+    unit->onHit(1, -1, eng::Vec2(100, 100), 1, 0);
+    EXPECT_EQ(scene->getChildrenCount(), sceneChildren + 1);
+    EXPECT_EQ(unit->getMonster()->getChildrenCount(), monsterChildren + 1);
+    seconds(0.35f);  // the scene's gate opens after 0.3 s, the monster's after 0.8 s
+    unit->onHit(1, -1, eng::Vec2(100, 100), 1, 0);
+    EXPECT_EQ(scene->getChildrenCount(), sceneChildren + 2);
+    EXPECT_EQ(unit->getMonster()->getChildrenCount(), monsterChildren + 1);
+    seconds(1.5f);
+    EXPECT_EQ(scene->getChildrenCount(), sceneChildren);
+    EXPECT_EQ(unit->getMonster()->getChildrenCount(), monsterChildren);
+    EXPECT_EQ(unit->getHP(), 97);
 }
