@@ -1,0 +1,67 @@
+// One frame of a fight: the craft of dragon 101 at level 10 with wing-men 301 and 302, all three shooters
+// firing their shipped patterns (normal, then furious) over the in-tree content, headless. Enemy waves are
+// not part of this measure.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "src/barrage/Bullet.h"
+#include "src/barrage/BulletTextureCache.h"
+#include "src/battle/FightLayer.h"
+#include "src/battle/PalyerPlane.h"
+#include "src/data/BagInfoLogic.h"
+#include "src/shell/CppToLua.h"
+
+namespace {
+
+const char* kBag = R"([["id","flag","name","level","is_loading","loading_position","is_locking","is_trial","trial_remain_times"],
+[101,1,"",10,1,0,0,0,-1],[301,3,"",5,1,1,0,0,-1],[302,3,"",5,1,2,0,0,-1]])";
+
+// A running fight of stage 1 with the craft flown in and firing; null when the content is missing.
+FightLayer* startFight(bool furious) {
+    eng::Director::destroyInstance();
+    BagInfoLogic::destroyInstance();
+    eng::setLogSink([](const std::string&) {});
+    eng::seedRandom(1);
+    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
+    BagInfoLogic::getInstance().readBagJson(kBag);
+    CppToLua::enterFightLayer(1);
+    eng::Director& director = eng::Director::getInstance();
+    director.mainLoop(1.0f / 60);
+    FightLayer* fight = FightLayer::getRunningFight();
+    if (!fight || !fight->getPlayer()) return nullptr;
+    // Keep the fight going: no win while the test measures.
+    fight->fightWon = true;
+    for (int i = 0; i < 70; ++i) director.mainLoop(1.0f / 60);
+    PalyerPlane* player = fight->getPlayer();
+    player->startBullet();
+    if (furious) {
+        while (!player->doAttackUp(true)) {}
+        player->doFurious();
+    }
+    for (int i = 0; i < 300; ++i) director.mainLoop(1.0f / 60);
+    return fight;
+}
+
+void BM_FightFrame(benchmark::State& state) {
+    FightLayer* fight = startFight(state.range(0) != 0);
+    if (!fight) {
+        state.SkipWithError("no craft: the content pack is missing");
+        return;
+    }
+    eng::Director& director = eng::Director::getInstance();
+    for (auto _ : state) director.mainLoop(1.0f / 60);
+    state.counters["player_bullets"] = static_cast<double>(fight->getPlayerBulletCache()->getAllBullets().size());
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->ArgName("furious")->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();
