@@ -283,7 +283,11 @@ eng::Vec2 PalyerPlane::targetPlanePosition(bool* found) {
 
 eng::Vec2 PalyerPlane::shooterBase(int shooter) const {
     eng::Vec2 base = getPosition();
-    if (shooter > 0 && anchors_[shooter]) base += anchors_[shooter]->getPosition();
+    // The bone's place in the skeleton, whose origin is the dragon's centre: where the craft stands.
+    if (shooter > 0 && anchors_[shooter]) {
+        eng::BonePose bone = anchors_[shooter]->getWorldInfo();
+        base += eng::Vec2{bone.x, bone.y};
+    }
     return base;
 }
 

@@ -10,7 +10,7 @@
 class FlyDragonObject;
 class PartnerPlaneObject;
 
-namespace eng { class MotionStreak; class Sprite; }
+namespace eng { class Bone; class MotionStreak; class Sprite; }
 namespace skyjoust { class BarrageSystem; class Bullet; class BulletShowInfoLib; class BulletTextureCache; }
 
 // The player's craft in a fight: the dragon with its rider, up to two wing-men, and six barrage systems (a
@@ -89,7 +89,7 @@ private:
 
     eng::RefPtr<FlyDragonObject> dragon_;
     std::array<eng::RefPtr<PartnerPlaneObject>, kShooters> wingmen_;  // index 1 and 2 used
-    std::array<eng::Node*, kShooters> anchors_{};                     // the dragon's bones, index 1 and 2
+    std::array<eng::Bone*, kShooters> anchors_{};                     // the dragon's bones, index 1 and 2
     std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> normal_;
     std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> furious_;
     skyjoust::BulletTextureCache* cache_ = nullptr;
