@@ -176,8 +176,17 @@ void EnemyPlane::createEventAnimation(const EventMap& events, int id, bool remov
         if (state.passes >= event.loop) {
             eventStates.erase(stateIt);
             if (event.nextID != -1) {
-                eventStates[event.nextID] = EventState();
-                createEventAnimation(*held, event.nextID, false);
+                int next = event.nextID;
+                eventStates[next] = EventState();
+                // Events without steps that hand over to each other in a ring would never return: past
+                // a few immediate hand-overs the next one waits for the next frame.
+                if (handoverDepth < MAX_IMMEDIATE_HANDOVERS) {
+                    ++handoverDepth;
+                    createEventAnimation(*held, next, false);
+                    --handoverDepth;
+                } else {
+                    runAction(eng::CallFunc::create([this, held, next] { createEventAnimation(*held, next, false); }));
+                }
             }
             return;
         }

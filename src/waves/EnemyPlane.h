@@ -86,6 +86,8 @@ private:
     bool planeFinished = false;
     // The event map the running chains continue with: a copy, so a chain never outlives what it reads.
     std::shared_ptr<const EventMap> eventsInUse;
+    static constexpr int MAX_IMMEDIATE_HANDOVERS = 16;
+    int handoverDepth = 0;
 };
 
 }  // namespace skyjoust

@@ -97,8 +97,12 @@ eng::Node* FightWaveNode::fightNode() { return getParent() ? getParent() : this;
 
 // ---- spawning ----
 
-void FightWaveNode::createWaveInfo(const std::string& name) {
-    if (wave.load(name)) {
+void FightWaveNode::createWaveInfo(const std::string& name) { startWave(wave.load(name)); }
+
+void FightWaveNode::createWaveInfoWithText(const std::string& text) { startWave(wave.parse(text)); }
+
+void FightWaveNode::startWave(bool loaded) {
+    if (loaded) {
         for (int id : wave.startPlanes()) createPlanesInfo(id);
     }
     createPathAnimation();

@@ -37,6 +37,8 @@ public:
     WaveDelegate* getWaveDelegate() const { return waveDelegate; }
 
     void createWaveInfo(const std::string& name);
+    // The same from the text of a wave file already in memory.
+    void createWaveInfoWithText(const std::string& text);
     // Spawns every plane record with this id; returns the last plane spawned, or null.
     EnemyPlane* createPlanesInfo(int planeID);
     void createPathAnimation();
@@ -76,6 +78,7 @@ protected:
 
 private:
     void createCallBack();
+    void startWave(bool loaded);
     // Spawns planeID and starts the paths and all the events of what was spawned.
     void spawnAndStart(int planeID);
     void startPlane(EnemyPlane* plane);

@@ -164,3 +164,17 @@ TEST_F(WaveTest, DeadUnitsLeaveThePlaneWhichFinishesAfterItsSpawnLists) {
     seconds(2);  // the death flights end and the units are gone
     EXPECT_EQ(fight.traceResets >= 2, true);
 }
+
+TEST_F(WaveTest, EventsWithoutStepsHandingOverInARingDoNotRecurseWithoutEnd) {
+    WaveFile wave;
+    wave.parse(R"({"events": [{"eventID": 1, "nextID": 2, "eventData": []},
+                              {"eventID": 2, "nextID": 1, "eventData": []}]})");
+    EnemyPlane* plane = makePlane({1});
+    plane->getEventStates()[1] = {};
+    plane->createEventAnimation(wave.getEvents(), 1, false);
+    frames(3);
+    // The ring goes on a few hand-overs a frame; the plane can still be cleaned up.
+    EXPECT_EQ(plane->getEventStates().size(), 1u);
+    plane->cleanUp();
+    frames(1);
+}
