@@ -6,6 +6,7 @@
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/barrage/Emitter.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/PartnerPlaneObject.h"
 #include "tests/src/battle/FightTestSupport.h"
@@ -210,4 +211,21 @@ TEST_F(PalyerPlaneTest, SameSeedAndInputReplayTheSameFight) {
     float most = 0;
     for (size_t i = 2; i < first.first.size(); i += 3) most = std::max(most, first.first[i]);
     EXPECT_GT(most, 0);
+}
+
+TEST_F(PalyerPlaneTest, EmittersRideTheCraftAndTheWingmensBones) {
+    PalyerPlane* plane = craft(1);
+    FightLayer* fight = FightLayer::create(1);
+    plane->createBullet(fight->getPlayerBulletCache(), fight->getPlayerBulletLib());
+    plane->setPosition(200, 300);
+    frames(1);
+    // The pattern's emitter sits 30 above its shooter; the left wing-man's bone is at (-50, -20).
+    for (auto* system : {plane->getNormalSystem(0), plane->getFuriousSystem(0)}) {
+        ASSERT_FALSE(system->getEmitterArray().empty());
+        EXPECT_FLOAT_EQ(system->getEmitterArray().at(0)->getPositionX(), 200);
+        EXPECT_FLOAT_EQ(system->getEmitterArray().at(0)->getPositionY(), 330);
+    }
+    skyjoust::Emitter* wing = plane->getNormalSystem(1)->getEmitterArray().at(0);
+    EXPECT_FLOAT_EQ(wing->getPositionX(), 150);
+    EXPECT_FLOAT_EQ(wing->getPositionY(), 310);
 }
