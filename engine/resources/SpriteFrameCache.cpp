@@ -105,20 +105,33 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     addSpriteFramesWithDictionary(PlistReader::readDictionary(plist), texture, plist);
 }
 
+SpriteFrame* SpriteFrameCache::frameOf(const Value& entry, Texture2D* texture) {
+    if (!texture || entry.getType() != Value::Type::MAP) return nullptr;
+    const ValueMap& f = entry.asValueMap();
+    Rect rect = parseRect(lookup(f, "frame").asString());
+    if (rect.size.width < 0 || rect.size.height < 0) return nullptr;
+    const Value& source = lookup(f, "sourceSize");
+    Size original = source.isNull() ? rect.size : parseSize(source.asString());
+    return SpriteFrame::createWithTexture(texture, rect, lookup(f, "rotated").asBool(),
+                                          parseVec2(lookup(f, "offset").asString()), original);
+}
+
+SpriteFrame* SpriteFrameCache::readSheetFrame(const std::string& plist, const std::string& name, Texture2D* texture) {
+    const ValueMap sheet = PlistReader::readDictionary(plist);
+    const Value& frames = lookup(sheet, "frames");
+    if (frames.getType() != Value::Type::MAP) return nullptr;
+    auto it = frames.asValueMap().find(name);
+    return it == frames.asValueMap().end() ? nullptr : frameOf(it->second, texture);
+}
+
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,
                                                      const std::string& plist) {
     const Value& frames = lookup(dictionary, "frames");
     if (!texture || frames.getType() != Value::Type::MAP) return;
     std::vector<std::string> names;
     for (const auto& [name, value] : frames.asValueMap()) {
-        if (value.getType() != Value::Type::MAP) continue;
-        const ValueMap& f = value.asValueMap();
-        Rect rect = parseRect(lookup(f, "frame").asString());
-        if (rect.size.width < 0 || rect.size.height < 0) continue;
-        const Value& source = lookup(f, "sourceSize");
-        Size original = source.isNull() ? rect.size : parseSize(source.asString());
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, lookup(f, "rotated").asBool(),
-                                                            parseVec2(lookup(f, "offset").asString()), original);
+        SpriteFrame* frame = frameOf(value, texture);
+        if (!frame) continue;
         frames_[name] = frame;
         names.push_back(name);
     }

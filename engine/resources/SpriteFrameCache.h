@@ -41,9 +41,14 @@ public:
     static Vec2 parseVec2(const std::string& text);
     static Size parseSize(const std::string& text);
     static Rect parseRect(const std::string& text);
+    // One frame of a sheet on the given texture, without registering it: for a name that several sheets
+    // define, where the cache by name holds only one of them. Null when the sheet has no such frame.
+    static SpriteFrame* readSheetFrame(const std::string& plist, const std::string& name, Texture2D* texture);
 
 private:
     SpriteFrameCache() = default;
+    // A frame from its sheet entry (a dictionary with "frame", "offset", "rotated", "sourceSize").
+    static SpriteFrame* frameOf(const Value& entry, Texture2D* texture);
 
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesOfFile_;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/resources/PlistReader.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 #include "src/barrage/Bullet.h"
 
@@ -39,6 +40,9 @@ bool BulletTextureCache::initWithFileName(const std::string& imageFile) {
     if (mHighLight) mHighLight->setBlendFunc(eng::BlendFunc::ADDITIVE);
     addChild(mNormal);
     addChild(mHighLight);
+    const size_t dot = imageFile.rfind('.');
+    const std::string plist = (dot == std::string::npos ? imageFile : imageFile.substr(0, dot)) + ".plist";
+    mEmitFlash = eng::SpriteFrameCache::readSheetFrame(plist, "emit_effect.png", getTexture());
     return true;
 }
 

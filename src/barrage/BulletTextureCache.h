@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteBatchNode.h"
 
@@ -30,12 +32,16 @@ public:
     bool addToHighLight(eng::Sprite* sprite, uint32_t group, int32_t order);
     // Every bullet of the normal batch, then every bullet of the highlight batch, retained by the list.
     eng::RefVector<Bullet> getAllBullets() const;
+    // The muzzle flash "emit_effect.png" of this cache's own sheet (both sheets define one, and the frame
+    // cache by name keeps only the last loaded); null when the sheet has none.
+    eng::SpriteFrame* getEmitFlashFrame() const { return mEmitFlash.get(); }
     static int32_t zOrderOf(uint32_t group, int32_t order);
 
 private:
     BulletTextureCache() = default;
     eng::SpriteBatchNode* mNormal = nullptr;     // a child
     eng::SpriteBatchNode* mHighLight = nullptr;  // a child
+    eng::RefPtr<eng::SpriteFrame> mEmitFlash;
 };
 
 }  // namespace skyjoust

@@ -260,7 +260,7 @@ bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
 
 void Emitter::showEmitFlash(const eng::Vec2& position) {
     if (!mBulletTextureCache) return;
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName("emit_effect.png");
+    eng::SpriteFrame* frame = mBulletTextureCache->getEmitFlashFrame();
     eng::Sprite* flash = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!flash) return;
     flash->setPosition(position);

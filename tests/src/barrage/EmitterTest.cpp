@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/resources/SpriteFrameCache.h"
 #include "src/barrage/BarrageSystemDelegate.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
@@ -230,6 +231,12 @@ TEST_F(EmitterTest, LaterBulletsDrawAboveEarlierOnesAndGroupsStack) {
 }
 
 TEST_F(EmitterTest, AtomisedVolleysFlashAtTheMuzzleBriefly) {
+    // The player's sheet, loaded last, also names a flash: the enemy batch still flashes with its own.
+    eng::SpriteFrameCache::getInstance().addSpriteFrame(
+        eng::SpriteFrame::create("res/bullets/self_plane_bullets.jpg", eng::Rect(0, 0, 8, 8)), "emit_effect.png");
+    ASSERT_NE(eng::SpriteFrameCache::getInstance().findSpriteFrame("emit_effect.png")->getTexture(), cache->getTexture());
+    ASSERT_NE(cache->getEmitFlashFrame(), nullptr);
+    EXPECT_EQ(cache->getEmitFlashFrame()->getTexture(), cache->getTexture());
     std::string flashing = bulletArray(100, 1);
     flashing.replace(flashing.rfind("false"), 5, "true");
     system = load(pattern(emitterArray(1, 1, 2, 90, 1, 90), flashing));
