@@ -10,6 +10,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vec3.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -359,11 +360,9 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
                 if (eng::ParticleSystem* inner = particle(effects[2])) outer->addChild(inner, 1);
                 scene->addChild(outer, 1000);
                 ++hitGates[2];
-                int* gate = &hitGates[2];
-                retain();  // the gate lives in this unit
-                outer->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::CallFunc::create([this, gate] {
-                                                           if (*gate > 0) --*gate;
-                                                           release();
+                eng::RefPtr<EnemySprite> self(this);  // the gate lives in this unit
+                outer->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::CallFunc::create([self] {
+                                                           if (self->hitGates[2] > 0) --self->hitGates[2];
                                                        }),
                                                        eng::DelayTime::create(1), eng::RemoveSelf::create()));
             }
@@ -566,18 +565,15 @@ eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
     eng::Vec2 origin = getPosition() - eng::Vec2(size.width * getAnchorPoint().x, size.height * getAnchorPoint().y);
     int w = std::max(1, static_cast<int>(size.width));
     int h = std::max(1, static_cast<int>(size.height));
-    retain();  // released after the last explosion removes the boss
+    eng::RefPtr<EnemySprite> self(this);  // each explosion holds the boss until the last one removes it
     for (int i = 0; i < 15; ++i) {
         eng::Vec2 at = origin + eng::Vec2(static_cast<float>(eng::random31() % w), static_cast<float>(eng::random31() % h));
         float scale = (100 + eng::random31() % 80) / 100.0f;
         eng::Armature* blast = eng::Armature::create("baozha");
         bool last = i == 14;
-        auto* after = eng::CallFunc::create([fight, last, this] {
+        auto* after = eng::CallFunc::create([fight, last, self] {
             fight->setTrickAllowed(true);
-            if (last) {
-                removeFromParent();
-                release();
-            }
+            if (last) self->removeFromParent();
         });
         if (!blast) {
             explosions->runAction(eng::Sequence::create(eng::DelayTime::create(0.2f * i + 2), after));
