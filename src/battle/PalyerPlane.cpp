@@ -239,8 +239,7 @@ void PalyerPlane::createCollisonEffect(eng::Node* fightLayer) {
     if (!dragon_ || !fightLayer) return;
     const DragonInfo& info = TableManager::getInstance().dragonInfos[dragon_->getID()];
     std::string image = collisonImage(dragon_->getID());
-    eng::Vec2 at = getPosition();
-    if (eng::Sprite* marker = dragon_->getCollisionMarker()) at += marker->getPosition();
+    const eng::Vec2 at = collisionMarkerPoint();
     if (eng::Sprite* sprite = eng::Sprite::create(image)) {
         sprite->setPosition(at);
         sprite->setScale(info.collisonScale / 100);
@@ -256,6 +255,16 @@ void PalyerPlane::createCollisonEffect(eng::Node* fightLayer) {
         fightLayer->addChild(streak, 501);
         collisionStreak_ = streak;
     }
+}
+
+eng::Vec2 PalyerPlane::collisionMarkerPoint() const {
+    // The marker is placed in the dragon's node space (origin at its bottom-left corner, like any child);
+    // carry it through the dragon and the craft into the fight layer, where the hit area lives.
+    eng::Vec2 point = getPosition();
+    if (!dragon_) return point;
+    eng::Sprite* marker = dragon_->getCollisionMarker();
+    if (!marker) return point;
+    return getNodeToParentTransform().apply(dragon_->getNodeToParentTransform().apply(marker->getPosition()));
 }
 
 eng::Rect PalyerPlane::getCollisonRect() const {
@@ -333,7 +342,7 @@ void PalyerPlane::update(float /*dt*/) {
     }
     lastPosition_ = getPosition();
     if (dragon_ && dragon_->getCollisionMarker()) {
-        eng::Vec2 at = getPosition() + dragon_->getCollisionMarker()->getPosition();
+        const eng::Vec2 at = collisionMarkerPoint();
         if (collisionSprite_) collisionSprite_->setPosition(at);
         if (collisionStreak_) collisionStreak_->setPosition(at);
     }

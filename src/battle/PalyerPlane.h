@@ -47,6 +47,8 @@ public:
     // The collision sprite's rectangle in the fight layer (unscaled); empty without a collision sprite.
     eng::Rect getCollisonRect() const;
     eng::Rect getPlayerPlaneRect() const;
+    // The dragon's collision marker in the fight layer's space (the craft's position without a marker).
+    eng::Vec2 collisionMarkerPoint() const;
 
     void setVisible(bool visible) override;
     void onEnter() override;

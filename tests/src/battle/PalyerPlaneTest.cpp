@@ -130,11 +130,10 @@ TEST_F(PalyerPlaneTest, CollisionRectFollowsTheMarkerAndIsEmptyWithoutASprite) {
     PalyerPlane* plane = fight->getPlayer();
     plane->setPosition(200, 300);
     frames(1);
-    // The marker sits 30 below the dragon's centre; the hit image is 20 x 20.
+    // The marker at (60, 20) of the dragon's 120 x 100 box sits 30 below its centre; the hit image is 20 x 20.
     eng::Rect rect = plane->getCollisonRect();
-    eng::Vec2 marker = plane->getDragon()->getCollisionMarker()->getPosition();
-    EXPECT_FLOAT_EQ(rect.origin.x, 200 + marker.x - 10);
-    EXPECT_FLOAT_EQ(rect.origin.y, 300 + marker.y - 10);
+    EXPECT_FLOAT_EQ(rect.origin.x, 200 - 10);
+    EXPECT_FLOAT_EQ(rect.origin.y, 300 - 30 - 10);
     EXPECT_FLOAT_EQ(rect.size.width, 20);
     EXPECT_EQ(plane->getCollisonSprite()->getLocalZOrder(), -1);
     EXPECT_EQ(plane->getCollisonStreak()->getLocalZOrder(), 501);
