@@ -1,3 +1,7 @@
+#include "src/barrage/BarrageSystem.h"
+#include "src/barrage/BulletShowInfoLib.h"
+#include "src/barrage/BulletTextureCache.h"
+#include "src/barrage/Emitter.h"
 #include "src/waves/FightWaveNode.h"
 #include "tests/src/waves/WaveTestSupport.h"
 
@@ -204,4 +208,63 @@ TEST_F(FightWaveNodeTest, AMovingParticleStartsAtTheCraftsHeightWhenAskedAndLeav
     size_t children = scene->getChildrenCount();
     seconds(1.05f);
     EXPECT_EQ(scene->getChildrenCount(), children - 1);  // removed after 30 / 30 s
+}
+
+namespace {
+struct GunFight : CountingFight {
+    skyjoust::BulletTextureCache* cache = nullptr;
+    skyjoust::BulletShowInfoLib* lib = nullptr;
+    skyjoust::BulletTextureCache* getEnemyBulletCache() override { return cache; }
+    skyjoust::BulletShowInfoLib* getEnemyBulletLib() override { return lib; }
+};
+}  // namespace
+
+TEST_F(FightWaveNodeTest, PlacedBarragesFireFromTheirPointUntilTheirTimeIsUp) {
+    GunFight guns;
+    guns.cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    scene->addChild(guns.cache);
+    guns.lib = skyjoust::BulletShowInfoLib::creat(eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
+    scene->addChild(guns.lib);
+    FightWaveNode* node = FightWaveNode::create();
+    node->setWaveDelegate(&guns);
+    scene->addChild(node);
+    node->runWaveCommand("addLocBullet", {100, 200, 1}, {"ring"}, nullptr);
+    ASSERT_EQ(node->getWaveBarrages().size(), 1u);
+    skyjoust::BarrageSystem* barrage = node->getWaveBarrages().at(0);
+    EXPECT_EQ(barrage->getParent(), node);
+    skyjoust::Emitter* emitter = barrage->getEmitterArray().at(0);
+    EXPECT_EQ(emitter->getConfigPostion(), eng::Vec2(100, 200));
+    eng::Vec2 offsets(emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset());
+    EXPECT_EQ(emitter->getPosition(), eng::Vec2(100, 200) + offsets);
+    seconds(0.5f);
+    EXPECT_GT(barrage->getBulletsCount(), 0);
+    seconds(0.6f);
+    EXPECT_TRUE(node->getWaveBarrages().empty());
+
+    // A unit with a barrage gets the new pattern on the runner; one without is left alone.
+    auto* plane = EnemyPlane::create(1);
+    plane->setWaveDelegate(&guns);
+    scene->addChild(plane);
+    auto* gunner = EnemySprite::create(4);
+    auto* plain = EnemySprite::create(1);
+    for (auto* unit : {gunner, plain}) {
+        unit->setWaveDelegate(&guns);
+        plane->addChild(unit);
+        unit->addHPBar(-1, 0);
+        unit->createBullet(guns.cache, guns.lib);
+    }
+    plane->addUnit(0, gunner);
+    plane->addUnit(1, plain);
+    skyjoust::BarrageSystem* old = gunner->getBarrage();
+    ASSERT_NE(old, nullptr);
+    node->runWaveCommand("changeBullet", {0}, {"ring"}, plane);
+    node->runWaveCommand("changeBullet", {1}, {"ring"}, plane);
+    ASSERT_NE(gunner->getBarrage(), nullptr);
+    EXPECT_EQ(gunner->getBarrage()->getParent(), node);
+    EXPECT_TRUE(gunner->getBarrage()->isSystemRunning());
+    EXPECT_EQ(plain->getBarrage(), nullptr);
+    node->runWaveCommand("stopBullet", {0}, {}, plane);
+    EXPECT_FALSE(gunner->getBarrage()->isSystemRunning());
+    plane->cleanUp();
+    frames(2);
 }
