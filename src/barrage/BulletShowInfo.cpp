@@ -32,12 +32,12 @@ std::string BulletShowInfo::frameName(int32_t n) const {
         size_t widthStart = j;
         while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])) && j - widthStart < 3) ++j;
         if (!used && j < f.size() && (f[j] == 'd' || f[j] == 'i' || f[j] == 'u')) {
-            // The spec is rebuilt from checked parts, so snprintf sees nothing but an int conversion.
-            std::string spec(1, '%');
-            spec.append(f, i + 1, j - i - 1);
-            spec += 'd';
+            // The conversion is rebuilt from checked parts, so snprintf sees nothing but an int conversion.
+            std::string conversion(1, '%');
+            conversion.append(f, i + 1, j - i - 1);
+            conversion += 'd';
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, spec.c_str(), n);
+            std::snprintf(buffer, sizeof buffer, conversion.c_str(), n);
             out += buffer;
             used = true;
             i = j;
