@@ -11,6 +11,8 @@
 #include "engine/resources/PlistReader.h"
 #include "src/barrage/BulletShowInfo.h"
 #include "src/data/FileKeys.h"
+#include "src/waves/FightWave.h"
+#include "src/waves/WaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +145,7 @@ void Lint::run() {
         checkRowTable(name, "", 0);
     checkReferences();
     checkPatterns();
+    checkWaves();
     checkBag();
     // No frame loop runs here to let go of the objects the core's readers hand out.
     eng::AutoreleasePool::getInstance().clear();
@@ -525,6 +528,60 @@ bool Lint::sealBag(const std::string& plainText) {
     std::vector<uint8_t> out(signature.begin(), signature.end());
     out.insert(out.end(), sealed.begin(), sealed.end());
     return eng::FileUtils::getInstance().writeFile((fs::path(mDir) / "res/table/BagInfo.json").string(), out);
+}
+
+// ---- wave files ----
+
+// Every wave a stage names (rows of its "Waves" list, or of endless mode's bands and levels) loads through
+// the wave reader and spawns monsters of the monster table on paths of its own file.
+void Lint::checkWaves() {
+    const rapidjson::Value* table = find(mTables["StageTable"], "Table");
+    if (!table || !table->IsObject()) return;
+    auto rowsOf = [this](const rapidjson::Value& rows, const std::string& path) {
+        if (!rows.IsArray()) return;
+        for (rapidjson::SizeType i = 0; i < rows.Size(); ++i) {
+            if (rows[i].IsArray()) checkWave(FightWave::read(rows[i]).name, path + "[" + std::to_string(i) + "]");
+        }
+    };
+    for (const auto& stage : table->GetObject()) {
+        const std::string path = std::string("Table.") + stage.name.GetString() + "[0]";
+        if (!stage.value.IsArray() || stage.value.Empty()) continue;
+        const rapidjson::Value& waves = stage.value[0];
+        if (waves.IsArray()) rowsOf(waves, path);
+        if (!waves.IsObject()) continue;
+        for (const auto& band : waves.GetObject()) {
+            if (!band.value.IsArray()) continue;
+            for (rapidjson::SizeType level = 0; level < band.value.Size(); ++level)
+                rowsOf(band.value[level], path + "." + band.name.GetString() + "[" + std::to_string(level) + "]");
+        }
+    }
+}
+
+void Lint::checkWave(const std::string& name, const std::string& from) {
+    const std::string file = WaveFile::fileName(name);
+    WaveFile wave;
+    if (!wave.load(name)) {
+        fault("res/table/StageTable.json", from, "wave " + file + " is missing or not a JSON object");
+        return;
+    }
+    const rapidjson::Value* monsters = find(mTables["MonsterInfoTable"], "Table");
+    const rapidjson::Value* planes = find(wave.getDocument(), "planes");
+    size_t units = 0;
+    if (planes && planes->IsArray()) {
+        for (rapidjson::SizeType i = 0; i < planes->Size(); ++i) {
+            const PlaneRecord plane = WaveFile::readPlane((*planes)[i]);
+            const std::string path = "planes[" + std::to_string(i) + "]";
+            units += plane.units.size();
+            if (!plane.units.empty() && (plane.pathIndex < 0 || plane.pathIndex >= static_cast<int>(wave.getPaths().size())))
+                fault(file, path + ".pathIndex", "no path group " + std::to_string(plane.pathIndex));
+            for (const UnitRecord& unit : plane.units) {
+                if (!monsters || !find(*monsters, std::to_string(unit.dataIndex).c_str()))
+                    fault(file, path + ".palneInfo[" + std::to_string(unit.index) + "].dataIndex",
+                          "no monster " + std::to_string(unit.dataIndex));
+            }
+        }
+    }
+    if (units == 0) fault(file, "planes", "spawns no enemy");
 }
 
 void Lint::checkBag() {

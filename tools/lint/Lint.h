@@ -48,6 +48,8 @@ private:
     void checkRowTable(const std::string& name, const std::string& shape, size_t fixed);
     void checkReferences();
     void checkBag();
+    void checkWaves();
+    void checkWave(const std::string& name, const std::string& from);
     void checkArmature(const std::string& kind, const std::string& name, const std::string& from, const std::string& path);
 
     std::string mDir;
