@@ -25,9 +25,10 @@ if(SKYJOUST_TESTS)
   add_test(NAME skyjoust_headless_menu
            COMMAND skyjoust --headless --frames 60 --screenshot ${CMAKE_BINARY_DIR}/test-menu.png
                    --writable ${CMAKE_BINARY_DIR}/test-writable)
-  # An autoplayed fight ends with its result record as one JSON line on standard output.
+  # An autoplayed fight ends with its result record as one JSON line on standard output (stage 1 takes
+  # about 15,000 frames; headless that is well under a second).
   add_test(NAME skyjoust_autoplay_fight
-           COMMAND skyjoust --stage 1 --autoplay --headless --frames 1200
+           COMMAND skyjoust --stage 1 --autoplay --headless --frames 20000
                    --writable ${CMAKE_BINARY_DIR}/test-writable-fight)
   set_tests_properties(skyjoust_autoplay_fight PROPERTIES PASS_REGULAR_EXPRESSION "\\{\"gold\":[0-9]+,.*\"stage\":1")
 endif()

@@ -628,7 +628,6 @@ void FightLayer::pauseFightObjects() {
 }
 
 void FightLayer::onPause(bool showMenu) {
-    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, stageId, nullptr);
     for (auto& [id, wave] : activeWaves_) wave->onPause();
     pause();
     for (eng::Node* child : deadEnemyNode_->getChildren()) child->pause();
@@ -639,6 +638,8 @@ void FightLayer::onPause(bool showMenu) {
         for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
     controlsEnabled = false;
+    // Last: scripts may answer from inside the call (headless, they do) and resume a complete pause.
+    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, stageId, nullptr);
 }
 
 void FightLayer::onResume() {

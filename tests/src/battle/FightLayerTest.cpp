@@ -266,6 +266,18 @@ TEST_F(FightLayerTest, ContinueFightIgnoresOtherHandlesAndChoices) {
     EXPECT_TRUE(fight->controlsEnabled);
 }
 
+TEST_F(FightLayerTest, AMenuThatAnswersAtOnceLeavesTheFightRunning) {
+    // Headless scripts resume from inside the menu call: the pause must be complete before it opens.
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    CppToLua::registerScriptFunctions(stack());
+    lua("answerMenuAtOnce = true");
+    fight->onPause(true);
+    EXPECT_EQ(luaInt("menus"), 1);
+    EXPECT_FALSE(fight->isPaused());
+    EXPECT_TRUE(fight->controlsEnabled);
+}
+
 TEST_F(FightLayerTest, PausePathsResetTheGameSpeedAndOpenTheMenu) {
     enum Path { BACK_KEY, BACKGROUND };
     for (Path path : {BACK_KEY, BACKGROUND}) {
