@@ -17,7 +17,7 @@
 #include "src/data/MonsterBossObject.h"
 #include "src/data/PartnerPlaneObject.h"
 #include "src/data/TableManager.h"
-#include "tests/HeadlessFixture.h"
+#include "tests/src/content/ShippedAssetsFixture.h"
 
 using namespace skyjoust;
 
@@ -29,25 +29,7 @@ bool plays(eng::Armature* armature, const std::string& movement) {
 }
 
 // Every character of the shipped tables builds from its armature, and the default bag starts the game.
-class ShippedCharactersTest : public HeadlessTest {
-protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        reset();
-        eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
-    }
-    void TearDown() override {
-        HeadlessTest::TearDown();
-        reset();
-    }
-    static void reset() {
-        TableManager::destroyInstance();
-        eng::ArmatureDataManager::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
-    }
-};
+class ShippedCharactersTest : public ShippedAssetsTest {};
 
 TEST_F(ShippedCharactersTest, EveryDragonAtEveryLevelCarriesItsRider) {
     for (const auto& [id, info] : TableManager::getInstance().dragonInfos) {

@@ -10,29 +10,22 @@
 #include "src/barrage/Emitter.h"
 #include "src/barrage/PatternPlayer.h"
 #include "src/data/TableManager.h"
-#include "tests/HeadlessFixture.h"
+#include "tests/src/content/ShippedAssetsFixture.h"
 
 using namespace skyjoust;
 
 namespace {
 
 // Every pattern the shipped tables name, played alone as the fight would, must fire.
-class ShippedPatternsTest : public HeadlessTest {
+class ShippedPatternsTest : public ShippedAssetsTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        TableManager::destroyInstance();
-        eng::FileUtils::destroyInstance();
-        eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
+        ShippedAssetsTest::SetUp();
         eng::setLogSink([](const std::string&) {});
     }
     void TearDown() override {
         eng::setLogSink({});
-        HeadlessTest::TearDown();
-        TableManager::destroyInstance();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-        eng::FileUtils::destroyInstance();
+        ShippedAssetsTest::TearDown();
     }
 
     struct Named {

@@ -7,28 +7,15 @@
 #include "src/waves/EndlessInfo.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveFile.h"
-#include "tests/HeadlessFixture.h"
+#include "tests/src/content/ShippedAssetsFixture.h"
 
 using namespace skyjoust;
 
 namespace {
 
 // Every wave file a stage or endless mode names loads through the wave reader and spawns real enemies.
-class ShippedWavesTest : public HeadlessTest {
+class ShippedWavesTest : public ShippedAssetsTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        reset();
-        eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_ASSETS);
-    }
-    void TearDown() override {
-        HeadlessTest::TearDown();
-        reset();
-    }
-    static void reset() {
-        TableManager::destroyInstance();
-        eng::FileUtils::destroyInstance();
-    }
 
     static std::vector<std::string> stageWaves(int stage) {
         std::vector<std::string> names;
