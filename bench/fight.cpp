@@ -36,7 +36,7 @@ FightLayer* startFight(bool furious) {
     FightLayer* fight = FightLayer::getRunningFight();
     if (!fight || !fight->getPlayer()) return nullptr;
     // Keep the fight going: no win while the test measures.
-    fight->fightWon = true;
+    fight->getState().fightWon = true;
     for (int i = 0; i < 70; ++i) director.mainLoop(1.0f / 60);
     PalyerPlane* player = fight->getPlayer();
     player->startBullet();

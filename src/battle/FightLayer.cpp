@@ -28,6 +28,10 @@
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/barrage/Emitter.h"
+#include "src/battle/FightAwards.h"
+#include "src/battle/FightCollisions.h"
+#include "src/battle/FightHud.h"
+#include "src/battle/FightSkills.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FlyDragonObject.h"
@@ -98,9 +102,13 @@ FightLayer* FightLayer::getRunningFight() {
     return running ? dynamic_cast<FightLayer*>(running->getChildByTag(kTag)) : nullptr;
 }
 
-FightLayer::FightLayer() {
+FightLayer::FightLayer()
+    : collisions_(std::make_unique<skyjoust::FightCollisions>(*this, state_)),
+      skills_(std::make_unique<skyjoust::FightSkills>(*this, state_)),
+      awards_(std::make_unique<skyjoust::FightAwards>(*this, state_)),
+      hud_(std::make_unique<skyjoust::FightHud>(*this, state_)) {
     Global::getInstance()->setShowParticles(true);
-    spurTimeScale = TableManager::getInstance().getConfigValueFloat("spur_time_scale");
+    state_.spurTimeScale = TableManager::getInstance().getConfigValueFloat("spur_time_scale");
     auto& frames = eng::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("res/ui/resources.plist");
     frames.addSpriteFramesWithFile("res/ui/battle_golden_coin.plist");
@@ -122,7 +130,7 @@ void FightLayer::loadResource() {
 bool FightLayer::init(int stage) {
     if (!eng::Layer::init()) return false;
     loadResource();
-    stageId = stage;
+    state_.stageId = stage;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     auto& frames = eng::SpriteFrameCache::getInstance();
 
@@ -149,15 +157,15 @@ bool FightLayer::init(int stage) {
 
     createBG();
     createPlayer();
-    if (stageId == kEndlessStage) createEndlessInfo();
+    if (state_.stageId == kEndlessStage) createEndlessInfo();
     else createWavesInfo();
-    // The pixel collision test is initialised by the collision pass when it lands.
-    if (stageId == kEndlessStage) readRankItem();
-    if (stageId == kEndlessStage) {
-        goldFactor = 0.018f;
+    collisions_->initCollisionTest();
+    if (state_.stageId == kEndlessStage) readRankItem();
+    if (state_.stageId == kEndlessStage) {
+        state_.goldFactor = 0.018f;
     } else {
-        int n = static_cast<int>(CppToLua::getInstance()->getStageGoldDes(stageId));
-        goldFactor = n < 10 ? static_cast<float>(10 - n) / 10 : 0.1f;
+        int n = static_cast<int>(CppToLua::getInstance()->getStageGoldDes(state_.stageId));
+        state_.goldFactor = n < 10 ? static_cast<float>(10 - n) / 10 : 0.1f;
     }
     return true;
 }
@@ -175,11 +183,11 @@ void FightLayer::readRankItem() {
         int type = toInt(tables.getRankItemValue(item, "type"));
         int count = toInt(tables.getRankItemValue(item, "count"));
         switch (type) {
-            case 1: sprintBonus = count; break;
-            case 2: pointAddBonus = count; break;
-            case 3: startBonusC = count; break;
-            case 4: startBonusD = count; break;
-            case 5: startBonusC = startBonusD = count; break;
+            case 1: state_.sprintBonus = count; break;
+            case 2: state_.pointAddBonus = count; break;
+            case 3: state_.startBonusC = count; break;
+            case 4: state_.startBonusD = count; break;
+            case 5: state_.startBonusC = state_.startBonusD = count; break;
             default: break;
         }
     }
@@ -188,7 +196,7 @@ void FightLayer::readRankItem() {
 
 void FightLayer::createBG() {
     background_ = eng::Sprite::create("res/bg.jpg");
-    bgOffset = 0;
+    state_.bgOffset = 0;
     if (!background_) return;
     if (eng::Texture2D* texture = background_->getTexture())
         texture->setTexParameters(eng::Texture2D::Filter::LINEAR, eng::Texture2D::Wrap::CLAMP, eng::Texture2D::Wrap::REPEAT);
@@ -200,11 +208,11 @@ void FightLayer::createBG() {
 }
 
 void FightLayer::updateBG(float dt) {
-    bgOffset -= static_cast<float>(toInt(TableManager::getInstance().getConfigTableValue("bg_move_speed"))) * dt;
+    state_.bgOffset -= static_cast<float>(toInt(TableManager::getInstance().getConfigTableValue("bg_move_speed"))) * dt;
     if (!background_) return;
     eng::Size size = winSize();
     // Truncation and % keep the sign of the offset, so the texture slides the same way through every period.
-    int y = static_cast<int>(bgOffset) % kBackgroundPeriod;
+    int y = static_cast<int>(state_.bgOffset) % kBackgroundPeriod;
     background_->setTextureRect(eng::Rect(0, static_cast<float>(y), size.width, size.height));
 }
 
@@ -226,6 +234,30 @@ void FightLayer::startPlayerBullet() {
 
 void FightLayer::statisticsAchieve(int kind, int id, int count) { CppToLua::getInstance()->statisticsAchieve(kind, id, count); }
 
+// What the waves ask of the concerns
+
+void FightLayer::hitPalyerPlane() { collisions_->hitPalyerPlane(); }
+void FightLayer::addHarmfulParticle(eng::Node* particle) { collisions_->addHarmfulParticle(particle); }
+void FightLayer::removeHarmfulParticle(eng::Node* particle) { collisions_->removeHarmfulParticle(particle); }
+void FightLayer::resetTraceTarget(skyjoust::EnemySprite* enemy) { skills_->resetTraceTarget(enemy); }
+void FightLayer::setTrickAllowed(bool allowed) { skills_->setTrickAllowed(allowed); }
+void FightLayer::onBlast(const eng::Vec2& position) { skills_->onBlast(position); }
+void FightLayer::onSnowBullet() { skills_->onSnowBullet(); }
+bool FightLayer::isAttackUp() { return awards_->isAttackUp(); }
+void FightLayer::addKillMonster(skyjoust::EnemySprite* unit) { awards_->addKillMonster(unit); }
+void FightLayer::createDropAnimation(int dropID, int gold, skyjoust::EnemySprite* unit) {
+    awards_->createDropAnimation(dropID, gold, unit);
+}
+void FightLayer::skillBulletGold(int range, float delayScale, int asGold) {
+    awards_->skillBulletGold(range, delayScale, asGold);
+}
+eng::FiniteTimeAction* FightLayer::createGoldDrop(int amount, int radius, const eng::Vec2& centre) {
+    return awards_->createGoldDrop(amount, radius, centre);
+}
+void FightLayer::createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) {
+    awards_->createDropPoint(position, push, hold);
+}
+
 void FightLayer::createPlayer() {
     BagInfoLogic& bag = BagInfoLogic::getInstance();
     int dragon = bag.getLoadingID(BagInfoLogic::TYPE_DRAGON);
@@ -235,7 +267,7 @@ void FightLayer::createPlayer() {
     if (!player_) return;
     addChild(player_, 500);
     initPlayer();
-    // The MP gauge on the craft arrives with the skills.
+    skills_->createMPEffect();
 }
 
 void FightLayer::initPlayer() {
@@ -247,7 +279,7 @@ void FightLayer::initPlayer() {
 }
 
 eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
-    if (player_ && player_->shieldCount > 0) onShield();
+    if (player_ && player_->shieldCount > 0) collisions_->onShield();
     PalyerPlane* player = player_;
     auto playMovement = [player](const char* name) {
         return LambdaCallFunc::create([player, name] {
@@ -264,15 +296,15 @@ eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
 }
 
 bool FightLayer::onTouchBegan(eng::Touch* touch) {
-    if (fightWon) return false;
-    fingerCount += 1;
+    if (state_.fightWon) return false;
+    state_.fingerCount += 1;
     // The in-fight buttons belong to the HUD; without it every touch lands on empty screen.
-    stopSkill(touch->getLocation(), true);
+    skills_->stopSkill(touch->getLocation(), true);
     return true;
 }
 
 void FightLayer::onTouchMoved(eng::Touch* touch) {
-    if (!moveEnabled || touch->getId() != 0 || !player_) return;
+    if (!state_.moveEnabled || touch->getId() != 0 || !player_) return;
     eng::Vec2 delta = touch->getDelta();
     eng::Rect rect = player_->getCollisonRect();
     rect.origin += delta;
@@ -284,8 +316,8 @@ void FightLayer::onTouchMoved(eng::Touch* touch) {
 
 void FightLayer::onTouchEnded(eng::Touch* touch) {
     CppToLua::getInstance()->finishGuideLayer(this, 601);
-    if (fingerCount > 0) fingerCount -= 1;
-    if (entryFinished && controlsEnabled && touch->getId() == 0) beginSkill();
+    if (state_.fingerCount > 0) state_.fingerCount -= 1;
+    if (state_.entryFinished && state_.controlsEnabled && touch->getId() == 0) skills_->beginSkill();
 }
 
 void FightLayer::onTouchCancelled(eng::Touch*) {
@@ -294,9 +326,9 @@ void FightLayer::onTouchCancelled(eng::Touch*) {
 
 void FightLayer::onBackKey() {
     CppToLua* scripts = CppToLua::getInstance();
-    if (fightFinished || scripts->hasGuildLayer()) return;
+    if (state_.fightFinished || scripts->hasGuildLayer()) return;
     setGameSpeed(1.0f);
-    if (player_) stopSkill(player_->getPosition(), true);
+    if (player_) skills_->stopSkill(player_->getPosition(), true);
     onPause(true);
 }
 
@@ -304,27 +336,27 @@ void FightLayer::onBackKey() {
 
 void FightLayer::onEnter() {
     eng::Layer::onEnter();
-    createUI();
+    hud_->createUI();
     playMusic("audio_battle_bgm");
-    moveEnabled = false;
+    state_.moveEnabled = false;
     scheduleUpdate();
     CppToLua* scripts = CppToLua::getInstance();
-    if (stageId == kEndlessStage) scripts->statisticsAchieve(37, 1, 1);
+    if (state_.stageId == kEndlessStage) scripts->statisticsAchieve(37, 1, 1);
 
-    if (stageId == kEndlessStage && sprintBonus > 0) {
+    if (state_.stageId == kEndlessStage && state_.sprintBonus > 0) {
         runAction(eng::Sequence::create(createPlayerEnter(false), LambdaCallFunc::create([this] {
                                             beginFightWaves();
-                                            wavesRunning = true;
+                                            state_.wavesRunning = true;
                                         }),
                                         LambdaCallFunc::create([this] { startSprint(); }),
-                                        eng::DelayTime::create(static_cast<float>(sprintBonus) * spurTimeScale),
+                                        eng::DelayTime::create(static_cast<float>(state_.sprintBonus) * state_.spurTimeScale),
                                         LambdaCallFunc::create([this] { endSprint(); })));
     } else {
         runAction(eng::Sequence::create(createPlayerEnter(true), LambdaCallFunc::create([this] {
-            wavesRunning = true;
+            state_.wavesRunning = true;
             beginFightWaves();
-            moveEnabled = true;
-            entryFinished = true;
+            state_.moveEnabled = true;
+            state_.entryFinished = true;
         })));
     }
 
@@ -349,9 +381,9 @@ void FightLayer::onEnter() {
 
     // The background event is not bound to the layer: a paused fight must still hear it.
     customListener_ = events.addCustomEventListener("APPLICATION_EVENT", [this](eng::EventCustom*) {
-        if (CppToLua::getInstance()->hasGuildLayer() || fightFinished) return;
+        if (CppToLua::getInstance()->hasGuildLayer() || state_.fightFinished) return;
         setGameSpeed(1.0f);
-        if (player_) stopSkill(player_->getPosition(), true);
+        if (player_) skills_->stopSkill(player_->getPosition(), true);
         onPause(true);
     });
 }
@@ -368,33 +400,33 @@ void FightLayer::onExit() {
 // The tick
 
 void FightLayer::update(float dt) {
-    fightTime += dt;
-    if (bossTimerOn) bossTime += dt;
+    state_.fightTime += dt;
+    if (state_.bossTimerOn) state_.bossTime += dt;
     updateBG(dt);
     updateFightWave(dt);
-    if (collisionPhase) updatePlayerCollision();
-    else updateEmneyCollision();
-    collisionPhase = !collisionPhase;
-    if (!fightWon) updateAwardCollision();
-    updateAwardEffect(dt);
-    updateGoldFall(dt);
-    if (sprinting) updateSpurHit(dt);
-    if (isForceFieldOn()) updateForceField(dt);
-    if (hasBlackHole()) updateBlackHole(dt);
-    updateShieldState(dt);
-    updateMP(dt);
-    // The black hole of skill 105 and the force field of skill 103 follow the craft with the skills.
+    if (state_.collisionPhase) collisions_->updatePlayerCollision();
+    else collisions_->updateEmneyCollision();
+    state_.collisionPhase = !state_.collisionPhase;
+    if (!state_.fightWon) awards_->updateAwardCollision();
+    awards_->updateAwardEffect(dt);
+    awards_->updateGoldFall(dt);
+    if (state_.sprinting) skills_->updateSpurHit(dt);
+    if (skills_->isForceFieldOn()) skills_->updateForceField(dt);
+    if (skills_->hasBlackHole()) skills_->updateBlackHole(dt);
+    collisions_->updateShieldState(dt);
+    skills_->updateMP(dt);
+    skills_->followCraft(dt);
     updateSoundEffect(dt);
-    updateParticleCollison(dt);
+    collisions_->updateParticleCollison(dt);
 }
 
 void FightLayer::updateSoundEffect(float dt) {
-    goldSoundCooldown = std::max(0.0f, goldSoundCooldown - dt);
-    pointSoundCooldown = std::max(0.0f, pointSoundCooldown - dt);
+    state_.goldSoundCooldown = std::max(0.0f, state_.goldSoundCooldown - dt);
+    state_.pointSoundCooldown = std::max(0.0f, state_.pointSoundCooldown - dt);
 }
 
 void FightLayer::playPointSound(float) {
-    if (pointSoundCooldown > 0) {
+    if (state_.pointSoundCooldown > 0) {
         playEffect("get_socre");
         return;
     }
@@ -403,7 +435,7 @@ void FightLayer::playPointSound(float) {
 }
 
 void FightLayer::playGoldSound(float) {
-    if (goldSoundCooldown > 0) {
+    if (state_.goldSoundCooldown > 0) {
         playEffect("get_gold_coin");
         return;
     }
@@ -414,12 +446,12 @@ void FightLayer::playGoldSound(float) {
 // Waves
 
 void FightLayer::createWavesInfo() {
-    if (stageId == kEndlessStage) {
+    if (state_.stageId == kEndlessStage) {
         pendingWaves_.clear();
         if (endless_) pendingWaves_[0] = endless_->takeNextWave();
         return;
     }
-    const rapidjson::Value& waves = TableManager::getInstance().getStageTableValue(stageId, "Waves");
+    const rapidjson::Value& waves = TableManager::getInstance().getStageTableValue(state_.stageId, "Waves");
     if (!waves.IsArray()) return;
     for (const rapidjson::Value& element : waves.GetArray()) {
         if (!element.IsArray()) continue;
@@ -435,7 +467,7 @@ skyjoust::FightWaveNode* FightLayer::createWaveNode(const skyjoust::FightWave&) 
 bool FightLayer::isWaveFinished(int, skyjoust::FightWaveNode* wave) const { return wave->getWaveFinished(); }
 
 void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
-    startedWaveCount += 1;
+    state_.startedWaveCount += 1;
     if (skyjoust::FightWaveNode* node = createWaveNode(wave)) {
         node->setWaveDelegate(this);
         addChild(node);
@@ -444,8 +476,8 @@ void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
     }
     pendingWaves_.erase(wave.id);
     wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_START);
-    if (startedWaveCount >= 1 && startedWaveCount <= 3)
-        scheduleOnce([this](float dt) { fightGuild(dt); }, guideDelay, "fightGuild" + std::to_string(startedWaveCount));
+    if (state_.startedWaveCount >= 1 && state_.startedWaveCount <= 3)
+        scheduleOnce([this](float dt) { hud_->fightGuild(dt); }, guideDelay, "fightGuild" + std::to_string(state_.startedWaveCount));
 }
 
 skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
@@ -467,11 +499,6 @@ void FightLayer::killAllEnemies() {
         if (!unit->isDying()) unit->onHit(static_cast<float>(unit->getHP()), -1, {0, 0}, 1, 0);
 }
 
-void FightLayer::resetTraceTarget(skyjoust::EnemySprite*) {
-    if (!playerCache_) return;
-    for (skyjoust::Bullet* bullet : playerCache_->getAllBullets())
-        if (bullet->getBulletType() == skyjoust::BULLET_TYPE_TRACE) bullet->setTraceTarget(nullptr);
-}
 
 void FightLayer::beginFightWaves() {
     std::vector<skyjoust::FightWave> starting;
@@ -486,7 +513,7 @@ void FightLayer::wavesStartDelay(int waveId, int startType) {
 }
 
 void FightLayer::updateFightWave(float dt) {
-    if (!wavesRunning) return;
+    if (!state_.wavesRunning) return;
     std::vector<skyjoust::FightWave> due;
     for (auto& [id, wave] : pendingWaves_) {
         if (!wave.counting) continue;
@@ -504,27 +531,27 @@ void FightLayer::updateFightWave(float dt) {
         activeWaves_.erase(id);
     }
 
-    if (fightWon || !activeWaves_.empty() || !pendingWaves_.empty() || !player_ || player_->lives <= 0) return;
-    if (stageId == kEndlessStage) {
+    if (state_.fightWon || !activeWaves_.empty() || !pendingWaves_.empty() || !player_ || player_->lives <= 0) return;
+    if (state_.stageId == kEndlessStage) {
         createWavesInfo();
         beginFightWaves();
         return;
     }
-    if (showShopGuide()) {
+    if (hud_->showShopGuide()) {
         onPause(false);  // the check repeats once the tutorial step is done
         return;
     }
-    fightWon = true;
+    state_.fightWon = true;
     float distance = winSize().height - player_->getPositionY() + player_->getContentSize().height + 200;
     PalyerPlane* player = player_;
     runAction(eng::Sequence::create(
         eng::DelayTime::create(2.0f), LambdaCallFunc::create([this, player] {
-            stopSkill(player->getPosition(), true);
-            controlsEnabled = false;
+            skills_->stopSkill(player->getPosition(), true);
+            state_.controlsEnabled = false;
             player->stopBullet(false);
         }),
         eng::DelayTime::create(2.0f), LambdaCallFunc::create([this, player] {
-            moveEnabled = false;
+            state_.moveEnabled = false;
             if (player->getDragon()) player->getDragon()->getAnimation()->play("chuchang");
         }),
         eng::TargetedAction::create(player, eng::MoveBy::create(distance / 800, {0, distance})),
@@ -540,48 +567,48 @@ void FightLayer::handToScripts(const eng::ValueMap& record) {
 
 eng::FiniteTimeAction* FightLayer::createFightWin() {
     return LambdaCallFunc::create([this] {
-        fightFinished = true;
+        state_.fightFinished = true;
         eng::ValueMap record;
-        record["stage"] = stageId;
+        record["stage"] = state_.stageId;
         record["result"] = 1;
-        record["point"] = pointCount;
+        record["point"] = state_.pointCount;
         endFight();
         CppToLua* scripts = CppToLua::getInstance();
         bool noLifeLost = player_ && player_->lives == player_->maxLives;
-        if (noLifeLost) scripts->statisticsAchieve(5, stageId, 1);
-        scripts->setItemCount(4, scripts->getItemCount(4) + goldCount);
+        if (noLifeLost) scripts->statisticsAchieve(5, state_.stageId, 1);
+        scripts->setItemCount(4, scripts->getItemCount(4) + state_.goldCount);
 
         // No enemy spawned counts as every enemy killed.
-        int killPercent = spawnedCount > 0 ? killCount * 100 / spawnedCount : 100;
+        int killPercent = state_.spawnedCount > 0 ? state_.killCount * 100 / state_.spawnedCount : 100;
         auto met = [&](const rapidjson::Value& condition) {
             if (!condition.IsArray() || condition.Size() < 1) return 0;
             int type = toInt(condition[0]);
             float threshold = condition.Size() >= 2 ? jsoncell::toFloat(condition[1]) : -1.0f;
             switch (type) {
-                case 2: return fightTime <= threshold ? 1 : 0;
-                case 3: return bossTime <= threshold ? 1 : 0;
+                case 2: return state_.fightTime <= threshold ? 1 : 0;
+                case 3: return state_.bossTime <= threshold ? 1 : 0;
                 case 4: return static_cast<float>(killPercent) > threshold ? 1 : 0;
                 case 5: return noLifeLost ? 1 : 0;
-                case 6: return starFlagA ? 1 : 0;
-                case 7: return starFlagB ? 1 : 0;
-                case 8: return starFlagC ? 1 : 0;
+                case 6: return state_.starFlagA ? 1 : 0;
+                case 7: return state_.starFlagB ? 1 : 0;
+                case 8: return state_.starFlagC ? 1 : 0;
                 case 9: return killPercent == 100 ? 1 : 0;
                 default: return 0;
             }
         };
-        const rapidjson::Value& stars = TableManager::getInstance().getPassInfoValue(stageId, "three_star");
+        const rapidjson::Value& stars = TableManager::getInstance().getPassInfoValue(state_.stageId, "three_star");
         int star2 = 0, star3 = 0;
         if (stars.IsArray() && stars.Size() >= 2) {
             star2 = met(stars[1]);
             star3 = stars.Size() >= 3 ? met(stars[2]) : 0;
         }
-        if (killCount == spawnedCount) scripts->statisticsAchieve(35, 1, 1);
+        if (state_.killCount == state_.spawnedCount) scripts->statisticsAchieve(35, 1, 1);
         record["star2"] = star2;
         record["star3"] = star3;
-        record["gold"] = goldCount;
-        record["point"] = pointCount;
+        record["gold"] = state_.goldCount;
+        record["point"] = state_.pointCount;
         int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
-        record["pointAdd"] = grow + pointAddBonus;
+        record["pointAdd"] = grow + state_.pointAddBonus;
         handToScripts(record);
         int step = scripts->getGuildStep();
         if (step >= 701 && step <= 799 && scripts->getStageOpen(1) != 0) {
@@ -593,20 +620,20 @@ eng::FiniteTimeAction* FightLayer::createFightWin() {
 
 eng::FiniteTimeAction* FightLayer::createFightEnd() {
     eng::ValueMap record;
-    record["stage"] = stageId;
-    record["kill"] = killCount;
-    record["gold"] = goldCount;
+    record["stage"] = state_.stageId;
+    record["kill"] = state_.killCount;
+    record["gold"] = state_.goldCount;
     int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
-    record["pointAdd"] = grow + pointAddBonus;
-    record["point"] = pointCount;
+    record["pointAdd"] = grow + state_.pointAddBonus;
+    record["point"] = state_.pointCount;
     endFight();
     std::vector<eng::FiniteTimeAction*> steps{LambdaCallFunc::create([this, record] {
-        fightFinished = true;
+        state_.fightFinished = true;
         if (touchListener_) touchListener_->setEnabled(false);
-        if (stageId == kEndlessStage) refreshPointInfo();
+        if (state_.stageId == kEndlessStage) hud_->refreshPointInfo();
         handToScripts(record);
     })};
-    if (stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount()) {
+    if (state_.stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount()) {
         // The endless-count switch of the tutorial lives with the HUD; it starts on.
         steps.push_back(eng::DelayTime::create(5.0f));
         steps.push_back(LambdaCallFunc::create([] { CppToLua::getInstance()->showBuyDragonGuide(false, false, [](bool) {}); }));
@@ -622,6 +649,7 @@ void FightLayer::setGameSpeed(float scale) { eng::Director::getInstance().getSch
 
 void FightLayer::pauseFightObjects() {
     for (auto& [id, wave] : activeWaves_) wave->onPause();
+    awards_->pauseAwards();
     if (enemyCache_)
         for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
@@ -633,27 +661,28 @@ void FightLayer::onPause(bool showMenu) {
     for (eng::Node* child : deadEnemyNode_->getChildren()) child->pause();
     for (eng::Node* child : explosionNode_->getChildren()) child->pause();
     if (player_) player_->onPause();
-    // Pick-ups pause with the drops when they land.
+    awards_->pauseAwards();
     if (enemyCache_)
         for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
-    controlsEnabled = false;
+    state_.controlsEnabled = false;
     // Last: scripts may answer from inside the call (headless, they do) and resume a complete pause.
-    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, stageId, nullptr);
+    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, state_.stageId, nullptr);
 }
 
 void FightLayer::onResume() {
-    if (sprinting) setGameSpeed(spurTimeScale);
+    if (state_.sprinting) setGameSpeed(state_.spurTimeScale);
     for (auto& [id, wave] : activeWaves_) wave->onResume();
     resume();
     for (eng::Node* child : deadEnemyNode_->getChildren()) child->resume();
     for (eng::Node* child : explosionNode_->getChildren()) child->resume();
     if (player_) player_->onResume();
+    awards_->resumeAwards();
     if (enemyCache_)
         for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
     if (bossWarning_) bossWarning_->resume();
-    controlsEnabled = true;
-    fingerCount = 0;
+    state_.controlsEnabled = true;
+    state_.fingerCount = 0;
 }
 
 void FightLayer::continueFight(int choice) {
@@ -664,7 +693,7 @@ void FightLayer::continueFight(int choice) {
             break;
         case 1:
             onResume();
-            createPalyerRelive();
+            collisions_->createPalyerRelive();
             break;
         case -1: onResume(); break;
         default: break;
@@ -679,6 +708,7 @@ void FightLayer::createPauseEffect(float seconds, eng::Node* node, bool trick) {
         for (auto& [id, wave] : activeWaves_) wave->onResume();
         if (trick)
             for (auto& [id, wave] : activeWaves_) wave->onTrick();
+        awards_->resumeAwards();
         if (enemyCache_)
             for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
         if (bossWarning_) bossWarning_->resume();
@@ -697,14 +727,14 @@ void FightLayer::createBossAppr() {
         LambdaCallFunc::create([this] {
             if (bossWarning_) bossWarning_->getAnimation()->playWithIndex(0, 0);
             if (player_) player_->stopBullet(false);
-            controlsEnabled = false;
+            state_.controlsEnabled = false;
             playMusic("audio_boss_bgm");
         }),
         eng::DelayTime::create(3.0f), eng::Hide::create(), eng::DelayTime::create(2.0f),
         LambdaCallFunc::create([this, holder] {
-            if (!sprinting && player_) player_->startBullet();
-            controlsEnabled = true;
-            bossTimerOn = true;
+            if (!state_.sprinting && player_) player_->startBullet();
+            state_.controlsEnabled = true;
+            state_.bossTimerOn = true;
             holder->removeFromParent();
             bossWarning_ = nullptr;
             if (player_ && player_->shieldCount < 10) {
@@ -717,9 +747,9 @@ void FightLayer::createBossAppr() {
 // The endless sprint
 
 void FightLayer::startSprint() {
-    setGameSpeed(spurTimeScale);
-    sprinting = true;
-    controlsEnabled = false;
+    setGameSpeed(state_.spurTimeScale);
+    state_.sprinting = true;
+    state_.controlsEnabled = false;
     if (!player_) return;
     player_->gunsHeld = true;
     eng::Size size = winSize();
@@ -734,10 +764,10 @@ void FightLayer::startSprint() {
 
 void FightLayer::endSprint() {
     setGameSpeed(1.0f);
-    moveEnabled = true;
-    sprinting = false;
-    entryFinished = true;
-    controlsEnabled = true;
+    state_.moveEnabled = true;
+    state_.sprinting = false;
+    state_.entryFinished = true;
+    state_.controlsEnabled = true;
     if (player_) {
         player_->gunsHeld = false;
         if (!bossWarning_) player_->startBullet();

@@ -7,6 +7,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
+#include "src/battle/FightState.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveDelegate.h"
 
@@ -18,15 +19,26 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
-namespace skyjoust { class BulletShowInfoLib; class BulletTextureCache; class EndlessInfo; class FightWaveNode; class TraceTarget; }
+namespace skyjoust {
+class BulletShowInfoLib;
+class BulletTextureCache;
+class EndlessInfo;
+class FightAwards;
+class FightCollisions;
+class FightHud;
+class FightSkills;
+class FightWaveNode;
+class TraceTarget;
+}  // namespace skyjoust
 class PalyerPlane;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
 // waves, the bullet caches and the effects, and runs one tick per frame in a fixed order. A fight ends with
 // a win or a loss record handed to the scripts. Stage 100 is endless mode.
 //
-// The passes of collisions, skills, pick-ups and the HUD are the virtual steps of the tick below; their
-// subsystems fill them in. Until they do, those steps do nothing and the tick keeps its order.
+// The frame loop, the waves, the entry, pausing and the result records live here; collisions, skills,
+// pick-ups and the HUD are concerns of their own (FightCollisions, FightSkills, FightAwards, FightHud) that
+// share the fight's record (FightState). update() calls them in the frame's order.
 class FightLayer : public eng::Layer, public skyjoust::WaveDelegate {
 public:
     static constexpr int kTag = 1;
@@ -51,7 +63,7 @@ public:
     void endFight();
     void createPauseEffect(float seconds, eng::Node* node, bool trick);
     void createBossAppr() override;
-    void addMonster() { spawnedCount += 1; }
+    void addMonster() { state_.spawnedCount += 1; }
 
     // Wave progression.
     void wavesStartDelay(int waveId, int startType);
@@ -94,59 +106,45 @@ public:
     // The endless generator; null outside endless mode.
     skyjoust::EndlessInfo* getEndlessInfo() override { return endless_.get(); }
 
-    // WaveDelegate: what the waves ask of the fight. Drops, skills and hits on the craft arrive with
-    // their subsystems.
-    int getStageId() override { return stageId; }
+    // WaveDelegate: what the waves ask of the fight. What belongs to collisions, skills and pick-ups goes on
+    // to the concern that owns it.
+    int getStageId() override { return state_.stageId; }
     bool isPlayerDown() override;
     eng::Vec2 getPlayerAimPoint() override;
     eng::Rect getPlayerCollisionRect() override;
-    void setControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
+    bool isAttackUp() override;
+    void hitPalyerPlane() override;
+    void setControlsEnabled(bool enabled) override { state_.controlsEnabled = enabled; }
     void stopPlayerBullet() override;
     void startPlayerBullet() override;
     void addMonster(skyjoust::EnemySprite*) override { addMonster(); }
-    void addKillMonster(skyjoust::EnemySprite*) override { killCount += 1; }
-    // An enemy is going: every homing player bullet forgets its target and takes a living one next tick.
+    void addKillMonster(skyjoust::EnemySprite* unit) override;
     void resetTraceTarget(skyjoust::EnemySprite* enemy) override;
-    void setBossTimerOn(bool on) override { bossTimerOn = on; }
-    bool isSprinting() override { return sprinting; }
+    void createDropAnimation(int dropID, int gold, skyjoust::EnemySprite* unit) override;
+    void setBossTimerOn(bool on) override { state_.bossTimerOn = on; }
+    void setTrickAllowed(bool allowed) override;
+    bool isSprinting() override { return state_.sprinting; }
+    void onBlast(const eng::Vec2& position) override;
+    void onSnowBullet() override;
+    void skillBulletGold(int range, float delayScale, int asGold) override;
     void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
+    void addHarmfulParticle(eng::Node* particle) override;
+    void removeHarmfulParticle(eng::Node* particle) override;
+    eng::FiniteTimeAction* createGoldDrop(int amount, int radius, const eng::Vec2& centre) override;
+    void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) override;
     void statisticsAchieve(int kind, int id, int count) override;
     // The first living enemy of the active waves (by wave id, plane id, unit index); null when none lives.
     virtual skyjoust::TraceTarget* firstLivingEnemy() const;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 
-    int stageId = 0;
-    int startedWaveCount = 0;
-    int spawnedCount = 0;
-    int killCount = 0;
-    int goldCount = 0;
-    int pointCount = 0;
-    float fightTime = 0;
-    float bossTime = 0;
-    bool bossTimerOn = false;
-    bool wavesRunning = false;
-    bool fightWon = false;
-    bool fightFinished = false;
-    bool moveEnabled = true;
-    bool entryFinished = false;
-    bool controlsEnabled = true;
-    bool sprinting = false;
-    float spurTimeScale = 0;
-    float goldFactor = 1.0f;
-    int sprintBonus = 0;
-    int pointAddBonus = 0;
-    int startBonusC = 0;
-    int startBonusD = 0;
-    bool autoShield = true;
-    bool collisionPhase = false;
-    bool starFlagA = true;
-    bool starFlagB = false;
-    bool starFlagC = true;
-    float bgOffset = 0;
-    float goldSoundCooldown = 0;
-    float pointSoundCooldown = 0;
-    int fingerCount = 0;
+    // The fight's shared record and its concerns.
+    skyjoust::FightState& getState() { return state_; }
+    const skyjoust::FightState& getState() const { return state_; }
+    skyjoust::FightCollisions& getCollisions() { return *collisions_; }
+    skyjoust::FightSkills& getSkills() { return *skills_; }
+    skyjoust::FightAwards& getAwards() { return *awards_; }
+    skyjoust::FightHud& getHud() { return *hud_; }
 
 protected:
     FightLayer();
@@ -157,34 +155,15 @@ protected:
     virtual bool isWaveFinished(int waveId, skyjoust::FightWaveNode* wave) const;
     // Every living enemy of the active waves is hit with its own remaining health from the player's side.
     void killAllEnemies();
-
-    // Steps of the tick that belong to collisions, pick-ups, skills and the HUD.
-    virtual void updatePlayerCollision() {}
-    virtual void updateEmneyCollision() {}
-    virtual void updateAwardCollision() {}
-    virtual void updateAwardEffect(float) {}
-    virtual void updateGoldFall(float) {}
-    virtual void updateSpurHit(float) {}
-    virtual void updateForceField(float) {}
-    virtual void updateBlackHole(float) {}
-    virtual void updateShieldState(float) {}
-    virtual void updateMP(float) {}
+    // The gold-sound and point-sound cooldowns count down to 0.
     virtual void updateSoundEffect(float dt);
-    virtual void updateParticleCollison(float) {}
-    virtual bool isForceFieldOn() const { return false; }
-    virtual bool hasBlackHole() const { return false; }
-    // Ends a running skill at a point (the skill ends where the finger touches).
-    virtual void stopSkill(const eng::Vec2&, bool) {}
-    virtual void beginSkill() {}
-    virtual void onShield() {}
-    virtual void createUI() {}
-    // The tutorial check after one of the first three waves started.
-    virtual void fightGuild(float) {}
-    virtual void refreshPointInfo() {}
-    // The revival after the scripts' offer was taken.
-    virtual void createPalyerRelive() {}
-    // Tutorial step 701 over the HUD's shop button; true when the scripts opened it.
-    virtual bool showShopGuide() { return false; }
+
+    skyjoust::FightState state_;
+    // Built with the fight; a variant fight may replace one before init.
+    std::unique_ptr<skyjoust::FightCollisions> collisions_;
+    std::unique_ptr<skyjoust::FightSkills> skills_;
+    std::unique_ptr<skyjoust::FightAwards> awards_;
+    std::unique_ptr<skyjoust::FightHud> hud_;
 
 private:
     void loadResource();

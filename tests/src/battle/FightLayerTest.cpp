@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,11 +10,54 @@
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/barrage/TraceTarget.h"
+#include "src/battle/FightAwards.h"
+#include "src/battle/FightCollisions.h"
+#include "src/battle/FightHud.h"
+#include "src/battle/FightSkills.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/FightWaveNode.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 namespace {
+
+using Steps = std::vector<std::string>;
+
+// The concerns of a recording fight write the steps of the tick they are asked for.
+struct RecordingCollisions : skyjoust::FightCollisions {
+    RecordingCollisions(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+        : FightCollisions(fight, state), steps(steps) {}
+    void updatePlayerCollision() override { steps.push_back("playerCollision"); }
+    void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
+    void updateShieldState(float) override { steps.push_back("shield"); }
+    void updateParticleCollison(float) override { steps.push_back("particles"); }
+    Steps& steps;
+};
+
+struct RecordingSkills : skyjoust::FightSkills {
+    RecordingSkills(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+        : FightSkills(fight, state), steps(steps) {}
+    void updateSpurHit(float) override { steps.push_back("spurHit"); }
+    void updateMP(float) override { steps.push_back("mp"); }
+    void followCraft(float) override { steps.push_back("follow"); }
+    Steps& steps;
+};
+
+struct RecordingAwards : skyjoust::FightAwards {
+    RecordingAwards(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+        : FightAwards(fight, state), steps(steps) {}
+    void updateAwardCollision() override { steps.push_back("awardCollision"); }
+    void updateAwardEffect(float) override { steps.push_back("awardEffect"); }
+    void updateGoldFall(float) override { steps.push_back("goldFall"); }
+    Steps& steps;
+};
+
+// Notes the fight time of each tutorial check.
+struct RecordingHud : skyjoust::FightHud {
+    RecordingHud(FightLayer& fight, skyjoust::FightState& state, std::vector<float>& guides)
+        : FightHud(fight, state), guides(guides) {}
+    void fightGuild(float) override { guides.push_back(state_.fightTime); }
+    std::vector<float>& guides;
+};
 
 // Records the steps of the tick in the order they run. Its waves finish only when the test says so
 // (unless controlWaves is off), and the test may name the first living enemy.
@@ -27,7 +71,7 @@ public:
     }
     void updateBG(float dt) override { steps.push_back("bg"); FightLayer::updateBG(dt); }
     void updateFightWave(float dt) override { steps.push_back("waves"); FightLayer::updateFightWave(dt); }
-    std::vector<std::string> steps;
+    Steps steps;
     std::vector<float> guides;  // fightTime of each tutorial check
     std::vector<std::string> started;  // wave files, in order of starting
     std::set<int> finished;
@@ -37,6 +81,12 @@ public:
     skyjoust::TraceTarget* firstLivingEnemy() const override { return enemy ? enemy : FightLayer::firstLivingEnemy(); }
 
 protected:
+    RecordingFight() {
+        collisions_ = std::make_unique<RecordingCollisions>(*this, state_, steps);
+        skills_ = std::make_unique<RecordingSkills>(*this, state_, steps);
+        awards_ = std::make_unique<RecordingAwards>(*this, state_, steps);
+        hud_ = std::make_unique<RecordingHud>(*this, state_, guides);
+    }
     skyjoust::FightWaveNode* createWaveNode(const skyjoust::FightWave& wave) override {
         started.push_back(wave.name);
         return FightLayer::createWaveNode(wave);
@@ -44,17 +94,7 @@ protected:
     bool isWaveFinished(int id, skyjoust::FightWaveNode* wave) const override {
         return controlWaves ? finished.count(id) > 0 : FightLayer::isWaveFinished(id, wave);
     }
-    void fightGuild(float) override { guides.push_back(fightTime); }
-    void updatePlayerCollision() override { steps.push_back("playerCollision"); }
-    void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
-    void updateAwardCollision() override { steps.push_back("awardCollision"); }
-    void updateAwardEffect(float) override { steps.push_back("awardEffect"); }
-    void updateGoldFall(float) override { steps.push_back("goldFall"); }
-    void updateSpurHit(float) override { steps.push_back("spurHit"); }
-    void updateShieldState(float) override { steps.push_back("shield"); }
-    void updateMP(float) override { steps.push_back("mp"); }
     void updateSoundEffect(float dt) override { steps.push_back("sound"); FightLayer::updateSoundEffect(dt); }
-    void updateParticleCollison(float) override { steps.push_back("particles"); }
 };
 
 class FightLayerTest : public FightTest {
@@ -78,7 +118,7 @@ TEST_F(FightLayerTest, SceneHoldsTheFightAsChildTagOne) {
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(fight->getTag(), 1);
     EXPECT_EQ(fight->getName(), "FightLayer");
-    EXPECT_EQ(fight->stageId, 1);
+    EXPECT_EQ(fight->getState().stageId, 1);
     ASSERT_NE(fight->getPlayer(), nullptr);
     EXPECT_EQ(fight->getPlayer()->getLocalZOrder(), 500);
     EXPECT_EQ(fight->getEnemyBulletCache()->getLocalZOrder(), 800);
@@ -87,8 +127,8 @@ TEST_F(FightLayerTest, SceneHoldsTheFightAsChildTagOne) {
     EXPECT_EQ(fight->getDeadEnemyNode()->getLocalZOrder(), 200);
     EXPECT_EQ(fight->getExplosionNode()->getLocalZOrder(), 300);
     // Entering: the craft is held below the screen and the finger does not move it yet.
-    EXPECT_FALSE(fight->moveEnabled);
-    EXPECT_FALSE(fight->wavesRunning);
+    EXPECT_FALSE(fight->getState().moveEnabled);
+    EXPECT_FALSE(fight->getState().wavesRunning);
 }
 
 TEST_F(FightLayerTest, StageWaveListSkipsElementsThatAreNotArrays) {
@@ -113,7 +153,7 @@ TEST_F(FightLayerTest, GoldFactorFollowsTheScriptsStageGold) {
         lua("goldDes = " + std::to_string(c.goldDes));
         FightLayer* fight = FightLayer::create(c.stage);
         ASSERT_NE(fight, nullptr);
-        EXPECT_FLOAT_EQ(fight->goldFactor, c.factor) << c.goldDes << " stage " << c.stage;
+        EXPECT_FLOAT_EQ(fight->getState().goldFactor, c.factor) << c.goldDes << " stage " << c.stage;
     }
 }
 
@@ -126,10 +166,10 @@ TEST_F(FightLayerTest, EndlessRankItemSetsBonusesAndIsUsedUp) {
         lua("items[5] = " + std::to_string(c.item));
         FightLayer* fight = FightLayer::create(100);
         ASSERT_NE(fight, nullptr);
-        EXPECT_EQ(fight->sprintBonus, c.sprint) << c.item;
-        EXPECT_EQ(fight->pointAddBonus, c.pointAdd) << c.item;
-        EXPECT_EQ(fight->startBonusC, c.bonusC) << c.item;
-        EXPECT_EQ(fight->startBonusD, c.bonusD) << c.item;
+        EXPECT_EQ(fight->getState().sprintBonus, c.sprint) << c.item;
+        EXPECT_EQ(fight->getState().pointAddBonus, c.pointAdd) << c.item;
+        EXPECT_EQ(fight->getState().startBonusC, c.bonusC) << c.item;
+        EXPECT_EQ(fight->getState().startBonusD, c.bonusD) << c.item;
         EXPECT_EQ(luaInt("items[5]"), 0);
     }
 }
@@ -140,21 +180,21 @@ TEST_F(FightLayerTest, TickRunsItsStepsInOrderAndAlternatesCollisionPasses) {
     fight->steps.clear();
     frames(2);
     std::vector<std::string> one{"bg", "waves", "", "awardCollision", "awardEffect", "goldFall",
-                                 "shield", "mp", "sound", "particles"};
+                                 "shield", "mp", "follow", "sound", "particles"};
     std::vector<std::string> expected;
     for (const char* pass : {"enemyCollision", "playerCollision"}) {
         for (const std::string& step : one) expected.push_back(step.empty() ? pass : step);
     }
     EXPECT_EQ(fight->steps, expected);
-    EXPECT_NEAR(fight->fightTime, 2.0f / 60, 1e-6);
-    EXPECT_FALSE(fight->collisionPhase);
+    EXPECT_NEAR(fight->getState().fightTime, 2.0f / 60, 1e-6);
+    EXPECT_FALSE(fight->getState().collisionPhase);
 }
 
 TEST_F(FightLayerTest, WonFightStopsCollectingPickUps) {
     RecordingFight* fight = RecordingFight::make(1);
     scene->addChild(fight);
-    fight->fightWon = true;
-    fight->sprinting = true;
+    fight->getState().fightWon = true;
+    fight->getState().sprinting = true;
     fight->steps.clear();
     frames(1);
     EXPECT_EQ(std::count(fight->steps.begin(), fight->steps.end(), "awardCollision"), 0);
@@ -164,10 +204,10 @@ TEST_F(FightLayerTest, WonFightStopsCollectingPickUps) {
 TEST_F(FightLayerTest, WavesStartByTypeAfterTheirDelays) {
     RecordingFight* fight = RecordingFight::make(1);
     scene->addChild(fight);
-    fight->wavesRunning = true;
+    fight->getState().wavesRunning = true;
     fight->beginFightWaves();
     EXPECT_EQ(fight->started, std::vector<std::string>{"first"});
-    EXPECT_EQ(fight->startedWaveCount, 1);
+    EXPECT_EQ(fight->getState().startedWaveCount, 1);
     // Wave 3 waits 1 s from the start of wave 1; wave 2 waits for wave 1 to end.
     fight->updateFightWave(0.5f);
     EXPECT_EQ(fight->started.size(), 1u);
@@ -181,13 +221,13 @@ TEST_F(FightLayerTest, WavesStartByTypeAfterTheirDelays) {
     EXPECT_TRUE(fight->getPendingWaves().at(2).counting);
     fight->updateFightWave(0.5f);
     EXPECT_EQ(fight->started.back(), "after_end");
-    EXPECT_EQ(fight->startedWaveCount, 3);
-    EXPECT_FALSE(fight->fightWon);
+    EXPECT_EQ(fight->getState().startedWaveCount, 3);
+    EXPECT_FALSE(fight->getState().fightWon);
 
     fight->finished.insert({2, 3});
     fight->updateFightWave(0.1f);
     EXPECT_TRUE(fight->getActiveWaves().empty());
-    EXPECT_TRUE(fight->fightWon);
+    EXPECT_TRUE(fight->getState().fightWon);
 }
 
 TEST_F(FightLayerTest, StageWithoutWavesGoesStraightToTheWin) {
@@ -195,17 +235,17 @@ TEST_F(FightLayerTest, StageWithoutWavesGoesStraightToTheWin) {
     ASSERT_NE(fight, nullptr);
     EXPECT_TRUE(fight->getPendingWaves().empty());
     frames(61);  // the entry, then the first tick of the waves
-    EXPECT_TRUE(fight->wavesRunning);
-    EXPECT_TRUE(fight->fightWon);
+    EXPECT_TRUE(fight->getState().wavesRunning);
+    EXPECT_TRUE(fight->getState().fightWon);
 }
 
 TEST_F(FightLayerTest, WinRecordHoldsStarsGoldAndGrowPoints) {
     FightLayer* fight = enterFight(1);
     ASSERT_NE(fight, nullptr);
-    fight->goldCount = 25;
-    fight->pointCount = 340;
+    fight->getState().goldCount = 25;
+    fight->getState().pointCount = 340;
     frames(60 * 10);
-    ASSERT_TRUE(fight->fightFinished);
+    ASSERT_TRUE(fight->getState().fightFinished);
     const eng::ValueMap& record = fight->getResultRecord();
     EXPECT_EQ(record.at("stage").asInt(), 1);
     EXPECT_EQ(record.at("result").asInt(), 1);
@@ -228,7 +268,7 @@ TEST_F(FightLayerTest, StarConditionsReadOnlyElementsOneAndTwo) {
     ASSERT_NE(fight, nullptr);
     fight->getPlayer()->lives -= 1;
     frames(60 * 10);
-    ASSERT_TRUE(fight->fightFinished);
+    ASSERT_TRUE(fight->getState().fightFinished);
     EXPECT_EQ(fight->getResultRecord().at("star2").asInt(), 0);
     EXPECT_EQ(fight->getResultRecord().at("star3").asInt(), 0);
 }
@@ -236,12 +276,12 @@ TEST_F(FightLayerTest, StarConditionsReadOnlyElementsOneAndTwo) {
 TEST_F(FightLayerTest, LossRecordAfterTheScriptsEndTheFight) {
     RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
-    fight->killCount = 4;
-    fight->goldCount = 9;
+    fight->getState().killCount = 4;
+    fight->getState().goldCount = 9;
     fight->onPause(true);
     CppToLua::continueFight(fight, 0);
     frames(1);
-    ASSERT_TRUE(fight->fightFinished);
+    ASSERT_TRUE(fight->getState().fightFinished);
     const eng::ValueMap& record = fight->getResultRecord();
     EXPECT_EQ(record.at("stage").asInt(), 1);
     EXPECT_EQ(record.at("kill").asInt(), 4);
@@ -263,7 +303,7 @@ TEST_F(FightLayerTest, ContinueFightIgnoresOtherHandlesAndChoices) {
     EXPECT_TRUE(fight->isPaused());
     CppToLua::continueFight(fight, -1);
     EXPECT_FALSE(fight->isPaused());
-    EXPECT_TRUE(fight->controlsEnabled);
+    EXPECT_TRUE(fight->getState().controlsEnabled);
 }
 
 TEST_F(FightLayerTest, AMenuThatAnswersAtOnceLeavesTheFightRunning) {
@@ -275,7 +315,7 @@ TEST_F(FightLayerTest, AMenuThatAnswersAtOnceLeavesTheFightRunning) {
     fight->onPause(true);
     EXPECT_EQ(luaInt("menus"), 1);
     EXPECT_FALSE(fight->isPaused());
-    EXPECT_TRUE(fight->controlsEnabled);
+    EXPECT_TRUE(fight->getState().controlsEnabled);
 }
 
 TEST_F(FightLayerTest, PausePathsResetTheGameSpeedAndOpenTheMenu) {
@@ -289,13 +329,13 @@ TEST_F(FightLayerTest, PausePathsResetTheGameSpeedAndOpenTheMenu) {
         else director().getEventDispatcher().dispatchCustomEvent("APPLICATION_EVENT");
         EXPECT_FLOAT_EQ(timeScale(), 1.0f) << path;
         EXPECT_TRUE(fight->isPaused()) << path;
-        EXPECT_FALSE(fight->controlsEnabled) << path;
+        EXPECT_FALSE(fight->getState().controlsEnabled) << path;
         EXPECT_EQ(luaInt("menus"), menus + 1) << path;
         EXPECT_EQ(luaInt("fightHandle == nil and 0 or 1"), 1);
         // The scripts resume through continueFight with the handle they were given.
         CppToLua::continueFight(fight, -1);
         EXPECT_FALSE(fight->isPaused()) << path;
-        EXPECT_EQ(fight->fingerCount, 0);
+        EXPECT_EQ(fight->getState().fingerCount, 0);
     }
 }
 
@@ -308,7 +348,7 @@ TEST_F(FightLayerTest, NoPauseWhileATutorialShowsOrAfterTheRecord) {
     lua("guide = false");
     director().getEventDispatcher().handleKey(eng::KeyCode::BACK, true);  // a press does nothing
     EXPECT_FALSE(fight->isPaused());
-    fight->fightFinished = true;
+    fight->getState().fightFinished = true;
     director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
     director().getEventDispatcher().dispatchCustomEvent("APPLICATION_EVENT");
     EXPECT_FALSE(fight->isPaused());
@@ -321,15 +361,15 @@ TEST_F(FightLayerTest, BossWarningHoldsTheGunsThenStartsTheBossTimer) {
     frames(70);
     fight->createBossAppr();
     frames(1);
-    EXPECT_FALSE(fight->controlsEnabled);
+    EXPECT_FALSE(fight->getState().controlsEnabled);
     frames(60 * 5);
-    EXPECT_TRUE(fight->bossTimerOn);
+    EXPECT_TRUE(fight->getState().bossTimerOn);
     // Fewer than 10 shields: the fight pauses for the scripts' consumable tip.
     EXPECT_TRUE(fight->isPaused());
     EXPECT_EQ(luaInt("tips"), 1);
     CppToLua::continueFight(fight, -1);
     frames(30);
-    EXPECT_NEAR(fight->bossTime, 30.0f / 60, 1e-4);
+    EXPECT_NEAR(fight->getState().bossTime, 30.0f / 60, 1e-4);
 }
 
 TEST_F(FightLayerTest, BossWarningWithTenShieldsDoesNotPause) {
@@ -338,7 +378,7 @@ TEST_F(FightLayerTest, BossWarningWithTenShieldsDoesNotPause) {
     ASSERT_NE(fight, nullptr);
     fight->createBossAppr();
     frames(60 * 5 + 2);
-    EXPECT_TRUE(fight->bossTimerOn);
+    EXPECT_TRUE(fight->getState().bossTimerOn);
     EXPECT_FALSE(fight->isPaused());
     EXPECT_EQ(luaInt("tips"), 0);
 }
@@ -350,7 +390,7 @@ TEST_F(FightLayerTest, BackgroundScrollsThroughARepeatingTexture) {
     EXPECT_EQ(fight->getBackground()->getLocalZOrder(), -100);
     // bg_move_speed 100: 10.5 s scroll 1050 pixels, 26 into the second period, keeping the sign.
     fight->updateBG(10.5f);
-    EXPECT_FLOAT_EQ(fight->bgOffset, -1050.0f);
+    EXPECT_FLOAT_EQ(fight->getState().bgOffset, -1050.0f);
     eng::Rect rect = fight->getBackground()->getTextureRect();
     EXPECT_FLOAT_EQ(rect.origin.y, -26.0f);
     EXPECT_FLOAT_EQ(rect.size.width, director().getWinSize().width);
@@ -360,11 +400,11 @@ TEST_F(FightLayerTest, BackgroundScrollsThroughARepeatingTexture) {
 TEST_F(FightLayerTest, SoundCooldownsStopAtZero) {
     FightLayer* fight = enterFight(1);
     ASSERT_NE(fight, nullptr);
-    fight->goldSoundCooldown = 0.02f;
-    fight->pointSoundCooldown = 1.0f;
+    fight->getState().goldSoundCooldown = 0.02f;
+    fight->getState().pointSoundCooldown = 1.0f;
     frames(3);
-    EXPECT_FLOAT_EQ(fight->goldSoundCooldown, 0.0f);
-    EXPECT_NEAR(fight->pointSoundCooldown, 1.0f - 3.0f / 60, 1e-5);
+    EXPECT_FLOAT_EQ(fight->getState().goldSoundCooldown, 0.0f);
+    EXPECT_NEAR(fight->getState().pointSoundCooldown, 1.0f - 3.0f / 60, 1e-5);
 }
 
 TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
@@ -372,19 +412,19 @@ TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
     FightLayer* fight = enterFight(100);
     ASSERT_NE(fight, nullptr);
     frames(61);  // the entry, then the sprint begins
-    EXPECT_TRUE(fight->sprinting);
+    EXPECT_TRUE(fight->getState().sprinting);
     EXPECT_FLOAT_EQ(timeScale(), 2.5f);
     EXPECT_TRUE(fight->getPlayer()->gunsHeld);
-    EXPECT_FALSE(fight->controlsEnabled);
+    EXPECT_FALSE(fight->getState().controlsEnabled);
     // Pausing drops to normal speed; resuming restores the sprint's.
     director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     CppToLua::continueFight(fight, -1);
     EXPECT_FLOAT_EQ(timeScale(), 2.5f);
     frames(121);  // 2 s of real time
-    EXPECT_FALSE(fight->sprinting);
+    EXPECT_FALSE(fight->getState().sprinting);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
-    EXPECT_TRUE(fight->moveEnabled);
+    EXPECT_TRUE(fight->getState().moveEnabled);
     EXPECT_FALSE(fight->getPlayer()->gunsHeld);
 }
 
@@ -394,12 +434,12 @@ TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
     ASSERT_NE(fight->getEndlessInfo(), nullptr);
     EXPECT_TRUE(fight->getPendingWaves().empty());
     frames(60);
-    EXPECT_FALSE(fight->sprinting);
-    EXPECT_EQ(fight->startedWaveCount, 0);
+    EXPECT_FALSE(fight->getState().sprinting);
+    EXPECT_EQ(fight->getState().startedWaveCount, 0);
     frames(1);
-    EXPECT_EQ(fight->startedWaveCount, 1);
+    EXPECT_EQ(fight->getState().startedWaveCount, 1);
     EXPECT_EQ(fight->getActiveWaves().count(0), 1u);
-    EXPECT_FLOAT_EQ(fight->goldFactor, 0.018f);
+    EXPECT_FLOAT_EQ(fight->getState().goldFactor, 0.018f);
 }
 
 TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
@@ -412,8 +452,8 @@ TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
     waves.addMonster(nullptr);
     waves.addMonster(nullptr);
     waves.addKillMonster(nullptr);
-    EXPECT_EQ(fight->spawnedCount, 2);
-    EXPECT_EQ(fight->killCount, 1);
+    EXPECT_EQ(fight->getState().spawnedCount, 2);
+    EXPECT_EQ(fight->getState().killCount, 1);
     EXPECT_FALSE(waves.isPlayerDown());
     fight->getPlayer()->lives = 0;
     EXPECT_TRUE(waves.isPlayerDown());
@@ -475,9 +515,9 @@ TEST_F(FightLayerTest, OnlyTheFirstThreeWavesScheduleTheTutorialCheck) {
     RecordingFight* fight = RecordingFight::make(100);
     fight->controlWaves = false;
     scene->addChild(fight);
-    fight->wavesRunning = true;
+    fight->getState().wavesRunning = true;
     frames(20);
-    EXPECT_GE(fight->startedWaveCount, 4);
+    EXPECT_GE(fight->getState().startedWaveCount, 4);
     EXPECT_TRUE(fight->guides.empty());
     frames(90);
     ASSERT_EQ(fight->guides.size(), 3u);

@@ -143,7 +143,7 @@ TEST_F(PalyerPlaneTest, FingerMovesTheCraftOnlyWhileItsHitAreaStaysInside) {
     FightLayer* fight = enterFight(1);
     ASSERT_NE(fight, nullptr);
     frames(61);  // the entry ends (the hit area follows one tick later): the finger moves the craft
-    ASSERT_TRUE(fight->moveEnabled);
+    ASSERT_TRUE(fight->getState().moveEnabled);
     PalyerPlane* plane = fight->getPlayer();
     eng::Size win = director().getWinSize();
     eng::EventDispatcher& events = director().getEventDispatcher();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/base/Vec2.h"
+
+class FightLayer;
+
+namespace skyjoust {
+
+class EnemySprite;
+struct FightState;
+
+// The dragon's skills and the timed effects around the craft: MP, the sprint's ramming, force fields, black
+// holes, tricks, blasts and snow bullets, and the homing bullets' targets.
+class FightSkills {
+public:
+    FightSkills(FightLayer& fight, FightState& state);
+    virtual ~FightSkills() = default;
+    FightSkills(const FightSkills&) = delete;
+    FightSkills& operator=(const FightSkills&) = delete;
+
+    // The MP gauge on the craft, built with the craft.
+    virtual void createMPEffect();
+    // Begins the dragon's skill (the first finger lifted after the entry).
+    virtual void beginSkill();
+    // Ends a running skill at a point (the skill ends where the finger touches).
+    virtual void stopSkill(const eng::Vec2& position, bool byTouch);
+    // While sprinting, enemies that touch the craft are hurt.
+    virtual void updateSpurHit(float dt);
+    // The force field of the pick-up, while it is on.
+    virtual bool isForceFieldOn() const;
+    virtual void updateForceField(float dt);
+    // The black holes placed by the pick-up, while any exists.
+    virtual bool hasBlackHole() const;
+    virtual void updateBlackHole(float dt);
+    // MP drains while a skill runs and refills otherwise.
+    virtual void updateMP(float dt);
+    // The black hole of skill 105 and the force field of skill 103 follow the craft.
+    virtual void followCraft(float dt);
+    // An enemy is going: every homing player bullet forgets its target and takes a living one next tick.
+    virtual void resetTraceTarget(EnemySprite* enemy);
+    // Whether the screen-clearing trick may be used (a boss's death forbids it for a while).
+    virtual void setTrickAllowed(bool allowed);
+    // An enemy's exploding death at a point, and a snow monster's freezing bullets.
+    virtual void onBlast(const eng::Vec2& position);
+    virtual void onSnowBullet();
+
+protected:
+    FightLayer& fight_;
+    FightState& state_;
+};
+
+}  // namespace skyjoust

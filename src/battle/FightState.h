@@ -1,0 +1,45 @@
+#pragma once
+
+namespace skyjoust {
+
+// The fight's shared record: counters, clocks and switches that the frame loop, the collision passes, the
+// skills, the pick-ups and the HUD all read and write. The fight owns one; each of its concerns holds a
+// reference to it.
+struct FightState {
+    int stageId = 0;  // 100 is endless mode
+    int startedWaveCount = 0;
+    int spawnedCount = 0;  // enemies created so far
+    int killCount = 0;
+    int goldCount = 0;
+    int pointCount = 0;  // the fight's score
+    float fightTime = 0;  // seconds since the first tick
+    float bossTime = 0;   // seconds since the boss warning ended, while bossTimerOn
+    bool bossTimerOn = false;
+    bool wavesRunning = false;
+    bool fightWon = false;       // the win sequence has begun; pick-ups are no longer collected
+    bool fightFinished = false;  // a result record was sent; nothing pauses any more
+    bool moveEnabled = true;     // the finger moves the craft
+    bool entryFinished = false;  // lifting the finger may begin a skill
+    bool controlsEnabled = true; // taps on the in-fight buttons are served
+    bool sprinting = false;      // the endless sprint
+    float spurTimeScale = 0;     // game speed during the sprint
+    float goldFactor = 1.0f;     // multiplies the gold an enemy drops
+    // Endless start bonuses from the rank item: the sprint's seconds, extra grow points, and damage raises
+    // of the dragon's bullets (C) and of the other bullets (D).
+    int sprintBonus = 0;
+    int pointAddBonus = 0;
+    int startBonusC = 0;
+    int startBonusD = 0;
+    bool autoShield = true;
+    bool collisionPhase = false;  // alternates between the two collision passes
+    // Read by star conditions 6, 7 and 8; nothing in the fight changes them.
+    bool starFlagA = true;
+    bool starFlagB = false;
+    bool starFlagC = true;
+    float bgOffset = 0;
+    float goldSoundCooldown = 0;
+    float pointSoundCooldown = 0;
+    int fingerCount = 0;  // touches that are down
+};
+
+}  // namespace skyjoust
