@@ -23,6 +23,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "src/battle/FightBridge.h"
 #include "src/data/FileKeys.h"
 #include "src/shell/LaunchHandler.h"
 
@@ -180,6 +181,8 @@ int runProgram(const ProgramOptions& options) {
         AutoplayDriver autoplay;
         std::function<void(uint64_t)> beforeFrame;
         if (options.autoplay) beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
+        // The scripts open fights through the bridge, which sits below the fight.
+        skyjoust::FightBridge::install();
         LaunchHandler handler(std::move(settings));
         handler.didFinishLaunching();
         if (auto* window = dynamic_cast<eng::Window*>(director.getView()))

@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/battle/FightBridge.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
@@ -30,6 +31,7 @@ FightLayer* startFight(bool furious) {
     eng::seedRandom(1);
     eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
     BagInfoLogic::getInstance().readBagJson(kBag);
+    skyjoust::FightBridge::install();
     CppToLua::enterFightLayer(1);
     eng::Director& director = eng::Director::getInstance();
     director.mainLoop(1.0f / 60);

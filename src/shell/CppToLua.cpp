@@ -8,6 +8,7 @@
 #include "engine/actions/ActionComposites.h"
 #include "engine/actions/ActionIntervals.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -16,13 +17,16 @@
 #include "engine/ui/Button.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/BagInfoLogicDelegate.h"
-#include "src/battle/FightLayer.h"
 #include "src/data/TableManager.h"
+#include "src/shell/FightBridgeDelegate.h"
 #include "src/shell/LambdaCallFunc.h"
+#include "src/shell/PreFightBridgeDelegate.h"
 
 namespace {
 
 CppToLua* instance = nullptr;
+skyjoust::FightBridgeDelegate* fightDelegate = nullptr;
+skyjoust::PreFightBridgeDelegate* preFightDelegate = nullptr;
 
 // A native object the scripts only hand back: pushed as a light user datum (nil for none, so that a script's
 // "if node then" means what it says).
@@ -54,8 +58,10 @@ int toInt(lua_State* L, int index) {
     return static_cast<int>(number);
 }
 
-// The running fight: the running scene's child with tag 1 when it is the fight scene's layer.
-FightLayer* runningFightLayer() { return FightLayer::getRunningFight(); }
+// The fight's side of the bridge when a fight is running; null otherwise.
+skyjoust::FightBridgeDelegate* runningFight() {
+    return fightDelegate && fightDelegate->getRunningFight() ? fightDelegate : nullptr;
+}
 
 }  // namespace
 
@@ -95,6 +101,14 @@ BagInfoLogicDelegate* CppToLua::bagDelegate() {
     static BagDelegate delegate;
     return &delegate;
 }
+
+void CppToLua::setFightDelegate(skyjoust::FightBridgeDelegate* delegate) { fightDelegate = delegate; }
+
+void CppToLua::setPreFightDelegate(skyjoust::PreFightBridgeDelegate* delegate) { preFightDelegate = delegate; }
+
+skyjoust::FightBridgeDelegate* CppToLua::getFightDelegate() { return fightDelegate; }
+
+skyjoust::PreFightBridgeDelegate* CppToLua::getPreFightDelegate() { return preFightDelegate; }
 
 eng::LuaStack* CppToLua::stack() {
     return eng::LuaEngine::hasInstance() ? &eng::LuaEngine::getInstance().getLuaStack() : nullptr;
@@ -245,18 +259,49 @@ void CppToLua::notifyFeedback(void* /*handle*/, bool answer, int /*n*/) {
 
 // Script to native
 
-void CppToLua::enterPreFightScene(int /*n*/) {
-    // The pre-fight scene is not part of this build yet.
-    eng::logOnce("CppToLua: enterPreFightScene: no pre-fight scene in this build");
+void CppToLua::enterPreFightScene(int n) {
+    if (!preFightDelegate) {
+        eng::logOnce("CppToLua: enterPreFightScene: no pre-fight scene in this build");
+        return;
+    }
+    if (eng::Scene* scene = preFightDelegate->createPreFightScene(n))
+        eng::Director::getInstance().replaceScene(scene, 0.3f, eng::Color3B{0, 0, 0});
 }
 
-void CppToLua::enterFightLayer(int stage) { eng::Director::getInstance().replaceScene(FightLayer::scene(stage)); }
+void CppToLua::enterFightLayer(int stage) {
+    if (!fightDelegate) {
+        eng::logOnce("CppToLua: enterFightLayer: no fight in this build");
+        return;
+    }
+    eng::Director::getInstance().replaceScene(fightDelegate->createFightScene(stage));
+}
 
 void CppToLua::continueFight(void* handle, int n) {
     // Only the layer of the running fight counts: any other pointer a script hands back is never touched.
-    FightLayer* layer = runningFightLayer();
-    if (!layer || handle != static_cast<eng::Node*>(layer)) return;
-    layer->continueFight(n);
+    skyjoust::FightBridgeDelegate* fight = runningFight();
+    if (!fight || handle != static_cast<void*>(fight->getRunningFight())) return;
+    fight->continueFight(n);
+}
+
+void CppToLua::refreshItemCount() {
+    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->refreshItemCount();
+}
+
+void CppToLua::onBtnBuyLife(int n) {
+    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->onBtnBuyLife(n);
+}
+
+void CppToLua::fightEnd() {
+    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->endFight();
+}
+
+void CppToLua::finishedGuideLayer(int guideId) {
+    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->finishedGuideLayer(guideId);
+}
+
+// Pauses the fight without its menu: a tutorial step is showing over it.
+void CppToLua::showedGuildLayer() {
+    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->onPause(false);
 }
 
 namespace {
@@ -282,19 +327,28 @@ int luaContinueFight(lua_State* L) {
     return 0;
 }
 
-// The calls that reach the running fight's HUD, revival and tutorial land with those parts of the fight.
-int luaOnRunningFight(lua_State* /*L*/) {
-    runningFightLayer();
+int luaRefreshItemCount(lua_State* /*L*/) {
+    CppToLua::refreshItemCount();
+    return 0;
+}
+
+int luaOnBtnBuyLife(lua_State* L) {
+    CppToLua::onBtnBuyLife(toInt(L, 2));
     return 0;
 }
 
 int luaFightEnd(lua_State* /*L*/) {
-    if (FightLayer* layer = runningFightLayer()) layer->endFight();
+    CppToLua::fightEnd();
+    return 0;
+}
+
+int luaFinishedGuideLayer(lua_State* L) {
+    CppToLua::finishedGuideLayer(toInt(L, 2));
     return 0;
 }
 
 int luaShowedGuildLayer(lua_State* /*L*/) {
-    if (FightLayer* layer = runningFightLayer()) layer->onPause(false);
+    CppToLua::showedGuildLayer();
     return 0;
 }
 
@@ -318,11 +372,11 @@ void CppToLua::registerScriptFunctions(eng::LuaStack& s) {
                                     {"enterFightLayer", luaEnterFightLayer},
                                     {"notifyFeedback", luaNotifyFeedback},
                                     {"continueFight", luaContinueFight},
-                                    {"refreshItemCount", luaOnRunningFight},
-                                    {"onBtnBuyLife", luaOnRunningFight},
+                                    {"refreshItemCount", luaRefreshItemCount},
+                                    {"onBtnBuyLife", luaOnBtnBuyLife},
                                     {"BagUnlock", luaBagUnlock},
                                     {"fightEnd", luaFightEnd},
-                                    {"finishedGuideLayer", luaOnRunningFight},
+                                    {"finishedGuideLayer", luaFinishedGuideLayer},
                                     {"showedGuildLayer", luaShowedGuildLayer},
                                     {"isUnlocked", luaIsUnlocked},
                                     {"iosBuyItem", luaIosBuyItem},
@@ -347,10 +401,14 @@ void CppToLua::createAchieveShowLayer() {
     running->addChild(button, 1000);
     button->addTouchEventListener([button](eng::Ref*, eng::ui::Widget::TouchEventType type) {
         if (type != eng::ui::Widget::TouchEventType::ENDED) return;
-        // The pre-fight scene's root widget would be disabled here and re-enabled on the answer; this build
-        // has no pre-fight scene, so only the banner itself is disabled.
+        // Over the pre-fight scene its widgets stay still until the dialog answers; the reference keeps the
+        // widget for an answer that comes after the scene has gone.
+        eng::RefPtr<eng::ui::Widget> root(preFightDelegate ? preFightDelegate->getRunningRootWidget() : nullptr);
+        if (root) root->setEnabled(false);
         button->setEnabled(false);
-        CppToLua::getInstance()->showAchievementDialog([](bool) {});
+        CppToLua::getInstance()->showAchievementDialog([root](bool) {
+            if (root) root->setEnabled(true);
+        });
     });
 
     std::vector<std::string> lines;

@@ -6,6 +6,10 @@
 #include "engine/base/Value.h"
 
 class BagInfoLogicDelegate;
+namespace skyjoust {
+class FightBridgeDelegate;
+class PreFightBridgeDelegate;
+}  // namespace skyjoust
 
 namespace eng {
 class LuaStack;
@@ -29,6 +33,12 @@ public:
     static void registerScriptFunctions(eng::LuaStack& stack);
     // What the bag calls: it reaches the bridge through getInstance() and so never outlives it.
     static BagInfoLogicDelegate* bagDelegate();
+    // The scenes above the bridge register what the scripts reach of them (null: none). The registration
+    // outlives the bridge object; the registered object must outlive its registration.
+    static void setFightDelegate(skyjoust::FightBridgeDelegate* delegate);
+    static void setPreFightDelegate(skyjoust::PreFightBridgeDelegate* delegate);
+    static skyjoust::FightBridgeDelegate* getFightDelegate();
+    static skyjoust::PreFightBridgeDelegate* getPreFightDelegate();
 
     // Native to script: reports, questions and screens.
     void statisticsAchieve(int kind, int value, int count);
@@ -76,6 +86,12 @@ public:
     // exists yet or nothing is armed.
     static void notifyFeedback(void* handle, bool answer, int n);
     static void continueFight(void* handle, int n);
+    // The calls the scripts make on the running fight; nothing when none runs.
+    static void refreshItemCount();
+    static void onBtnBuyLife(int n);
+    static void fightEnd();
+    static void finishedGuideLayer(int guideId);
+    static void showedGuildLayer();
     void showFightPasue() {}
 
     bool isWaitingFeedback() const { return waitingFeedback; }

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/script/LuaEngine.h"
+#include "src/battle/FightBridge.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
@@ -28,6 +29,7 @@ protected:
         BagInfoLogic::getInstance().readBagJson(eng::FileUtils::getInstance().getStringFromFile("bag.json"));
         eng::LuaEngine::getInstance();
         CppToLua::getInstance();
+        skyjoust::FightBridge::install();
     }
     void TearDown() override {
         eng::Director::destroyInstance();

@@ -2,13 +2,49 @@
 
 #include <functional>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
 #include "src/data/TableManager.h"
+#include "src/shell/FightBridgeDelegate.h"
+#include "src/shell/PreFightBridgeDelegate.h"
 #include "tests/src/shell/ShellTestSupport.h"
 
 namespace {
+
+// Stand-ins for the scenes above the bridge: they record what reaches them.
+struct FakeFight : skyjoust::FightBridgeDelegate {
+    eng::Scene* createFightScene(int stage) override {
+        seen.push_back("scene " + std::to_string(stage));
+        return eng::Scene::create();
+    }
+    eng::Node* getRunningFight() override { return running; }
+    void continueFight(int choice) override { seen.push_back("continue " + std::to_string(choice)); }
+    void endFight() override { seen.push_back("end"); }
+    void onPause(bool showMenu) override { seen.push_back(showMenu ? "pause with menu" : "pause"); }
+    void refreshItemCount() override { seen.push_back("refresh"); }
+    void onBtnBuyLife(int n) override { seen.push_back("life " + std::to_string(n)); }
+    void finishedGuideLayer(int guideId) override { seen.push_back("guide " + std::to_string(guideId)); }
+
+    eng::Node* running = nullptr;
+    std::vector<std::string> seen;
+};
+
+struct FakePreFight : skyjoust::PreFightBridgeDelegate {
+    eng::Scene* createPreFightScene(int n) override {
+        seen.push_back(n);
+        built = eng::Scene::create();
+        return built.get();
+    }
+    eng::ui::Widget* getRunningRootWidget() override { return root.get(); }
+
+    std::vector<int> seen;
+    eng::RefPtr<eng::Scene> built;
+    eng::RefPtr<eng::ui::Widget> root;
+};
 
 class CppToLuaTest : public ShellTest {
 protected:
@@ -192,6 +228,63 @@ TEST_F(CppToLuaTest, CallsThatReachTheFightFindNoneAndDoNothing) {
     lua("CppToLua:continueFight(nil, 1); CppToLua:refreshItemCount(); CppToLua:onBtnBuyLife(1);"
         "CppToLua:fightEnd(); CppToLua:finishedGuideLayer(1001); CppToLua:showedGuildLayer(); CppToLua:iosBuyItem(3)");
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(CppToLuaTest, TheScriptsReachTheRunningFightThroughItsDelegate) {
+    FakeFight fight;
+    CppToLua::setFightDelegate(&fight);
+    eng::Node* layer = eng::Node::create();
+    scene->addChild(layer);
+    lua("layer = nil; CppToLua:refreshItemCount(); CppToLua:fightEnd()");  // registered, but no fight runs
+    EXPECT_TRUE(fight.seen.empty());
+
+    fight.running = layer;
+    stack().pushLightUserData(layer);
+    lua_setglobal(stack().getLuaState(), "layer");
+    lua("CppToLua:continueFight(nil, 1); CppToLua:continueFight(layer, 2.9); CppToLua:refreshItemCount();"
+        "CppToLua:onBtnBuyLife(3); CppToLua:fightEnd(); CppToLua:finishedGuideLayer(1001);"
+        "CppToLua:showedGuildLayer()");
+    EXPECT_EQ(fight.seen, (std::vector<std::string>{"continue 2", "refresh", "life 3", "end", "guide 1001", "pause"}));
+
+    fight.seen.clear();
+    lua("CppToLua:enterFightLayer(100)");
+    frames(1);
+    EXPECT_EQ(fight.seen, std::vector<std::string>{"scene 100"});
+    EXPECT_NE(director().getRunningScene(), scene);  // at once, without a fade
+    EXPECT_FALSE(director().isInTransition());
+}
+
+TEST_F(CppToLuaTest, ThePreFightSceneOpensThroughAFadeOnceRegistered) {
+    lua("CppToLua:enterPreFightScene(2)");
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), scene);
+    EXPECT_NE(logged.find("no pre-fight scene"), std::string::npos);
+
+    FakePreFight preFight;
+    CppToLua::setPreFightDelegate(&preFight);
+    lua("CppToLua:enterPreFightScene(2.5)");
+    EXPECT_EQ(preFight.seen, std::vector<int>{2});
+    frames(1);
+    EXPECT_TRUE(director().isInTransition());
+    frames(30);  // 0.3 s and the frame of the swap
+    EXPECT_EQ(director().getRunningScene(), preFight.built.get());
+    EXPECT_FALSE(director().isInTransition());
+}
+
+TEST_F(CppToLuaTest, ATapOnTheBannerOverThePreFightSceneStillsItUntilTheDialogAnswers) {
+    FakePreFight preFight;
+    preFight.root = eng::ui::Layout::create();
+    CppToLua::setPreFightDelegate(&preFight);
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = { 1 } end");
+    bridge().createAchieveShowLayer();
+    eng::ui::Button* button = banner();
+    ASSERT_NE(button, nullptr);
+    button->setContentSize(eng::Size(200, 40));
+    director().getEventDispatcher().handleTouchBegan(0, eng::Vec2(240, 750));
+    director().getEventDispatcher().handleTouchEnded(0, eng::Vec2(240, 750));
+    EXPECT_FALSE(preFight.root->isEnabled());
+    lua("CppToLua:notifyFeedback(nil, false)");
+    EXPECT_TRUE(preFight.root->isEnabled());  // whatever the answer
 }
 
 TEST_F(CppToLuaTest, TheBagIsReachedFromTheScripts) {

@@ -35,6 +35,8 @@ protected:
     }
     static void resetServices() {
         CppToLua::destroyInstance();
+        CppToLua::setFightDelegate(nullptr);
+        CppToLua::setPreFightDelegate(nullptr);
         eng::LuaEngine::destroyInstance();
         BagInfoLogic::destroyInstance();
         eng::FileUtils::destroyInstance();

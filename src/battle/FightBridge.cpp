@@ -1,0 +1,37 @@
+#include "src/battle/FightBridge.h"
+
+#include "src/battle/FightLayer.h"
+#include "src/shell/CppToLua.h"
+
+namespace skyjoust {
+
+void FightBridge::install() {
+    static FightBridge bridge;
+    CppToLua::setFightDelegate(&bridge);
+}
+
+eng::Scene* FightBridge::createFightScene(int stage) { return FightLayer::scene(stage); }
+
+eng::Node* FightBridge::getRunningFight() { return FightLayer::getRunningFight(); }
+
+void FightBridge::continueFight(int choice) {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->continueFight(choice);
+}
+
+void FightBridge::endFight() {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->endFight();
+}
+
+void FightBridge::onPause(bool showMenu) {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->onPause(showMenu);
+}
+
+// The HUD's counts, the bought revival and the tutorial's steps are not part of the fight yet: these
+// answers find nothing to act on.
+void FightBridge::refreshItemCount() {}
+
+void FightBridge::onBtnBuyLife(int /*n*/) {}
+
+void FightBridge::finishedGuideLayer(int /*guideId*/) {}
+
+}  // namespace skyjoust
