@@ -116,6 +116,7 @@ FightLayer::FightLayer()
 }
 
 FightLayer::~FightLayer() {
+    if (player_) player_->setPlaneDelegate(nullptr);  // a craft held elsewhere outlives its fight
     pendingWaves_.clear();
     activeWaves_.clear();
     skyjoust::Emitter::resetEmitterZOreder();
@@ -265,6 +266,7 @@ void FightLayer::createPlayer() {
     int right = bag.getLoadingID(BagInfoLogic::TYPE_RIGHT_PARTNER);
     player_ = PalyerPlane::create(dragon, left, right);
     if (!player_) return;
+    player_->setPlaneDelegate(this);
     addChild(player_, 500);
     initPlayer();
     skills_->createMPEffect();

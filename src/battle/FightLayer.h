@@ -8,6 +8,7 @@
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
 #include "src/battle/FightState.h"
+#include "src/battle/PalyerPlaneDelegate.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveDelegate.h"
 
@@ -39,7 +40,7 @@ class PalyerPlane;
 // The frame loop, the waves, the entry, pausing and the result records live here; collisions, skills,
 // pick-ups and the HUD are concerns of their own (FightCollisions, FightSkills, FightAwards, FightHud) that
 // share the fight's record (FightState). update() calls them in the frame's order.
-class FightLayer : public eng::Layer, public skyjoust::WaveDelegate {
+class FightLayer : public eng::Layer, public skyjoust::WaveDelegate, public skyjoust::PalyerPlaneDelegate {
 public:
     static constexpr int kTag = 1;
     static constexpr int kEndlessStage = 100;
@@ -133,8 +134,8 @@ public:
     eng::FiniteTimeAction* createGoldDrop(int amount, int radius, const eng::Vec2& centre) override;
     void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) override;
     void statisticsAchieve(int kind, int id, int count) override;
-    // The first living enemy of the active waves (by wave id, plane id, unit index); null when none lives.
-    virtual skyjoust::TraceTarget* firstLivingEnemy() const;
+    // PalyerPlaneDelegate: the first living enemy of the active waves (by wave id, plane id, unit index).
+    skyjoust::TraceTarget* firstLivingEnemy() const override;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 

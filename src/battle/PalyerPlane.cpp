@@ -17,7 +17,7 @@
 #include "src/barrage/Bullet.h"
 #include "src/barrage/Emitter.h"
 #include "src/barrage/TraceTarget.h"
-#include "src/battle/FightLayer.h"
+#include "src/battle/PalyerPlaneDelegate.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/PartnerPlaneObject.h"
@@ -302,8 +302,7 @@ eng::Vec2 PalyerPlane::shooterBase(int shooter) const {
 
 void PalyerPlane::aimTracer(skyjoust::Bullet* bullet) {
     if (bullet->getTraceTarget() || bullet->getTargetLost()) return;
-    auto* fight = dynamic_cast<FightLayer*>(getParent());
-    skyjoust::TraceTarget* enemy = fight ? fight->firstLivingEnemy() : nullptr;
+    skyjoust::TraceTarget* enemy = delegate_ ? delegate_->firstLivingEnemy() : nullptr;
     // With no enemy alive the bullet flies on and asks again next tick.
     if (!enemy) return;
     bullet->setTraceTarget(enemy);

@@ -11,7 +11,7 @@ class FlyDragonObject;
 class PartnerPlaneObject;
 
 namespace eng { class Bone; class MotionStreak; class Sprite; }
-namespace skyjoust { class BarrageSystem; class Bullet; class BulletShowInfoLib; class BulletTextureCache; }
+namespace skyjoust { class BarrageSystem; class Bullet; class BulletShowInfoLib; class BulletTextureCache; class PalyerPlaneDelegate; }
 
 // The player's craft in a fight: the dragon with its rider, up to two wing-men, and six barrage systems (a
 // normal and a furious pattern for each of the three shooters). It keeps lives, shields and tricks, raises
@@ -64,6 +64,9 @@ public:
     skyjoust::BarrageSystem* getFuriousSystem(int shooter) const { return furious_.at(shooter).get(); }
     eng::Sprite* getCollisonSprite() const { return collisionSprite_.get(); }
     eng::MotionStreak* getCollisonStreak() const { return collisionStreak_.get(); }
+    // The fight the craft flies in (not owned); without one, homing bullets fly on untargeted.
+    skyjoust::PalyerPlaneDelegate* getPlaneDelegate() const { return delegate_; }
+    void setPlaneDelegate(skyjoust::PalyerPlaneDelegate* delegate) { delegate_ = delegate; }
 
     bool furiousMode = false;
     int lives = 0;
@@ -94,6 +97,7 @@ private:
     std::array<eng::Bone*, kShooters> anchors_{};                     // the dragon's bones, index 1 and 2
     std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> normal_;
     std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> furious_;
+    skyjoust::PalyerPlaneDelegate* delegate_ = nullptr;
     skyjoust::BulletTextureCache* cache_ = nullptr;
     skyjoust::BulletShowInfoLib* library_ = nullptr;
     eng::RefPtr<eng::Sprite> collisionSprite_;
