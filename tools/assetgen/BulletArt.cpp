@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -32,14 +32,6 @@ std::string frameName(const std::string& kind, const std::string& colour, int fr
     return buf;
 }
 
-// A tiny deterministic generator for the jitter of electric arcs.
-struct Lcg {
-    unsigned state;
-    float next() {
-        state = state * 1103515245u + 12345u;
-        return ((state >> 8) & 0xFFFF) / 65535.0f;
-    }
-};
 
 // Elongated shots point right (+x), the direction a rotation of 0 means, so that they turn with their flight.
 Canvas rice(RGBA c, float pulse) {
@@ -122,7 +114,7 @@ Canvas thunder(int size, int frame) {
     k.centreView(size);
     float r = size * 0.5f;
     k.glow(Shape::circle({0, 0}, r * 0.35f), halo(hue), r * 0.6f, kGlowMax);
-    Lcg rnd{static_cast<unsigned>(frame * 7919 + size)};
+    Lcg rnd{static_cast<unsigned>(frame * 7919 + size), 1103515245u, 12345u};  // the jitter of electric arcs
     for (int arm = 0; arm < 5; ++arm) {
         float a = arm * 72.0f + frame * 23.0f + rnd.next() * 30.0f;
         std::vector<V2> pts{{0, 0}};
@@ -295,4 +287,4 @@ void BulletArt::addPlayerBullets(Sheet& s) {
     s.add("emit_effect.png", flash(32));
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -7,7 +7,7 @@
 
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 struct NamedColour {
     std::string name;
@@ -29,4 +29,4 @@ public:
     static Canvas flash(int size);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace assetgen {
+namespace skyjoust {
 
 Paint solid(RGBA c) {
     return [c](V2) { return c; };
@@ -181,4 +181,4 @@ std::vector<uint8_t> Canvas::rgbOnBlack8() const {
     return out;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -10,7 +10,7 @@
 #include "tools/assetgen/Geometry.h"
 #include "tools/assetgen/Shape.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 // Colour of a shape at a local point: solid colours and gradients.
 using Paint = std::function<RGBA(V2)>;
@@ -70,4 +70,4 @@ private:
     bool mirrorX_ = false, mirrorY_ = false;
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

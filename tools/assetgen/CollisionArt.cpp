@@ -4,7 +4,7 @@
 
 #include "tools/assetgen/ImageFile.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -72,4 +72,4 @@ void CollisionArt::addMarkers(Sheet& s) {
     }
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -4,7 +4,7 @@
 
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class CollisionArt {
 public:
@@ -14,4 +14,4 @@ public:
     static Canvas hitArea(int dragonId);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -7,7 +7,7 @@
 #include "tools/assetgen/ImageFile.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -291,4 +291,4 @@ bool CraftArt::writeAll() {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

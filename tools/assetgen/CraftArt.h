@@ -4,7 +4,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class CraftArt {
 public:
@@ -18,4 +18,4 @@ public:
     static Canvas wingman(int id, int size, float phase);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -353,4 +353,4 @@ void CreatureArt::draw(Canvas& c, const Look& look, float phase) {
     d.bodyAndHead();
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

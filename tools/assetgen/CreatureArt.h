@@ -4,7 +4,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 struct Palette {
     RGBA main, dark, light, accent, eye;
@@ -41,4 +41,4 @@ public:
     static V2 saddlePoint(const Look& look);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -6,7 +6,7 @@
 #include "tools/assetgen/CreatureArt.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -347,4 +347,4 @@ bool EnemyArt::writeAll() {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

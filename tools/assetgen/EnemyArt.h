@@ -7,7 +7,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class EnemyArt {
 public:
@@ -23,4 +23,4 @@ public:
     static Canvas render(const Kind& kind, float phase, bool enraged);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

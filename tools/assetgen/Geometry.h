@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace assetgen {
+namespace skyjoust {
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -50,10 +50,20 @@ inline RGBA mix(RGBA a, RGBA b, float t) {
 inline RGBA lighten(RGBA c, float t) { return mix(c, {1, 1, 1, c.a}, t); }
 inline RGBA darken(RGBA c, float t) { return mix(c, {0, 0, 0, c.a}, t); }
 
+// A tiny deterministic random source for the art (jitter, scattered puffs): the same seed, the same picture.
+struct Lcg {
+    unsigned state;
+    unsigned multiplier = 1664525u, increment = 1013904223u;
+    float next() {
+        state = state * multiplier + increment;
+        return ((state >> 8) & 0xFFFF) / 65535.0f;
+    }
+};
+
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float smoothstep(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

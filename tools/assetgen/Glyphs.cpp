@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -116,4 +116,4 @@ void Glyphs::drawLabel(Canvas& c, const std::string& s, V2 centre, float height,
     c.fill(t, linear({0, origin.y}, {0, origin.y + height}, top, bottom));
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -6,7 +6,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Shape.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class Glyphs {
 public:
@@ -23,4 +23,4 @@ public:
                           RGBA bottom, RGBA rim);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -7,7 +7,7 @@
 #include "tools/assetgen/ImageFile.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -320,4 +320,4 @@ bool HudArt::writeAll(Sheet& s) {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

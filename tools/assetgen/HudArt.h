@@ -8,7 +8,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class HudArt {
 public:
@@ -20,4 +20,4 @@ public:
     static const std::vector<std::string>& itemNames();
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

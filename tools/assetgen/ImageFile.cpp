@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool ImageFile::writeFile(const std::string& pathName, const std::vector<unsigne
     return true;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

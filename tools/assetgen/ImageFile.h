@@ -7,7 +7,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class ImageFile {
 public:
@@ -32,4 +32,4 @@ private:
     static bool encodeJpg(const Canvas& c, int quality, std::vector<unsigned char>& bytes);
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace assetgen {
+namespace skyjoust {
 
 Shape Shape::circle(V2 c, float r) {
     return Shape([c, r](V2 p) { return length(p - c) - r; }, {c.x - r, c.y - r, c.x + r, c.y + r});
@@ -119,4 +119,4 @@ std::vector<V2> mirrored(const std::vector<V2>& points) {
     return out;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -7,7 +7,7 @@
 
 #include "tools/assetgen/Geometry.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class Shape {
 public:
@@ -46,4 +46,4 @@ private:
 // Mirror a point list left-right about x = 0 (creatures are drawn symmetric about their spine).
 std::vector<V2> mirrored(const std::vector<V2>& points);
 
-}  // namespace assetgen
+}  // namespace skyjoust

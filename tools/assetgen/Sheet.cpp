@@ -6,7 +6,7 @@
 
 #include "tools/assetgen/ImageFile.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 constexpr int kPadding = 2;
@@ -75,4 +75,4 @@ bool Sheet::write(const std::string& folder, const std::string& base, bool jpeg,
     return ImageFile::writeText(folder + "/" + base + ".plist", plist(image)) && ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -6,7 +6,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class Sheet {
 public:
@@ -38,4 +38,4 @@ private:
     Canvas sheet_;
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust

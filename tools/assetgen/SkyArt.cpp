@@ -4,19 +4,7 @@
 
 #include "tools/assetgen/ImageFile.h"
 
-namespace assetgen {
-
-namespace {
-
-struct Lcg {
-    unsigned state;
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return ((state >> 8) & 0xFFFF) / 65535.0f;
-    }
-};
-
-}  // namespace
+namespace skyjoust {
 
 Canvas SkyArt::sky() {
     const int W = kWidth, H = kPeriod;
@@ -94,4 +82,4 @@ Canvas SkyArt::sky() {
 
 bool SkyArt::writeAll() { return ImageFile::writeJpg("res/bg.jpg", sky(), 90); }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -3,7 +3,7 @@
 
 #include "tools/assetgen/Canvas.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 class SkyArt {
 public:
@@ -13,4 +13,4 @@ public:
     static bool writeAll();
 };
 
-}  // namespace assetgen
+}  // namespace skyjoust
