@@ -8,28 +8,23 @@
 #include "tools/assetgen/ImageFile.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
 const RGBA kWhite{1, 1, 1, 1};
 
-struct Lcg {
-    unsigned state;
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return ((state >> 8) & 0xFFFF) / 65535.0f;
-    }
-};
+}  // namespace
 
-Canvas softDot(int size, RGBA c, float core) {
+
+Canvas EffectArt::softDot(int size, RGBA c, float core) {
     Canvas k(size, size);
     k.centreView(size);
     k.glow(Shape::circle({0, 0}, size * core), c, size * (0.5f - core), 1.0f);
     return k;
 }
 
-Canvas magicCircle(int size, RGBA c, int points) {
+Canvas EffectArt::magicCircle(int size, RGBA c, int points) {
     Canvas k(size, size);
     k.centreView(100);
     k.glow(Shape::ring({0, 0}, 44, 2), c, 5, 0.5f);
@@ -46,8 +41,7 @@ Canvas magicCircle(int size, RGBA c, int points) {
     return k;
 }
 
-// An expanding ring burst: t 0..1 grows the ring and fades it.
-Canvas burst(int size, RGBA c, float t) {
+Canvas EffectArt::burst(int size, RGBA c, float t) {
     Canvas k(size, size);
     k.centreView(100);
     float r = 10 + 36 * (1 - (1 - t) * (1 - t));
@@ -62,8 +56,7 @@ Canvas burst(int size, RGBA c, float t) {
     return k;
 }
 
-// A glowing caption as wide as its text needs.
-Canvas textBanner(const std::string& text, int h, RGBA top, RGBA bottom, RGBA glowColour) {
+Canvas EffectArt::textBanner(const std::string& text, int h, RGBA top, RGBA bottom, RGBA glowColour) {
     float th = h * 0.6f;
     int w = static_cast<int>(std::ceil(Glyphs::textWidth(text, th, th * 0.16f) + h * 0.6f));
     Canvas k(w, h);
@@ -74,8 +67,6 @@ Canvas textBanner(const std::string& text, int h, RGBA top, RGBA bottom, RGBA gl
     k.fill(t, linear({0, (h - th) / 2}, {0, (h + th) / 2}, top, bottom));
     return k;
 }
-
-}  // namespace
 
 Canvas EffectArt::coin(int frame, int frames, int size) {
     Canvas k(size, size);
@@ -174,47 +165,6 @@ bool EffectArt::writeAll() {
 
     ok &= ImageFile::writePng("res/explode_point.png", BulletArt::flash(32));
 
-    // Frames for the fight's effect animations (shield break, boss warning, rage, critical hits, dashes).
-    Sheet fx(1024);
-    for (int f = 1; f <= 6; ++f) {
-        std::snprintf(buf, sizeof buf, "shield_burst_%d.png", f);
-        fx.add(buf, burst(160, rgb(110, 210, 255), (f - 1) / 5.0f));
-        std::snprintf(buf, sizeof buf, "rage_burst_%d.png", f);
-        fx.add(buf, burst(200, rgb(255, 70, 40), (f - 1) / 5.0f));
-        std::snprintf(buf, sizeof buf, "power_burst_%d.png", f);
-        fx.add(buf, burst(120, rgb(255, 210, 70), (f - 1) / 5.0f));
-    }
-    for (int f = 1; f <= 2; ++f) {
-        std::snprintf(buf, sizeof buf, "warning_banner_%d.png", f);
-        fx.add(buf, textBanner("WARNING", 80, rgb(255, 240, 200), rgb(255, 60, 40), f == 1 ? rgb(255, 40, 30) : rgb(255, 160, 60)));
-    }
-    fx.add("critical_text.png", textBanner("CRITICAL!", 56, rgb(255, 255, 220), rgb(255, 170, 30), rgb(255, 120, 30)));
-    fx.add("speed_up_text.png", textBanner("SPEED UP", 56, rgb(230, 255, 255), rgb(60, 200, 255), rgb(60, 160, 255)));
-    fx.add("power_up_text.png", textBanner("POWER UP", 56, rgb(255, 255, 220), rgb(255, 120, 40), rgb(255, 90, 30)));
-    for (int f = 1; f <= 4; ++f) {
-        Canvas trail(48, 160);
-        trail.setView(1, {24, 0});
-        float a = 1 - (f - 1) * 0.2f;
-        Shape s = Shape::capsule({0, 8}, {0, 150}, 14 * a, 2);
-        trail.glow(s, rgb(120, 200, 255), 10, 0.4f * a);
-        trail.fill(s, linear({0, 8}, {0, 150}, withAlpha(kWhite, 0.9f * a), withAlpha(rgb(80, 160, 255), 0)));
-        std::snprintf(buf, sizeof buf, "dash_trail_%d.png", f);
-        fx.add(buf, trail);
-    }
-    for (int f = 1; f <= 4; ++f) {
-        Canvas halo(128, 128);
-        halo.centreView(100);
-        float p = 0.5f + 0.5f * std::sin((f - 1) * kPi / 2);
-        halo.glow(Shape::ring({0, 0}, 38, 2), rgb(255, 240, 170), 8 + 4 * p, 0.45f);
-        for (int i = 0; i < 12; ++i) {
-            V2 d = polar(i * 30.0f + f * 7.5f, 1);
-            halo.fill(Shape::capsule(d * 30, d * (44 + 4 * p), 1.2f), withAlpha(rgb(255, 250, 210), 0.7f));
-        }
-        std::snprintf(buf, sizeof buf, "bless_halo_%d.png", f);
-        fx.add(buf, halo);
-    }
-    ok &= fx.write("res/particle", "effect_frames");
-
     // Particle textures.
     ok &= ImageFile::writePng("res/particle/particle_glow.png", softDot(64, {1, 1, 1, 1}, 0.06f));
     ok &= ImageFile::writePng("res/particle/particle_spark.png", BulletArt::flash(32));
@@ -282,4 +232,4 @@ bool EffectArt::writeAll() {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -11,6 +11,7 @@
 #include "tools/assetgen/BulletArt.h"
 #include "tools/assetgen/CollisionArt.h"
 #include "tools/assetgen/CraftArt.h"
+#include "tools/assetgen/EffectArmatures.h"
 #include "tools/assetgen/EffectArt.h"
 #include "tools/assetgen/EnemyArt.h"
 #include "tools/assetgen/HudArt.h"
@@ -18,7 +19,7 @@
 #include "tools/assetgen/Sheet.h"
 #include "tools/assetgen/SkyArt.h"
 
-using namespace assetgen;
+using namespace skyjoust;
 
 namespace {
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     ok &= EnemyArt::writeAll();
 
     ok &= EffectArt::writeAll();
+    ok &= EffectArmatures::writeAll();
     ok &= SkyArt::writeAll();
     Sheet hud(1024);
     ok &= HudArt::writeAll(hud);
