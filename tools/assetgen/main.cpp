@@ -16,6 +16,7 @@
 #include "tools/assetgen/EnemyArt.h"
 #include "tools/assetgen/HudArt.h"
 #include "tools/assetgen/ImageFile.h"
+#include "tools/assetgen/ParticleArt.h"
 #include "tools/assetgen/Sheet.h"
 #include "tools/assetgen/SkyArt.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
 
     ok &= EffectArt::writeAll();
     ok &= EffectArmatures::writeAll();
+    ok &= ParticleArt::writeAll();
     ok &= SkyArt::writeAll();
     Sheet hud(1024);
     ok &= HudArt::writeAll(hud);
