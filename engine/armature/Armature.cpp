@@ -44,7 +44,7 @@ bool Armature::init(const std::string& name) {
 bool Armature::build(const std::string& name, int depth, int& budget) {
     data_ = ArmatureDataManager::getInstance().getArmatureData(name);
     if (!data_) {
-        log("armature: no armature named \"%s\" is registered", name.c_str());
+        logOnce("armature: no armature named \"" + name + "\" is registered");
         return false;
     }
     armatureName_ = name;

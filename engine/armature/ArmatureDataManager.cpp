@@ -186,7 +186,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (files_.count(path)) return true;
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(path)) {
-        log("armature: missing file %s", path.c_str());
+        logOnce("armature: missing file " + path);
         return false;
     }
     return addArmatureFileText(path, files.getStringFromFile(path));
@@ -197,7 +197,7 @@ bool ArmatureDataManager::addArmatureFileText(const std::string& path, const std
     FileContents contents;
     std::string error;
     if (!parse(text, contents, error)) {
-        log("armature: %s: %s", path.c_str(), error.c_str());
+        logOnce("armature: " + path + ": " + error);
         return false;
     }
     std::string folder = folderOf(path);

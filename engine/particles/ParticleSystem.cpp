@@ -82,16 +82,16 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(plistFile)) {
-        log("particle: missing file %s", plistFile.c_str());
+        logOnce("particle: missing file " + plistFile);
         return false;
     }
     ValueMap dict = PlistReader::readDictionary(plistFile);
     if (dict.empty()) {
-        log("particle: %s is not a property list", plistFile.c_str());
+        logOnce("particle: " + plistFile + " is not a property list");
         return false;
     }
     if (!initWithDictionary(dict, folderOf(plistFile))) {
-        log("particle: %s holds no particles", plistFile.c_str());
+        logOnce("particle: " + plistFile + " holds no particles");
         return false;
     }
     return true;

@@ -24,11 +24,11 @@ Image* Image::create(const std::string& path) {
 bool Image::initWithImageFile(const std::string& path) {
     Bytes data = FileUtils::getInstance().getDataFromFile(path);
     if (data.empty()) {
-        log("Image: cannot read \"%s\"", path.c_str());
+        logOnce("Image: cannot read \"" + path + "\"");
         return false;
     }
     if (!initWithImageData(data.data(), data.size())) {
-        log("Image: cannot decode \"%s\"", path.c_str());
+        logOnce("Image: cannot decode \"" + path + "\"");
         return false;
     }
     filePath_ = FileUtils::getInstance().fullPathForFilename(path);

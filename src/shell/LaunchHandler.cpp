@@ -54,9 +54,11 @@ void LaunchHandler::mountResourceArchive() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     // Only the file on disk: the archive itself is what answers names under "res/" afterwards.
     std::string path = files.getAssetRoot() + kResourceArchive;
+    // The archive is optional: without one the files come from the asset folder, and nothing is wrong.
+    if (!files.isFileExist(path)) return;
     eng::Bytes bytes = files.getDataFromFile(path);
     if (bytes.empty()) {
-        eng::log("launch: no resource archive at %s", path.c_str());
+        eng::log("launch: the resource archive %s is empty", path.c_str());
         return;
     }
     files.mountArchive(std::move(bytes));

@@ -227,8 +227,10 @@ TEST_F(ArmatureTest, SelfNestingArmatureStops) {
 TEST_F(ArmatureTest, BadInput) {
     auto& manager = ArmatureDataManager::getInstance();
     logLines.clear();
-    EXPECT_FALSE(manager.addArmatureFileInfo("armature/missing.ExportJson"));
-    EXPECT_EQ(Armature::create("nobody"), nullptr);
+    for (int i = 0; i < 2; ++i) {  // each missing name is logged once
+        EXPECT_FALSE(manager.addArmatureFileInfo("armature/missing.ExportJson"));
+        EXPECT_EQ(Armature::create("nobody"), nullptr);
+    }
     EXPECT_EQ(logLines.size(), 2u);
 
     struct Case {

@@ -55,7 +55,7 @@ TEST_F(ImageTest, MissingOrUndecodablePicturesFailWithOneLogLine) {
         EXPECT_EQ(Image::create(name), nullptr);
         EXPECT_EQ(logLines.size(), 1u) << name;
         EXPECT_EQ(TextureCache::getInstance().addImage(name), nullptr);
-        EXPECT_EQ(logLines.size(), 2u) << name;
+        EXPECT_EQ(logLines.size(), 1u) << name;  // asking again for the same file adds no line
     }
     Image image;
     EXPECT_FALSE(image.initWithImageData(nullptr, 0));

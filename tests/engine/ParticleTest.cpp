@@ -144,7 +144,8 @@ TEST_F(ParticleTest, BatchCountsItsSystems) {
 TEST_F(ParticleTest, BadFiles) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); });
-    EXPECT_EQ(ParticleSystem::create("particles/missing.plist"), nullptr);
+    // A missing file is logged once, however often it is asked for (bullets ask once each).
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ParticleSystem::create("particles/missing.plist"), nullptr);
     EXPECT_EQ(lines.size(), 1u);
     const char* texts[] = {"", "<plist>", "<plist><array/></plist>", "<plist><dict></dict></plist>",
                            "<plist><dict><key>maxParticles</key><integer>0</integer></dict></plist>"};

@@ -96,9 +96,18 @@ TEST_F(LaunchHandlerTest, MissingArchivesAndMainScriptAreLoggedAndTheLaunchSucce
     director().setView(eng::HeadlessView::create(eng::Size(240, 400)));
     LaunchHandler handler(settings);
     EXPECT_TRUE(handler.didFinishLaunching());
-    EXPECT_NE(logged.find("res/RESOURCE"), std::string::npos) << logged;
+    // The resource archive is optional: only a damaged one is worth a line.
+    EXPECT_EQ(logged.find("RESOURCE"), std::string::npos) << logged;
     EXPECT_NE(logged.find("res/SCRIPTS"), std::string::npos) << logged;
     EXPECT_NE(logged.find("module 'main' not found"), std::string::npos) << logged;
+}
+
+TEST_F(LaunchHandlerTest, ADamagedResourceArchiveIsLogged) {
+    put("res/RESOURCE", std::string("not a zip archive"));
+    director().setView(eng::HeadlessView::create(eng::Size(240, 400)));
+    LaunchHandler handler(settings);
+    EXPECT_TRUE(handler.didFinishLaunching());
+    EXPECT_NE(logged.find("resource archive not mounted"), std::string::npos) << logged;
 }
 
 TEST_F(LaunchHandlerTest, AFailingMainScriptIsLoggedAndTheLaunchSucceeds) {
