@@ -18,8 +18,8 @@ constexpr float kCruiseHeight = 200.0f;
 }  // namespace
 
 void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
-    FightLayer* fight = FightLayer::getRunningFight();
-    PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
+    skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();
+    skyjoust::PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
     if (!player) {
         down_ = false;
         return;

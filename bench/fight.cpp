@@ -24,7 +24,7 @@ const char* kBag = R"([["id","flag","name","level","is_loading","loading_positio
 [101,1,"",10,1,0,0,0,-1],[301,3,"",5,1,1,0,0,-1],[302,3,"",5,1,2,0,0,-1]])";
 
 // A running fight of stage 1 with the craft flown in and firing; null when the content is missing.
-FightLayer* startFight(bool furious) {
+skyjoust::FightLayer* startFight(bool furious) {
     eng::Director::destroyInstance();
     BagInfoLogic::destroyInstance();
     eng::setLogSink([](const std::string&) {});
@@ -35,12 +35,12 @@ FightLayer* startFight(bool furious) {
     CppToLua::enterFightLayer(1);
     eng::Director& director = eng::Director::getInstance();
     director.mainLoop(1.0f / 60);
-    FightLayer* fight = FightLayer::getRunningFight();
+    skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();
     if (!fight || !fight->getPlayer()) return nullptr;
     // Keep the fight going: no win while the test measures.
     fight->getState().fightWon = true;
     for (int i = 0; i < 70; ++i) director.mainLoop(1.0f / 60);
-    PalyerPlane* player = fight->getPlayer();
+    skyjoust::PalyerPlane* player = fight->getPlayer();
     player->startBullet();
     if (furious) {
         while (!player->doAttackUp(true)) {}
@@ -51,7 +51,7 @@ FightLayer* startFight(bool furious) {
 }
 
 void BM_FightFrame(benchmark::State& state) {
-    FightLayer* fight = startFight(state.range(0) != 0);
+    skyjoust::FightLayer* fight = startFight(state.range(0) != 0);
     if (!fight) {
         state.SkipWithError("no craft: the content pack is missing");
         return;

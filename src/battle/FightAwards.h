@@ -3,11 +3,10 @@
 #include "engine/base/Vec2.h"
 
 namespace eng { class FiniteTimeAction; }
-class FightLayer;
-
 namespace skyjoust {
 
 class EnemySprite;
+class FightLayer;
 struct FightState;
 
 // What dead enemies leave: item pick-ups and their timed effects, gold and points falling to the craft,

@@ -1,10 +1,9 @@
 #pragma once
 
 namespace eng { class Node; }
-class FightLayer;
-
 namespace skyjoust {
 
+class FightLayer;
 struct FightState;
 
 // Hits in the fight: the two collision passes that alternate frame by frame, harmful particles, the craft's

@@ -1,9 +1,8 @@
 #pragma once
 
-class FightLayer;
-
 namespace skyjoust {
 
+class FightLayer;
 struct FightState;
 
 // The heads-up display over the fight (buttons, lives, gauges, gold and score digits) and the in-fight

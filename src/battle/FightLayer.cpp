@@ -11,6 +11,7 @@
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -45,6 +46,8 @@
 #include "src/waves/EnemySprite.h"
 #include "src/waves/FightWaveNode.h"
 #include "src/waves/FixPostion.h"
+
+namespace skyjoust {
 
 namespace {
 
@@ -87,15 +90,7 @@ eng::Scene* FightLayer::scene(int stage) {
     return scene;
 }
 
-FightLayer* FightLayer::create(int stage) {
-    auto* layer = new FightLayer();
-    if (!layer->init(stage)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+FightLayer* FightLayer::create(int stage) { return eng::Factory::create<FightLayer>(stage); }
 
 FightLayer* FightLayer::getRunningFight() {
     eng::Scene* running = eng::Director::getInstance().getRunningScene();
@@ -103,23 +98,23 @@ FightLayer* FightLayer::getRunningFight() {
 }
 
 FightLayer::FightLayer()
-    : collisions_(std::make_unique<skyjoust::FightCollisions>(*this, state_)),
-      skills_(std::make_unique<skyjoust::FightSkills>(*this, state_)),
-      awards_(std::make_unique<skyjoust::FightAwards>(*this, state_)),
-      hud_(std::make_unique<skyjoust::FightHud>(*this, state_)) {
+    : collisions_(std::make_unique<FightCollisions>(*this, state_)),
+      skills_(std::make_unique<FightSkills>(*this, state_)),
+      awards_(std::make_unique<FightAwards>(*this, state_)),
+      hud_(std::make_unique<FightHud>(*this, state_)) {
     Global::getInstance()->setShowParticles(true);
     state_.spurTimeScale = TableManager::getInstance().getConfigValueFloat("spur_time_scale");
     auto& frames = eng::SpriteFrameCache::getInstance();
     frames.addSpriteFramesWithFile("res/ui/resources.plist");
     frames.addSpriteFramesWithFile("res/ui/battle_golden_coin.plist");
-    skyjoust::Emitter::resetEmitterZOreder();
+    Emitter::resetEmitterZOreder();
 }
 
 FightLayer::~FightLayer() {
     if (player_) player_->setPlaneDelegate(nullptr);  // a craft held elsewhere outlives its fight
     pendingWaves_.clear();
     activeWaves_.clear();
-    skyjoust::Emitter::resetEmitterZOreder();
+    Emitter::resetEmitterZOreder();
 }
 
 void FightLayer::loadResource() {
@@ -135,16 +130,16 @@ bool FightLayer::init(int stage) {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     auto& frames = eng::SpriteFrameCache::getInstance();
 
-    enemyCache_ = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    enemyCache_ = BulletTextureCache::create("res/bullets/bullets.png");
     addChild(enemyCache_, 800);
-    playerCache_ = skyjoust::BulletTextureCache::create("res/bullets/self_plane_bullets.jpg");
+    playerCache_ = BulletTextureCache::create("res/bullets/self_plane_bullets.jpg");
     if (eng::SpriteBatchNode* batch = playerCache_->getNormalBatch()) batch->setBlendFunc(eng::BlendFunc::ADDITIVE);
     addChild(playerCache_, 400);
     frames.addSpriteFramesWithFile("res/bullets/bullets.plist");
-    enemyLib_ = skyjoust::BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/bullets.json"));
+    enemyLib_ = BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/bullets.json"));
     addChild(enemyLib_);
     frames.addSpriteFramesWithFile("res/bullets/self_plane_bullets.plist");
-    playerLib_ = skyjoust::BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/self_plane_bullets.json"));
+    playerLib_ = BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/self_plane_bullets.json"));
     addChild(playerLib_);
 
     if (auto* sparks = eng::SpriteBatchNode::create("res/explode_point.png", 29)) addChild(sparks, 600);
@@ -172,7 +167,7 @@ bool FightLayer::init(int stage) {
 }
 
 void FightLayer::createEndlessInfo() {
-    endless_ = std::make_unique<skyjoust::EndlessInfo>(skyjoust::EndlessInfo::fromStageTable());
+    endless_ = std::make_unique<EndlessInfo>(EndlessInfo::fromStageTable());
     endless_->createNextInfo();
 }
 
@@ -219,7 +214,7 @@ void FightLayer::updateBG(float dt) {
 
 // The craft
 
-bool FightLayer::isPlayerDown() { return !player_ || player_->lives <= 0; }
+bool FightLayer::isPlayerDown() { return !player_ || player_->getLives() <= 0; }
 
 eng::Vec2 FightLayer::getPlayerAimPoint() { return player_ ? player_->getPosition() : eng::Vec2{}; }
 
@@ -240,13 +235,13 @@ void FightLayer::statisticsAchieve(int kind, int id, int count) { CppToLua::getI
 void FightLayer::hitPalyerPlane() { collisions_->hitPalyerPlane(); }
 void FightLayer::addHarmfulParticle(eng::Node* particle) { collisions_->addHarmfulParticle(particle); }
 void FightLayer::removeHarmfulParticle(eng::Node* particle) { collisions_->removeHarmfulParticle(particle); }
-void FightLayer::resetTraceTarget(skyjoust::EnemySprite* enemy) { skills_->resetTraceTarget(enemy); }
+void FightLayer::resetTraceTarget(EnemySprite* enemy) { skills_->resetTraceTarget(enemy); }
 void FightLayer::setTrickAllowed(bool allowed) { skills_->setTrickAllowed(allowed); }
 void FightLayer::onBlast(const eng::Vec2& position) { skills_->onBlast(position); }
 void FightLayer::onSnowBullet() { skills_->onSnowBullet(); }
 bool FightLayer::isAttackUp() { return awards_->isAttackUp(); }
-void FightLayer::addKillMonster(skyjoust::EnemySprite* unit) { awards_->addKillMonster(unit); }
-void FightLayer::createDropAnimation(int dropID, int gold, skyjoust::EnemySprite* unit) {
+void FightLayer::addKillMonster(EnemySprite* unit) { awards_->addKillMonster(unit); }
+void FightLayer::createDropAnimation(int dropID, int gold, EnemySprite* unit) {
     awards_->createDropAnimation(dropID, gold, unit);
 }
 void FightLayer::skillBulletGold(int range, float delayScale, int asGold) {
@@ -275,13 +270,13 @@ void FightLayer::createPlayer() {
 void FightLayer::initPlayer() {
     if (!player_) return;
     player_->initHP();
-    player_->setPosition(skyjoust::fixPostion(240, -100));
+    player_->setPosition(fixPostion(240, -100));
     player_->createCollisonEffect(this);
     player_->createBullet(playerCache_, playerLib_);
 }
 
 eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
-    if (player_ && player_->shieldCount > 0) collisions_->onShield();
+    if (player_ && player_->getShieldCount() > 0) collisions_->onShield();
     PalyerPlane* player = player_;
     auto playMovement = [player](const char* name) {
         return LambdaCallFunc::create([player, name] {
@@ -289,7 +284,7 @@ eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
         });
     };
     std::vector<eng::FiniteTimeAction*> steps{playMovement("chuchang")};
-    if (player) steps.push_back(eng::TargetedAction::create(player, eng::MoveTo::create(1.0f, skyjoust::fixPostion(240, 200))));
+    if (player) steps.push_back(eng::TargetedAction::create(player, eng::MoveTo::create(1.0f, fixPostion(240, 200))));
     steps.push_back(playMovement("idle"));
     if (full) steps.push_back(LambdaCallFunc::create([player] {
         if (player) player->startBullet();
@@ -457,32 +452,32 @@ void FightLayer::createWavesInfo() {
     if (!waves.IsArray()) return;
     for (const rapidjson::Value& element : waves.GetArray()) {
         if (!element.IsArray()) continue;
-        skyjoust::FightWave wave = skyjoust::FightWave::read(element);
+        FightWave wave = FightWave::read(element);
         pendingWaves_[wave.id] = wave;
     }
 }
 
-skyjoust::FightWaveNode* FightLayer::createWaveNode(const skyjoust::FightWave&) {
-    return skyjoust::FightWaveNode::create();
+FightWaveNode* FightLayer::createWaveNode(const FightWave&) {
+    return FightWaveNode::create();
 }
 
-bool FightLayer::isWaveFinished(int, skyjoust::FightWaveNode* wave) const { return wave->getWaveFinished(); }
+bool FightLayer::isWaveFinished(int, FightWaveNode* wave) const { return wave->getWaveFinished(); }
 
-void FightLayer::startWave(skyjoust::FightWave wave, float guideDelay) {
+void FightLayer::startWave(FightWave wave, float guideDelay) {
     state_.startedWaveCount += 1;
-    if (skyjoust::FightWaveNode* node = createWaveNode(wave)) {
+    if (FightWaveNode* node = createWaveNode(wave)) {
         node->setWaveDelegate(this);
         addChild(node);
         node->createWaveInfo(wave.name);
         activeWaves_[wave.id] = node;
     }
     pendingWaves_.erase(wave.id);
-    wavesStartDelay(wave.id, skyjoust::WAVE_START_AFTER_START);
+    wavesStartDelay(wave.id, WAVE_START_AFTER_START);
     if (state_.startedWaveCount >= 1 && state_.startedWaveCount <= 3)
         scheduleOnce([this](float dt) { hud_->fightGuild(dt); }, guideDelay, "fightGuild" + std::to_string(state_.startedWaveCount));
 }
 
-skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
+TraceTarget* FightLayer::firstLivingEnemy() const {
     for (const auto& [id, wave] : activeWaves_)
         for (const auto& [planeId, plane] : wave->getPlanes())
             for (const auto& [index, unit] : plane->getUnitMap())
@@ -492,7 +487,7 @@ skyjoust::TraceTarget* FightLayer::firstLivingEnemy() const {
 
 void FightLayer::killAllEnemies() {
     // Deaths change the waves' maps, so the living are gathered first.
-    std::vector<eng::RefPtr<skyjoust::EnemySprite>> living;
+    std::vector<eng::RefPtr<EnemySprite>> living;
     for (const auto& [id, wave] : activeWaves_)
         for (const auto& [planeId, plane] : wave->getPlanes())
             for (const auto& [index, unit] : plane->getUnitMap())
@@ -503,10 +498,10 @@ void FightLayer::killAllEnemies() {
 
 
 void FightLayer::beginFightWaves() {
-    std::vector<skyjoust::FightWave> starting;
+    std::vector<FightWave> starting;
     for (const auto& [id, wave] : pendingWaves_)
-        if (wave.startType == skyjoust::WAVE_START_AT_BEGIN) starting.push_back(wave);
-    for (const skyjoust::FightWave& wave : starting) startWave(wave, 1.6f);
+        if (wave.startType == WAVE_START_AT_BEGIN) starting.push_back(wave);
+    for (const FightWave& wave : starting) startWave(wave, 1.6f);
 }
 
 void FightLayer::wavesStartDelay(int waveId, int startType) {
@@ -516,24 +511,24 @@ void FightLayer::wavesStartDelay(int waveId, int startType) {
 
 void FightLayer::updateFightWave(float dt) {
     if (!state_.wavesRunning) return;
-    std::vector<skyjoust::FightWave> due;
+    std::vector<FightWave> due;
     for (auto& [id, wave] : pendingWaves_) {
         if (!wave.counting) continue;
         wave.delay -= dt;
         if (wave.delay <= 0) due.push_back(wave);
     }
-    for (const skyjoust::FightWave& wave : due) startWave(wave, 1.2f);
+    for (const FightWave& wave : due) startWave(wave, 1.2f);
 
     std::vector<int> finished;
     for (const auto& [id, wave] : activeWaves_)
         if (isWaveFinished(id, wave.get())) finished.push_back(id);
     for (int id : finished) {
-        wavesStartDelay(id, skyjoust::WAVE_START_AFTER_END);
+        wavesStartDelay(id, WAVE_START_AFTER_END);
         activeWaves_[id]->removeFromParent();
         activeWaves_.erase(id);
     }
 
-    if (state_.fightWon || !activeWaves_.empty() || !pendingWaves_.empty() || !player_ || player_->lives <= 0) return;
+    if (state_.fightWon || !activeWaves_.empty() || !pendingWaves_.empty() || !player_ || player_->getLives() <= 0) return;
     if (state_.stageId == kEndlessStage) {
         createWavesInfo();
         beginFightWaves();
@@ -576,7 +571,7 @@ eng::FiniteTimeAction* FightLayer::createFightWin() {
         record["point"] = state_.pointCount;
         endFight();
         CppToLua* scripts = CppToLua::getInstance();
-        bool noLifeLost = player_ && player_->lives == player_->maxLives;
+        bool noLifeLost = player_ && player_->getLives() == player_->getMaxLives();
         if (noLifeLost) scripts->statisticsAchieve(5, state_.stageId, 1);
         scripts->setItemCount(4, scripts->getItemCount(4) + state_.goldCount);
 
@@ -653,7 +648,7 @@ void FightLayer::pauseFightObjects() {
     for (auto& [id, wave] : activeWaves_) wave->onPause();
     awards_->pauseAwards();
     if (enemyCache_)
-        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
+        for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
 }
 
@@ -665,7 +660,7 @@ void FightLayer::onPause(bool showMenu) {
     if (player_) player_->onPause();
     awards_->pauseAwards();
     if (enemyCache_)
-        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
+        for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
     if (bossWarning_) bossWarning_->pause();
     state_.controlsEnabled = false;
     // Last: scripts may answer from inside the call (headless, they do) and resume a complete pause.
@@ -681,7 +676,7 @@ void FightLayer::onResume() {
     if (player_) player_->onResume();
     awards_->resumeAwards();
     if (enemyCache_)
-        for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
+        for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
     if (bossWarning_) bossWarning_->resume();
     state_.controlsEnabled = true;
     state_.fingerCount = 0;
@@ -712,7 +707,7 @@ void FightLayer::createPauseEffect(float seconds, eng::Node* node, bool trick) {
             for (auto& [id, wave] : activeWaves_) wave->onTrick();
         awards_->resumeAwards();
         if (enemyCache_)
-            for (skyjoust::Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
+            for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
         if (bossWarning_) bossWarning_->resume();
     })));
 }
@@ -739,7 +734,7 @@ void FightLayer::createBossAppr() {
             state_.bossTimerOn = true;
             holder->removeFromParent();
             bossWarning_ = nullptr;
-            if (player_ && player_->shieldCount < 10) {
+            if (player_ && player_->getShieldCount() < 10) {
                 onPause(true);
                 CppToLua::getInstance()->showConsumeTip([](bool) {});
             }
@@ -753,7 +748,7 @@ void FightLayer::startSprint() {
     state_.sprinting = true;
     state_.controlsEnabled = false;
     if (!player_) return;
-    player_->gunsHeld = true;
+    player_->setGunsHeld(true);
     eng::Size size = winSize();
     player_->setPosition(size.width / 2, size.height / 2);
     sprintEffect_ = eng::Armature::create("chongcipart");
@@ -771,7 +766,7 @@ void FightLayer::endSprint() {
     state_.entryFinished = true;
     state_.controlsEnabled = true;
     if (player_) {
-        player_->gunsHeld = false;
+        player_->setGunsHeld(false);
         if (!bossWarning_) player_->startBullet();
     }
     if (sprintEffect_) sprintEffect_->removeFromParent();
@@ -779,3 +774,5 @@ void FightLayer::endSprint() {
     killAllEnemies();
     CppToLua::getInstance()->statisticsAchieve(21, 1, 1);
 }
+
+}  // namespace skyjoust

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
@@ -20,7 +21,9 @@ class Scene;
 class Sprite;
 class Touch;
 }  // namespace eng
+
 namespace skyjoust {
+
 class BulletShowInfoLib;
 class BulletTextureCache;
 class EndlessInfo;
@@ -29,9 +32,8 @@ class FightCollisions;
 class FightHud;
 class FightSkills;
 class FightWaveNode;
-class TraceTarget;
-}  // namespace skyjoust
 class PalyerPlane;
+class TraceTarget;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
 // waves, the bullet caches and the effects, and runs one tick per frame in a fixed order. A fight ends with
@@ -40,7 +42,7 @@ class PalyerPlane;
 // The frame loop, the waves, the entry, pausing and the result records live here; collisions, skills,
 // pick-ups and the HUD are concerns of their own (FightCollisions, FightSkills, FightAwards, FightHud) that
 // share the fight's record (FightState). update() calls them in the frame's order.
-class FightLayer : public eng::Layer, public skyjoust::WaveDelegate, public skyjoust::PalyerPlaneDelegate {
+class FightLayer : public eng::Layer, public WaveDelegate, public PalyerPlaneDelegate {
 public:
     static constexpr int kTag = 1;
     static constexpr int kEndlessStage = 100;
@@ -94,18 +96,18 @@ public:
     virtual void updateBG(float dt);
 
     PalyerPlane* getPlayer() const { return player_; }
-    skyjoust::BulletTextureCache* getEnemyBulletCache() override { return enemyCache_; }
-    skyjoust::BulletTextureCache* getPlayerBulletCache() const { return playerCache_; }
-    skyjoust::BulletShowInfoLib* getEnemyBulletLib() override { return enemyLib_; }
-    skyjoust::BulletShowInfoLib* getPlayerBulletLib() const { return playerLib_; }
+    BulletTextureCache* getEnemyBulletCache() override { return enemyCache_; }
+    BulletTextureCache* getPlayerBulletCache() const { return playerCache_; }
+    BulletShowInfoLib* getEnemyBulletLib() override { return enemyLib_; }
+    BulletShowInfoLib* getPlayerBulletLib() const { return playerLib_; }
     eng::Node* getDeadEnemyNode() override { return deadEnemyNode_; }
     eng::Node* getExplosionNode() override { return explosionNode_; }
     eng::Sprite* getBackground() const { return background_; }
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
-    const std::map<int, skyjoust::FightWave>& getPendingWaves() const { return pendingWaves_; }
-    const std::map<int, eng::RefPtr<skyjoust::FightWaveNode>>& getActiveWaves() const { return activeWaves_; }
+    const std::map<int, FightWave>& getPendingWaves() const { return pendingWaves_; }
+    const std::map<int, eng::RefPtr<FightWaveNode>>& getActiveWaves() const { return activeWaves_; }
     // The endless generator; null outside endless mode.
-    skyjoust::EndlessInfo* getEndlessInfo() override { return endless_.get(); }
+    EndlessInfo* getEndlessInfo() override { return endless_.get(); }
 
     // WaveDelegate: what the waves ask of the fight. What belongs to collisions, skills and pick-ups goes on
     // to the concern that owns it.
@@ -118,10 +120,10 @@ public:
     void setControlsEnabled(bool enabled) override { state_.controlsEnabled = enabled; }
     void stopPlayerBullet() override;
     void startPlayerBullet() override;
-    void addMonster(skyjoust::EnemySprite*) override { addMonster(); }
-    void addKillMonster(skyjoust::EnemySprite* unit) override;
-    void resetTraceTarget(skyjoust::EnemySprite* enemy) override;
-    void createDropAnimation(int dropID, int gold, skyjoust::EnemySprite* unit) override;
+    void addMonster(EnemySprite*) override { addMonster(); }
+    void addKillMonster(EnemySprite* unit) override;
+    void resetTraceTarget(EnemySprite* enemy) override;
+    void createDropAnimation(int dropID, int gold, EnemySprite* unit) override;
     void setBossTimerOn(bool on) override { state_.bossTimerOn = on; }
     void setTrickAllowed(bool allowed) override;
     bool isSprinting() override { return state_.sprinting; }
@@ -135,40 +137,41 @@ public:
     void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) override;
     void statisticsAchieve(int kind, int id, int count) override;
     // PalyerPlaneDelegate: the first living enemy of the active waves (by wave id, plane id, unit index).
-    skyjoust::TraceTarget* firstLivingEnemy() const override;
+    TraceTarget* firstLivingEnemy() const override;
     // The record last handed to the scripts (empty until the fight ends).
     const eng::ValueMap& getResultRecord() const { return result_; }
 
     // The fight's shared record and its concerns.
-    skyjoust::FightState& getState() { return state_; }
-    const skyjoust::FightState& getState() const { return state_; }
-    skyjoust::FightCollisions& getCollisions() { return *collisions_; }
-    skyjoust::FightSkills& getSkills() { return *skills_; }
-    skyjoust::FightAwards& getAwards() { return *awards_; }
-    skyjoust::FightHud& getHud() { return *hud_; }
+    FightState& getState() { return state_; }
+    const FightState& getState() const { return state_; }
+    FightCollisions& getCollisions() { return *collisions_; }
+    FightSkills& getSkills() { return *skills_; }
+    FightAwards& getAwards() { return *awards_; }
+    FightHud& getHud() { return *hud_; }
 
 protected:
+    friend struct eng::Factory;
     FightLayer();
     ~FightLayer() override;
 
     // The runner of a wave that starts, before it reads its wave file.
-    virtual skyjoust::FightWaveNode* createWaveNode(const skyjoust::FightWave& wave);
-    virtual bool isWaveFinished(int waveId, skyjoust::FightWaveNode* wave) const;
+    virtual FightWaveNode* createWaveNode(const FightWave& wave);
+    virtual bool isWaveFinished(int waveId, FightWaveNode* wave) const;
     // Every living enemy of the active waves is hit with its own remaining health from the player's side.
     void killAllEnemies();
     // The gold-sound and point-sound cooldowns count down to 0.
     virtual void updateSoundEffect(float dt);
 
-    skyjoust::FightState state_;
+    FightState state_;
     // Built with the fight; a variant fight may replace one before init.
-    std::unique_ptr<skyjoust::FightCollisions> collisions_;
-    std::unique_ptr<skyjoust::FightSkills> skills_;
-    std::unique_ptr<skyjoust::FightAwards> awards_;
-    std::unique_ptr<skyjoust::FightHud> hud_;
+    std::unique_ptr<FightCollisions> collisions_;
+    std::unique_ptr<FightSkills> skills_;
+    std::unique_ptr<FightAwards> awards_;
+    std::unique_ptr<FightHud> hud_;
 
 private:
     void loadResource();
-    void startWave(skyjoust::FightWave wave, float guideDelay);
+    void startWave(FightWave wave, float guideDelay);
     void createEndlessInfo();
     void readRankItem();
     void setGameSpeed(float scale);
@@ -176,19 +179,21 @@ private:
     void pauseFightObjects();
 
     PalyerPlane* player_ = nullptr;                 // a child
-    skyjoust::BulletTextureCache* enemyCache_ = nullptr;
-    skyjoust::BulletTextureCache* playerCache_ = nullptr;
-    skyjoust::BulletShowInfoLib* enemyLib_ = nullptr;
-    skyjoust::BulletShowInfoLib* playerLib_ = nullptr;
+    BulletTextureCache* enemyCache_ = nullptr;
+    BulletTextureCache* playerCache_ = nullptr;
+    BulletShowInfoLib* enemyLib_ = nullptr;
+    BulletShowInfoLib* playerLib_ = nullptr;
     eng::Node* deadEnemyNode_ = nullptr;
     eng::Node* explosionNode_ = nullptr;
     eng::Sprite* background_ = nullptr;
     eng::RefPtr<eng::Armature> bossWarning_;
     eng::Armature* sprintEffect_ = nullptr;
-    std::unique_ptr<skyjoust::EndlessInfo> endless_;
-    std::map<int, skyjoust::FightWave> pendingWaves_;
-    std::map<int, eng::RefPtr<skyjoust::FightWaveNode>> activeWaves_;
+    std::unique_ptr<EndlessInfo> endless_;
+    std::map<int, FightWave> pendingWaves_;
+    std::map<int, eng::RefPtr<FightWaveNode>> activeWaves_;
     eng::ValueMap result_;
     eng::EventListener* touchListener_ = nullptr;
     eng::EventListener* customListener_ = nullptr;
 };
+
+}  // namespace skyjoust

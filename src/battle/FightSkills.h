@@ -2,11 +2,10 @@
 
 #include "engine/base/Vec2.h"
 
-class FightLayer;
-
 namespace skyjoust {
 
 class EnemySprite;
+class FightLayer;
 struct FightState;
 
 // The dragon's skills and the timed effects around the craft: MP, the sprint's ramming, force fields, black

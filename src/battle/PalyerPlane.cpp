@@ -9,6 +9,7 @@
 #include "engine/actions/ActionIntervals.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/Bone.h"
+#include "engine/base/Create.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 #include "src/barrage/BarrageMath.h"
@@ -23,6 +24,8 @@
 #include "src/data/PartnerPlaneObject.h"
 #include "src/data/TableManager.h"
 #include "src/shell/CppToLua.h"
+
+namespace skyjoust {
 
 namespace {
 
@@ -49,13 +52,7 @@ eng::Rect rectOf(const eng::Node& node) {
 }  // namespace
 
 PalyerPlane* PalyerPlane::create(int dragonId, int wingman1Id, int wingman2Id) {
-    auto* plane = new PalyerPlane();
-    if (!plane->init(dragonId, wingman1Id, wingman2Id)) {
-        delete plane;
-        return nullptr;
-    }
-    plane->autorelease();
-    return plane;
+    return eng::Factory::create<PalyerPlane>(dragonId, wingman1Id, wingman2Id);
 }
 
 PalyerPlane::~PalyerPlane() {
@@ -68,11 +65,11 @@ bool PalyerPlane::init(int dragonId, int wingman1Id, int wingman2Id) {
     changeDragon(dragonId, wingman1Id, wingman2Id, -1);
     int level = dragon_ ? dragon_->getLevel() : 0;
     int levelMax = dragon_ ? dragon_->getLevelMax() : 0;
-    attackUpsLocked = levelMax - level < 3 ? level - levelMax + 3 : 0;
-    startLevel = level;
+    attackUpsLocked_ = levelMax - level < 3 ? level - levelMax + 3 : 0;
+    startLevel_ = level;
     setCascadeOpacityEnabled(true);
-    trickCount = CppToLua::getInstance()->getItemCount(0);
-    shieldCount = CppToLua::getInstance()->getItemCount(1);
+    trickCount_ = CppToLua::getInstance()->getItemCount(0);
+    shieldCount_ = CppToLua::getInstance()->getItemCount(1);
     return true;
 }
 
@@ -106,8 +103,8 @@ PartnerPlaneObject* PalyerPlane::getWingman(int position) const {
     return position >= 1 && position < kShooters ? wingmen_[position].get() : nullptr;
 }
 
-skyjoust::BarrageSystem* PalyerPlane::makeSystem(const std::string& pattern, int owner, int attack) {
-    auto* system = skyjoust::BarrageSystem::create(cache_, library_, owner);
+BarrageSystem* PalyerPlane::makeSystem(const std::string& pattern, int owner, int attack) {
+    auto* system = BarrageSystem::create(cache_, library_, owner);
     if (!system) return nullptr;
     system->deserializeFromeFile(pattern);
     system->setAttackValue(attack);
@@ -127,7 +124,7 @@ void PalyerPlane::removeSystems() {
     }
 }
 
-void PalyerPlane::createBullet(skyjoust::BulletTextureCache* cache, skyjoust::BulletShowInfoLib* library) {
+void PalyerPlane::createBullet(BulletTextureCache* cache, BulletShowInfoLib* library) {
     removeSystems();
     cache_ = cache;
     library_ = library;
@@ -138,27 +135,27 @@ void PalyerPlane::createBullet(skyjoust::BulletTextureCache* cache, skyjoust::Bu
     furious_[0] = makeSystem(dragon_->getFurious(), kOwnerOf[0], dragon_->getAtk());
     for (int i = 1; i < kShooters; ++i)
         if (wingmen_[i]) furious_[i] = makeSystem(wingmen_[i]->getFurious(), kOwnerOf[i], wingmen_[i]->getAtk());
-    maxLevel = dragon_->getLevelMax();
+    maxLevel_ = dragon_->getLevelMax();
 }
 
 void PalyerPlane::initHP() {
-    maxLives = 2 + (dragon_ ? dragon_->getHP() : 0) + CppToLua::getInstance()->getItemCount(2);
-    lives = maxLives;
+    maxLives_ = 2 + (dragon_ ? dragon_->getHP() : 0) + CppToLua::getInstance()->getItemCount(2);
+    lives_ = maxLives_;
 }
 
-void PalyerPlane::startRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row) {
+void PalyerPlane::startRow(const std::array<eng::RefPtr<BarrageSystem>, kShooters>& row) {
     for (const auto& system : row)
         if (system) system->startSystem();
 }
 
-void PalyerPlane::stopRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row, bool clear) {
+void PalyerPlane::stopRow(const std::array<eng::RefPtr<BarrageSystem>, kShooters>& row, bool clear) {
     for (const auto& system : row)
         if (system) system->stopSystem(clear);
 }
 
 void PalyerPlane::startBullet() {
-    if (gunsHeld) return;
-    startRow(furiousMode ? furious_ : normal_);
+    if (gunsHeld_) return;
+    startRow(furiousMode_ ? furious_ : normal_);
 }
 
 void PalyerPlane::stopBullet(bool clear) {
@@ -167,7 +164,7 @@ void PalyerPlane::stopBullet(bool clear) {
 }
 
 void PalyerPlane::onPause() {
-    for (const auto& system : furiousMode ? furious_ : normal_)
+    for (const auto& system : furiousMode_ ? furious_ : normal_)
         if (system) system->onPause();
 }
 
@@ -190,26 +187,26 @@ void PalyerPlane::reloadDragonNormal() {
 }
 
 bool PalyerPlane::doAttackUp(bool startNow) {
-    if (furiousMode) return true;
-    attackUps += 1;
-    if (dragon_ && dragon_->getLevel() != maxLevel) {
+    if (furiousMode_) return true;
+    attackUps_ += 1;
+    if (dragon_ && dragon_->getLevel() != maxLevel_) {
         levelAll(1);
         reloadDragonNormal();
         update(0);
-        if (!furiousMode && !gunsHeld && startNow && normal_[0]) normal_[0]->startSystem();
+        if (!furiousMode_ && !gunsHeld_ && startNow && normal_[0]) normal_[0]->startSystem();
     }
-    if (attackUps + attackUpsLocked == kAttackUpsToFurious) {
-        furiousMode = true;
+    if (attackUps_ + attackUpsLocked_ == kAttackUpsToFurious) {
+        furiousMode_ = true;
         return true;
     }
     return false;
 }
 
 void PalyerPlane::doFurious() {
-    attackUps = kAttackUpsToFurious - attackUpsLocked;
+    attackUps_ = kAttackUpsToFurious - attackUpsLocked_;
     CppToLua::getInstance()->statisticsAchieve(6, 1, 1);
     stopRow(normal_, false);
-    if (!gunsHeld) startRow(furious_);
+    if (!gunsHeld_) startRow(furious_);
     if (eng::Armature* effect = eng::Armature::create("baozoutexiao")) {
         effect->getAnimation()->playWithIndex(0, 0);
         effect->setScale(0.8f);
@@ -221,12 +218,12 @@ void PalyerPlane::doFurious() {
 }
 
 void PalyerPlane::cancelFurious() {
-    furiousMode = false;
-    if (dragon_ && dragon_->getLevel() != maxLevel) {
-        levelAll(-attackUps);
+    furiousMode_ = false;
+    if (dragon_ && dragon_->getLevel() != maxLevel_) {
+        levelAll(-attackUps_);
         reloadDragonNormal();
     }
-    attackUps = 0;
+    attackUps_ = 0;
     startBullet();
     stopRow(furious_, false);
 }
@@ -259,7 +256,7 @@ void PalyerPlane::createCollisonEffect(eng::Node* fightLayer) {
 
 eng::Vec2 PalyerPlane::collisionMarkerPoint() const {
     // The marker is placed in the dragon's node space (origin at its bottom-left corner, like any child);
-    // carry it through the dragon and the craft into the fight layer, where the hit area lives.
+    // carry it through the dragon and the craft into the fight layer, where the hit area lives_.
     eng::Vec2 point = getPosition();
     if (!dragon_) return point;
     eng::Sprite* marker = dragon_->getCollisionMarker();
@@ -300,16 +297,16 @@ eng::Vec2 PalyerPlane::shooterBase(int shooter) const {
     return base;
 }
 
-void PalyerPlane::aimTracer(skyjoust::Bullet* bullet) {
+void PalyerPlane::aimTracer(Bullet* bullet) {
     if (bullet->getTraceTarget() || bullet->getTargetLost()) return;
-    skyjoust::TraceTarget* enemy = delegate_ ? delegate_->firstLivingEnemy() : nullptr;
+    TraceTarget* enemy = delegate_ ? delegate_->firstLivingEnemy() : nullptr;
     // With no enemy alive the bullet flies on and asks again next tick.
     if (!enemy) return;
     bullet->setTraceTarget(enemy);
     eng::Vec2 start = bullet->getPosition();
     eng::Vec2 target = enemy->getTraceTargetPosition();
     eng::Vec2 control1, control2;
-    skyjoust::calTraceBezier(start, target, control1, control2, true);
+    calTraceBezier(start, target, control1, control2, true);
     float speed = bullet->getBulletSpeed();
     // Speeds are per frame at 60 frames per second.
     float seconds = speed > 0 ? start.distance(target) / speed / 60 : 0;
@@ -326,15 +323,15 @@ void PalyerPlane::update(float /*dt*/) {
     for (int shooter = 0; shooter < kShooters; ++shooter) {
         eng::Vec2 base = shooterBase(shooter);
         for (const auto* row : {&normal_, &furious_}) {
-            skyjoust::BarrageSystem* system = (*row)[shooter].get();
+            BarrageSystem* system = (*row)[shooter].get();
             if (!system) continue;
-            for (skyjoust::Emitter* emitter : system->getEmitterArray()) {
+            for (Emitter* emitter : system->getEmitterArray()) {
                 if (!emitter->getBindingDataModel().getBindingOthers())
                     emitter->setPosition(base + eng::Vec2{emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()});
                 // Bullets that travel with their shooter keep their place relative to the moving craft.
-                emitter->getFiredBullets().forEach([&](skyjoust::Bullet* bullet) {
-                    if (bullet->getBulletType() == skyjoust::BULLET_TYPE_FOLLOW) bullet->setPostionOffest(offset);
-                    else if (bullet->getBulletType() == skyjoust::BULLET_TYPE_TRACE) aimTracer(bullet);
+                emitter->getFiredBullets().forEach([&](Bullet* bullet) {
+                    if (bullet->getBulletType() == BULLET_TYPE_FOLLOW) bullet->setPostionOffest(offset);
+                    else if (bullet->getBulletType() == BULLET_TYPE_TRACE) aimTracer(bullet);
                 });
             }
         }
@@ -346,3 +343,5 @@ void PalyerPlane::update(float /*dt*/) {
         if (collisionStreak_) collisionStreak_->setPosition(at);
     }
 }
+
+}  // namespace skyjoust

@@ -3,20 +3,27 @@
 #include <array>
 
 #include "engine/base/Rect.h"
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "src/barrage/BarrageSystemDelegate.h"
-
-class FlyDragonObject;
-class PartnerPlaneObject;
+#include "src/data/FlyDragonObject.h"
+#include "src/data/PartnerPlaneObject.h"
 
 namespace eng { class Bone; class MotionStreak; class Sprite; }
-namespace skyjoust { class BarrageSystem; class Bullet; class BulletShowInfoLib; class BulletTextureCache; class PalyerPlaneDelegate; }
+
+namespace skyjoust {
+
+class BarrageSystem;
+class Bullet;
+class BulletShowInfoLib;
+class BulletTextureCache;
+class PalyerPlaneDelegate;
 
 // The player's craft in a fight: the dragon with its rider, up to two wing-men, and six barrage systems (a
 // normal and a furious pattern for each of the three shooters). It keeps lives, shields and tricks, raises
 // the attack level during the fight and keeps its emitters and carried bullets on the moving craft.
-class PalyerPlane : public eng::Node, public skyjoust::BarrageSystemDelegate {
+class PalyerPlane : public eng::Node, public BarrageSystemDelegate {
 public:
     // Shooters: index 0 the dragon, 1 and 2 the wing-men.
     static constexpr int kShooters = 3;
@@ -31,7 +38,7 @@ public:
     // levelOverride -1: the bag's level; otherwise the override within the dragon's maximum level.
     void changeDragon(int dragonId, int wingman1Id, int wingman2Id, int levelOverride);
     // Replaces the six systems with freshly read, stopped ones on the given cache and library.
-    void createBullet(skyjoust::BulletTextureCache* cache, skyjoust::BulletShowInfoLib* library);
+    void createBullet(BulletTextureCache* cache, BulletShowInfoLib* library);
     void initHP();
     // Starts the active row (normal, or furious) unless the guns are held.
     void startBullet();
@@ -60,47 +67,70 @@ public:
 
     FlyDragonObject* getDragon() const { return dragon_.get(); }
     PartnerPlaneObject* getWingman(int position) const;
-    skyjoust::BarrageSystem* getNormalSystem(int shooter) const { return normal_.at(shooter).get(); }
-    skyjoust::BarrageSystem* getFuriousSystem(int shooter) const { return furious_.at(shooter).get(); }
+    BarrageSystem* getNormalSystem(int shooter) const { return normal_.at(shooter).get(); }
+    BarrageSystem* getFuriousSystem(int shooter) const { return furious_.at(shooter).get(); }
     eng::Sprite* getCollisonSprite() const { return collisionSprite_.get(); }
     eng::MotionStreak* getCollisonStreak() const { return collisionStreak_.get(); }
     // The fight the craft flies in (not owned); without one, homing bullets fly on untargeted.
-    skyjoust::PalyerPlaneDelegate* getPlaneDelegate() const { return delegate_; }
-    void setPlaneDelegate(skyjoust::PalyerPlaneDelegate* delegate) { delegate_ = delegate; }
+    PalyerPlaneDelegate* getPlaneDelegate() const { return delegate_; }
+    void setPlaneDelegate(PalyerPlaneDelegate* delegate) { delegate_ = delegate; }
 
-    bool furiousMode = false;
-    int lives = 0;
-    int maxLives = 0;
-    int shieldCount = 0;
-    int trickCount = 0;
-    int attackUps = 0;
-    int attackUpsLocked = 0;
-    int startLevel = 0;
-    int maxLevel = 0;
-    bool gunsHeld = false;
+    // The furious systems are the active row.
+    bool isFuriousMode() const { return furiousMode_; }
+    int getLives() const { return lives_; }
+    void setLives(int lives) { lives_ = lives; }
+    // Lives at the start of the fight.
+    int getMaxLives() const { return maxLives_; }
+    int getShieldCount() const { return shieldCount_; }
+    void setShieldCount(int count) { shieldCount_ = count; }
+    // Screen-clearing tricks held.
+    int getTrickCount() const { return trickCount_; }
+    void setTrickCount(int count) { trickCount_ = count; }
+    // Attack levels gained in this fight, and those the dragon cannot gain because it is near its maximum.
+    int getAttackUps() const { return attackUps_; }
+    int getAttackUpsLocked() const { return attackUpsLocked_; }
+    // The dragon's level when the craft was created, and its maximum level (read with the bullets).
+    int getStartLevel() const { return startLevel_; }
+    int getMaxLevel() const { return maxLevel_; }
+    // While held, no system is started.
+    bool isGunsHeld() const { return gunsHeld_; }
+    void setGunsHeld(bool held) { gunsHeld_ = held; }
 
 private:
+    friend struct eng::Factory;
     PalyerPlane() = default;
     ~PalyerPlane() override;
     void removeSystems();
     // A homing bullet without a target takes the first living enemy and flies a curve to it.
-    void aimTracer(skyjoust::Bullet* bullet);
+    void aimTracer(Bullet* bullet);
     void reloadDragonNormal();
     void levelAll(int n);
-    skyjoust::BarrageSystem* makeSystem(const std::string& pattern, int owner, int attack);
+    BarrageSystem* makeSystem(const std::string& pattern, int owner, int attack);
     eng::Vec2 shooterBase(int shooter) const;
-    static void startRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row);
-    static void stopRow(const std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters>& row, bool clear);
+    static void startRow(const std::array<eng::RefPtr<BarrageSystem>, kShooters>& row);
+    static void stopRow(const std::array<eng::RefPtr<BarrageSystem>, kShooters>& row, bool clear);
 
     eng::RefPtr<FlyDragonObject> dragon_;
     std::array<eng::RefPtr<PartnerPlaneObject>, kShooters> wingmen_;  // index 1 and 2 used
     std::array<eng::Bone*, kShooters> anchors_{};                     // the dragon's bones, index 1 and 2
-    std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> normal_;
-    std::array<eng::RefPtr<skyjoust::BarrageSystem>, kShooters> furious_;
-    skyjoust::PalyerPlaneDelegate* delegate_ = nullptr;
-    skyjoust::BulletTextureCache* cache_ = nullptr;
-    skyjoust::BulletShowInfoLib* library_ = nullptr;
+    std::array<eng::RefPtr<BarrageSystem>, kShooters> normal_;
+    std::array<eng::RefPtr<BarrageSystem>, kShooters> furious_;
+    bool furiousMode_ = false;
+    int lives_ = 0;
+    int maxLives_ = 0;
+    int shieldCount_ = 0;
+    int trickCount_ = 0;
+    int attackUps_ = 0;
+    int attackUpsLocked_ = 0;
+    int startLevel_ = 0;
+    int maxLevel_ = 0;
+    bool gunsHeld_ = false;
+    PalyerPlaneDelegate* delegate_ = nullptr;
+    BulletTextureCache* cache_ = nullptr;
+    BulletShowInfoLib* library_ = nullptr;
     eng::RefPtr<eng::Sprite> collisionSprite_;
     eng::RefPtr<eng::MotionStreak> collisionStreak_;
     eng::Vec2 lastPosition_;
 };
+
+}  // namespace skyjoust

@@ -18,13 +18,15 @@
 #include "src/waves/FightWaveNode.h"
 #include "tests/src/battle/FightTestSupport.h"
 
+using namespace skyjoust;
+
 namespace {
 
 using Steps = std::vector<std::string>;
 
 // The concerns of a recording fight write the steps of the tick they are asked for.
-struct RecordingCollisions : skyjoust::FightCollisions {
-    RecordingCollisions(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+struct RecordingCollisions : FightCollisions {
+    RecordingCollisions(FightLayer& fight, FightState& state, Steps& steps)
         : FightCollisions(fight, state), steps(steps) {}
     void updatePlayerCollision() override { steps.push_back("playerCollision"); }
     void updateEmneyCollision() override { steps.push_back("enemyCollision"); }
@@ -33,8 +35,8 @@ struct RecordingCollisions : skyjoust::FightCollisions {
     Steps& steps;
 };
 
-struct RecordingSkills : skyjoust::FightSkills {
-    RecordingSkills(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+struct RecordingSkills : FightSkills {
+    RecordingSkills(FightLayer& fight, FightState& state, Steps& steps)
         : FightSkills(fight, state), steps(steps) {}
     void updateSpurHit(float) override { steps.push_back("spurHit"); }
     void updateMP(float) override { steps.push_back("mp"); }
@@ -42,8 +44,8 @@ struct RecordingSkills : skyjoust::FightSkills {
     Steps& steps;
 };
 
-struct RecordingAwards : skyjoust::FightAwards {
-    RecordingAwards(FightLayer& fight, skyjoust::FightState& state, Steps& steps)
+struct RecordingAwards : FightAwards {
+    RecordingAwards(FightLayer& fight, FightState& state, Steps& steps)
         : FightAwards(fight, state), steps(steps) {}
     void updateAwardCollision() override { steps.push_back("awardCollision"); }
     void updateAwardEffect(float) override { steps.push_back("awardEffect"); }
@@ -52,8 +54,8 @@ struct RecordingAwards : skyjoust::FightAwards {
 };
 
 // Notes the fight time of each tutorial check.
-struct RecordingHud : skyjoust::FightHud {
-    RecordingHud(FightLayer& fight, skyjoust::FightState& state, std::vector<float>& guides)
+struct RecordingHud : FightHud {
+    RecordingHud(FightLayer& fight, FightState& state, std::vector<float>& guides)
         : FightHud(fight, state), guides(guides) {}
     void fightGuild(float) override { guides.push_back(state_.fightTime); }
     std::vector<float>& guides;
@@ -63,12 +65,7 @@ struct RecordingHud : skyjoust::FightHud {
 // (unless controlWaves is off), and the test may name the first living enemy.
 class RecordingFight : public FightLayer {
 public:
-    static RecordingFight* make(int stage) {
-        auto* fight = new RecordingFight();
-        fight->init(stage);
-        fight->autorelease();
-        return fight;
-    }
+    static RecordingFight* make(int stage) { return eng::Factory::create<RecordingFight>(stage); }
     void updateBG(float dt) override { steps.push_back("bg"); FightLayer::updateBG(dt); }
     void updateFightWave(float dt) override { steps.push_back("waves"); FightLayer::updateFightWave(dt); }
     Steps steps;
@@ -76,22 +73,23 @@ public:
     std::vector<std::string> started;  // wave files, in order of starting
     std::set<int> finished;
     bool controlWaves = true;
-    skyjoust::TraceTarget* enemy = nullptr;
+    TraceTarget* enemy = nullptr;
 
-    skyjoust::TraceTarget* firstLivingEnemy() const override { return enemy ? enemy : FightLayer::firstLivingEnemy(); }
+    TraceTarget* firstLivingEnemy() const override { return enemy ? enemy : FightLayer::firstLivingEnemy(); }
 
 protected:
+    friend struct eng::Factory;
     RecordingFight() {
         collisions_ = std::make_unique<RecordingCollisions>(*this, state_, steps);
         skills_ = std::make_unique<RecordingSkills>(*this, state_, steps);
         awards_ = std::make_unique<RecordingAwards>(*this, state_, steps);
         hud_ = std::make_unique<RecordingHud>(*this, state_, guides);
     }
-    skyjoust::FightWaveNode* createWaveNode(const skyjoust::FightWave& wave) override {
+    FightWaveNode* createWaveNode(const FightWave& wave) override {
         started.push_back(wave.name);
         return FightLayer::createWaveNode(wave);
     }
-    bool isWaveFinished(int id, skyjoust::FightWaveNode* wave) const override {
+    bool isWaveFinished(int id, FightWaveNode* wave) const override {
         return controlWaves ? finished.count(id) > 0 : FightLayer::isWaveFinished(id, wave);
     }
     void updateSoundEffect(float dt) override { steps.push_back("sound"); FightLayer::updateSoundEffect(dt); }
@@ -138,7 +136,7 @@ TEST_F(FightLayerTest, StageWaveListSkipsElementsThatAreNotArrays) {
     ASSERT_EQ(pending.size(), 3u);
     EXPECT_EQ(pending.at(2).name, "after_end");
     EXPECT_EQ(pending.at(2).afterId, 1);
-    EXPECT_EQ(pending.at(2).startType, skyjoust::WAVE_START_AFTER_END);
+    EXPECT_EQ(pending.at(2).startType, WAVE_START_AFTER_END);
     EXPECT_FLOAT_EQ(pending.at(2).delay, 0.5f);
     EXPECT_FALSE(pending.at(2).counting);
 }
@@ -266,7 +264,7 @@ TEST_F(FightLayerTest, StarConditionsReadOnlyElementsOneAndTwo) {
     // Stage 2's "three_star" has two elements: star2 is "no life lost" and star3 is 0.
     FightLayer* fight = enterFight(2);
     ASSERT_NE(fight, nullptr);
-    fight->getPlayer()->lives -= 1;
+    fight->getPlayer()->setLives(fight->getPlayer()->getLives() - 1);
     frames(60 * 10);
     ASSERT_TRUE(fight->getState().fightFinished);
     EXPECT_EQ(fight->getResultRecord().at("star2").asInt(), 0);
@@ -414,7 +412,7 @@ TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
     frames(61);  // the entry, then the sprint begins
     EXPECT_TRUE(fight->getState().sprinting);
     EXPECT_FLOAT_EQ(timeScale(), 2.5f);
-    EXPECT_TRUE(fight->getPlayer()->gunsHeld);
+    EXPECT_TRUE(fight->getPlayer()->isGunsHeld());
     EXPECT_FALSE(fight->getState().controlsEnabled);
     // Pausing drops to normal speed; resuming restores the sprint's.
     director().getEventDispatcher().handleKey(eng::KeyCode::BACK, false);
@@ -425,7 +423,7 @@ TEST_F(FightLayerTest, EndlessSprintRunsAtTheSprintSpeedAndEndsAtNormalSpeed) {
     EXPECT_FALSE(fight->getState().sprinting);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
     EXPECT_TRUE(fight->getState().moveEnabled);
-    EXPECT_FALSE(fight->getPlayer()->gunsHeld);
+    EXPECT_FALSE(fight->getPlayer()->isGunsHeld());
 }
 
 TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
@@ -445,7 +443,7 @@ TEST_F(FightLayerTest, EndlessWithoutRankItemStartsItsFirstWaveAfterTheEntry) {
 TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
     FightLayer* fight = enterFight(1);
     ASSERT_NE(fight, nullptr);
-    skyjoust::WaveDelegate& waves = *fight;
+    WaveDelegate& waves = *fight;
     EXPECT_EQ(waves.getStageId(), 1);
     EXPECT_EQ(waves.getEnemyBulletCache(), fight->getEnemyBulletCache());
     EXPECT_EQ(waves.getEndlessInfo(), nullptr);
@@ -455,23 +453,23 @@ TEST_F(FightLayerTest, WavesSeeTheFightThroughTheirDelegate) {
     EXPECT_EQ(fight->getState().spawnedCount, 2);
     EXPECT_EQ(fight->getState().killCount, 1);
     EXPECT_FALSE(waves.isPlayerDown());
-    fight->getPlayer()->lives = 0;
+    fight->getPlayer()->setLives(0);
     EXPECT_TRUE(waves.isPlayerDown());
     EXPECT_EQ(waves.getPlayerCollisionRect().size.width, 20);
 }
 
 namespace {
 
-struct StillEnemy : skyjoust::TraceTarget {
+struct StillEnemy : TraceTarget {
     bool isTraceTargetDead() const override { return false; }
     eng::Vec2 getTraceTargetPosition() const override { return {240, 700}; }
 };
 
 // The homing bullets of the dragon's furious pattern once the furious state is on.
-int homingBullets(FightLayer* fight, const skyjoust::TraceTarget* target, int* aimed) {
+int homingBullets(FightLayer* fight, const TraceTarget* target, int* aimed) {
     int count = 0;
     *aimed = 0;
-    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) {
+    for (Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) {
         if (bullet->getBulletType() != 2) continue;
         ++count;
         if (bullet->getTraceTarget() == target && bullet->getTraceCurve() && bullet->getTraceCurveTime() >= 0) ++*aimed;
@@ -506,7 +504,7 @@ TEST_F(FightLayerTest, HomingBulletsTakeTheFirstLivingEnemyOrWaitForOne) {
     frames(1);
     EXPECT_GT(homingBullets(fight, &enemy, &aimed), 0);
     EXPECT_EQ(aimed, 0);
-    for (skyjoust::Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets())
+    for (Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets())
         EXPECT_EQ(bullet->getTraceTarget(), nullptr);
 }
 

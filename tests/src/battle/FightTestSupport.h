@@ -16,6 +16,8 @@
 #include "src/shell/Global.h"
 #include "tests/HeadlessFixture.h"
 
+namespace skyjoust {
+
 // A fresh engine and game state on the battle fixtures: dragon 101 (levels 1-5, pattern "stream") with
 // wing-man 301 on the left loaded in the bag, stage 1 with three waves, and scripts (app/LuaCpp.lua) that
 // record what the fight tells them.
@@ -29,7 +31,7 @@ protected:
         BagInfoLogic::getInstance().readBagJson(eng::FileUtils::getInstance().getStringFromFile("bag.json"));
         eng::LuaEngine::getInstance();
         CppToLua::getInstance();
-        skyjoust::FightBridge::install();
+        FightBridge::install();
     }
     void TearDown() override {
         eng::Director::destroyInstance();
@@ -62,3 +64,5 @@ protected:
     }
     static float timeScale() { return director().getScheduler().getTimeScale(); }
 };
+
+}  // namespace skyjoust

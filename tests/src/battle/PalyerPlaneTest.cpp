@@ -11,6 +11,8 @@
 #include "src/data/PartnerPlaneObject.h"
 #include "tests/src/battle/FightTestSupport.h"
 
+using namespace skyjoust;
+
 namespace {
 
 class PalyerPlaneTest : public FightTest {
@@ -36,15 +38,15 @@ TEST_F(PalyerPlaneTest, BuildsTheDragonWingmenAndStoppedSystems) {
     ASSERT_NE(plane->getWingman(1), nullptr);
     EXPECT_EQ(plane->getWingman(2), nullptr);
     EXPECT_EQ(plane->getContentSize().width, plane->getDragon()->getContentSize().width);
-    EXPECT_EQ(plane->trickCount, 2);
-    EXPECT_EQ(plane->shieldCount, 3);
+    EXPECT_EQ(plane->getTrickCount(), 2);
+    EXPECT_EQ(plane->getShieldCount(), 3);
     plane->initHP();
-    EXPECT_EQ(plane->maxLives, 2 + 1 + 1);  // 2 + the dragon's hp at level 1 + the extra life held
-    EXPECT_EQ(plane->lives, plane->maxLives);
+    EXPECT_EQ(plane->getMaxLives(), 2 + 1 + 1);  // 2 + the dragon's hp at level 1 + the extra life held
+    EXPECT_EQ(plane->getLives(), plane->getMaxLives());
 
     FightLayer* fight = FightLayer::create(1);
     plane->createBullet(fight->getPlayerBulletCache(), fight->getPlayerBulletLib());
-    EXPECT_EQ(plane->maxLevel, 5);
+    EXPECT_EQ(plane->getMaxLevel(), 5);
     ASSERT_NE(plane->getNormalSystem(0), nullptr);
     ASSERT_NE(plane->getNormalSystem(1), nullptr);
     EXPECT_EQ(plane->getNormalSystem(2), nullptr);
@@ -78,20 +80,20 @@ TEST_F(PalyerPlaneTest, AttackUpsClimbToTheMaximumThenTurnFurious) {
         ASSERT_NE(plane, nullptr);
         FightLayer* fight = FightLayer::create(1);
         plane->createBullet(fight->getPlayerBulletCache(), fight->getPlayerBulletLib());
-        EXPECT_EQ(plane->attackUpsLocked, c.locked) << c.level;
-        EXPECT_EQ(plane->startLevel, c.level);
+        EXPECT_EQ(plane->getAttackUpsLocked(), c.locked) << c.level;
+        EXPECT_EQ(plane->getStartLevel(), c.level);
         for (size_t i = 0; i < c.levels.size(); ++i) {
             bool furious = plane->doAttackUp(true);
             EXPECT_EQ(plane->getDragon()->getLevel(), c.levels[i]) << c.level << " up " << i + 1;
             EXPECT_EQ(furious, static_cast<int>(i) + 1 == c.furiousAt) << c.level << " up " << i + 1;
         }
-        EXPECT_TRUE(plane->furiousMode);
+        EXPECT_TRUE(plane->isFuriousMode());
         // Further attack-ups change nothing while furious.
         EXPECT_TRUE(plane->doAttackUp(true));
         EXPECT_EQ(plane->getDragon()->getLevel(), c.levels.back());
         plane->cancelFurious();
-        EXPECT_FALSE(plane->furiousMode);
-        EXPECT_EQ(plane->attackUps, 0);
+        EXPECT_FALSE(plane->isFuriousMode());
+        EXPECT_EQ(plane->getAttackUps(), 0);
         EXPECT_EQ(plane->getDragon()->getLevel(), c.levelAfterCancel) << c.level;
         plane->removeFromParent();
     }
@@ -101,15 +103,15 @@ TEST_F(PalyerPlaneTest, FuriousSwitchesTheRunningRowAndHeldGunsStartNothing) {
     PalyerPlane* plane = craft(5);
     FightLayer* fight = FightLayer::create(1);
     plane->createBullet(fight->getPlayerBulletCache(), fight->getPlayerBulletLib());
-    plane->gunsHeld = true;
+    plane->setGunsHeld(true);
     plane->startBullet();
     EXPECT_FALSE(plane->getNormalSystem(0)->isSystemRunning());
-    plane->gunsHeld = false;
+    plane->setGunsHeld(false);
     plane->startBullet();
     EXPECT_TRUE(plane->getNormalSystem(0)->isSystemRunning());
     EXPECT_TRUE(plane->doAttackUp(true));
     plane->doFurious();
-    EXPECT_EQ(plane->attackUps, 4 - plane->attackUpsLocked);
+    EXPECT_EQ(plane->getAttackUps(), 4 - plane->getAttackUpsLocked());
     EXPECT_FALSE(plane->getNormalSystem(0)->isSystemRunning());
     EXPECT_TRUE(plane->getFuriousSystem(0)->isSystemRunning());
     EXPECT_TRUE(plane->getFuriousSystem(1)->isSystemRunning());
@@ -224,7 +226,7 @@ TEST_F(PalyerPlaneTest, EmittersRideTheCraftAndTheWingmensBones) {
         EXPECT_FLOAT_EQ(system->getEmitterArray().at(0)->getPositionX(), 200);
         EXPECT_FLOAT_EQ(system->getEmitterArray().at(0)->getPositionY(), 330);
     }
-    skyjoust::Emitter* wing = plane->getNormalSystem(1)->getEmitterArray().at(0);
+    Emitter* wing = plane->getNormalSystem(1)->getEmitterArray().at(0);
     EXPECT_FLOAT_EQ(wing->getPositionX(), 150);
     EXPECT_FLOAT_EQ(wing->getPositionY(), 310);
 }
