@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -164,9 +165,7 @@ void ArmatureDataManager::destroyInstance() {
 
 bool ArmatureDataManager::parse(const std::string& text, FileContents& out, std::string& error) {
     rapidjson::Document doc;
-    // Iterative parsing: a hostile file nested a million deep must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) return error = "not JSON", false;
+    if (!json::parse(doc, text)) return error = "not JSON", false;
     if (!doc.IsObject()) return error = "the root is not an object", false;
     float frameRate = number(doc, "frameRate", 60);
     const JsonValue* armatures = array(doc, "armatures");

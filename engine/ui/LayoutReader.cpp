@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
@@ -154,9 +155,7 @@ std::string folderOf(const std::string& path) {
 
 Widget* LayoutReader::createWidgetFromJsonText(const std::string& text, const std::string& folder, std::string& error) {
     rapidjson::Document doc;
-    // Iterative parsing: a hostile file nested a million deep must not exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) return error = "not JSON", nullptr;
+    if (!json::parse(doc, text)) return error = "not JSON", nullptr;
     if (!doc.IsObject()) return error = "the root is not an object", nullptr;
     const JsonValue& top = doc;
     auto root = top.FindMember("root");
