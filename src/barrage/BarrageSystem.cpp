@@ -1,11 +1,12 @@
 #include "src/barrage/BarrageSystem.h"
 
+#include "engine/base/JsonDocument.h"
+#include "engine/base/JsonFields.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageSystemDelegate.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Emitter.h"
-#include "src/barrage/JsonArray.h"
 #include "src/barrage/ReboundPlate.h"
 
 namespace skyjoust {
@@ -13,12 +14,10 @@ namespace skyjoust {
 namespace {
 eng::Vec2 readPosition(const rapidjson::Value& object) {
     eng::Vec2 p;
-    auto position = object.FindMember("position");
-    if (position == object.MemberEnd()) return p;
-    const JsonArray a(position->value);
-    if (a.size() < 2) return p;
-    a.readNumber(0, p.x);
-    a.readNumber(1, p.y);
+    const rapidjson::Value& position = eng::json::member(object, "position");
+    if (!position.IsArray() || position.Size() < 2) return p;
+    eng::json::readNumber(position[0], p.x);
+    eng::json::readNumber(position[1], p.y);
     return p;
 }
 
@@ -65,42 +64,30 @@ void BarrageSystem::deserializeFromeFile(const std::string& name) {
 
 void BarrageSystem::deserializeBarrage(const std::string& text) {
     rapidjson::Document document;
-    // Iterative: deeply nested input cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    if (!eng::json::parse(document, text) || !document.IsObject()) return;
     const rapidjson::Value& root = document;
     readPattern(root);
-    auto systems = root.FindMember("barragesSystem");
-    if (systems == root.MemberEnd() || !systems->value.IsArray()) return;
-    for (const auto& element : systems->value.GetArray())
+    const rapidjson::Value& systems = eng::json::member(root, "barragesSystem");
+    if (!systems.IsArray()) return;
+    for (const auto& element : systems.GetArray())
         if (element.IsObject()) readPattern(element);
 }
 
 void BarrageSystem::readPattern(const rapidjson::Value& object) {
-    auto system = object.FindMember("system");
-    if (system != object.MemberEnd()) deserializeBarrageSystem(system->value);
-    auto emitters = object.FindMember("emitter");
-    if (emitters != object.MemberEnd()) deserializeEmitter(emitters->value);
-    auto plates = object.FindMember("reboundPlate");
-    if (plates != object.MemberEnd()) deserializeReboundPlate(plates->value);
-    auto bindings = object.FindMember("binding");
-    if (bindings != object.MemberEnd()) deserializeBindingInfo(bindings->value);
+    if (const rapidjson::Value* system = eng::json::find(object, "system")) deserializeBarrageSystem(*system);
+    initBarrageSystem(object);
 }
 
 void BarrageSystem::initBarrageSystem(const rapidjson::Value& value) {
     if (!value.IsObject()) return;
-    auto emitters = value.FindMember("emitter");
-    if (emitters != value.MemberEnd()) deserializeEmitter(emitters->value);
-    auto plates = value.FindMember("reboundPlate");
-    if (plates != value.MemberEnd()) deserializeReboundPlate(plates->value);
-    auto bindings = value.FindMember("binding");
-    if (bindings != value.MemberEnd()) deserializeBindingInfo(bindings->value);
+    if (const rapidjson::Value* emitters = eng::json::find(value, "emitter")) deserializeEmitter(*emitters);
+    if (const rapidjson::Value* plates = eng::json::find(value, "reboundPlate")) deserializeReboundPlate(*plates);
+    if (const rapidjson::Value* bindings = eng::json::find(value, "binding")) deserializeBindingInfo(*bindings);
 }
 
 void BarrageSystem::deserializeBarrageSystem(const rapidjson::Value& value) {
     if (!value.IsObject()) return;
-    auto frameCount = value.FindMember("frameCount");
-    if (frameCount != value.MemberEnd()) JsonArray::toInt(frameCount->value, mFrameCount);
+    eng::json::readInt(eng::json::member(value, "frameCount"), mFrameCount);
 }
 
 void BarrageSystem::deserializeEmitter(const rapidjson::Value& value) {
@@ -131,9 +118,7 @@ void BarrageSystem::deserializeReboundPlate(const rapidjson::Value& value) {
         if (!element.IsObject()) continue;
         ReboundPlate* plate = ReboundPlate::create();
         plate->setDelegate(this);
-        auto model = element.FindMember("reboundPlateDataModel");
-        const rapidjson::Value none;
-        plate->deserializeReboundPlate(model != element.MemberEnd() ? model->value : none);
+        plate->deserializeReboundPlate(eng::json::member(element, "reboundPlateDataModel"));
         addChild(plate);
         const eng::Vec2 p = readPosition(element);
         plate->setPosition(window.width / 2 + p.x, window.height / 2 + p.y);
@@ -144,12 +129,11 @@ void BarrageSystem::deserializeReboundPlate(const rapidjson::Value& value) {
 void BarrageSystem::deserializeBindingInfo(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
     for (const auto& element : value.GetArray()) {
-        const JsonArray a(element);
-        if (a.size() < 3) continue;
+        if (!element.IsArray() || element.Size() < 3) continue;
         int32_t index = -1, type = 0, target = -1;
-        a.readInt(0, index);
-        a.readInt(1, type);
-        a.readInt(2, target);
+        eng::json::readInt(element[0], index);
+        eng::json::readInt(element[1], type);
+        eng::json::readInt(element[2], target);
         Emitter* emitter = emitterAt(index);
         if (!emitter) continue;  // names no emitter read so far
         BindingDataModel binding;

@@ -2,32 +2,31 @@
 
 #include <cmath>
 
+#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/BarrageTypes.h"
-#include "src/barrage/JsonArray.h"
 
 namespace skyjoust {
 
 void BaseEventClass::deserializeEventData(const rapidjson::Value& value) {
-    const JsonArray a(value);
     // An array too short for the layout leaves the event at its defaults.
-    if (a.size() >= 16) {
-        a.readInt(0, mConditionAProperty);
-        a.readInt(1, mConditionAType);
-        a.readNumber(2, mConditionAValue);
-        a.readInt(3, mConditionsType);
-        a.readInt(4, mConditionBProperty);
-        a.readInt(5, mConditionBType);
-        a.readNumber(6, mConditionBValue);
-        a.readInt(7, mResultProperty);
-        a.readInt(8, mChangeMode);  // a number, truncated towards zero
-        a.readNumber(9, mChangeValue);
-        a.readInt(10, mChangeCurve);
-        a.readNumber(11, mDuration);
-        a.readNumber(12, mConditionASpread);
-        a.readNumber(13, mConditionBSpread);
-        a.readNumber(14, mChangeValueSpread);
-        a.readNumber(15, mDurationSpread);
+    if ((value.IsArray() ? value.Size() : 0u) >= 16) {
+        eng::json::readInt(eng::json::at(value, 0), mConditionAProperty);
+        eng::json::readInt(eng::json::at(value, 1), mConditionAType);
+        eng::json::readNumber(eng::json::at(value, 2), mConditionAValue);
+        eng::json::readInt(eng::json::at(value, 3), mConditionsType);
+        eng::json::readInt(eng::json::at(value, 4), mConditionBProperty);
+        eng::json::readInt(eng::json::at(value, 5), mConditionBType);
+        eng::json::readNumber(eng::json::at(value, 6), mConditionBValue);
+        eng::json::readInt(eng::json::at(value, 7), mResultProperty);
+        eng::json::readInt(eng::json::at(value, 8), mChangeMode);  // a number, truncated towards zero
+        eng::json::readNumber(eng::json::at(value, 9), mChangeValue);
+        eng::json::readInt(eng::json::at(value, 10), mChangeCurve);
+        eng::json::readNumber(eng::json::at(value, 11), mDuration);
+        eng::json::readNumber(eng::json::at(value, 12), mConditionASpread);
+        eng::json::readNumber(eng::json::at(value, 13), mConditionBSpread);
+        eng::json::readNumber(eng::json::at(value, 14), mChangeValueSpread);
+        eng::json::readNumber(eng::json::at(value, 15), mDurationSpread);
     }
     initData();
 }

@@ -1,7 +1,7 @@
 #include "src/barrage/BulletDataModel.h"
 
+#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
-#include "src/barrage/JsonArray.h"
 
 namespace skyjoust {
 
@@ -135,8 +135,7 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
 
 void BulletDataModel::deserializeBulletDataModel(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
-    const JsonArray a(value);
-    const size_t n = a.size();
+    const size_t n = (value.IsArray() ? value.Size() : 0u);
     if (n < 16) {
         // Too short for the fixed part: the template keeps the default bullet.
         setBulletModel(BulletDataModel(), true);
@@ -144,49 +143,49 @@ void BulletDataModel::deserializeBulletDataModel(const rapidjson::Value& value) 
         return;
     }
     Recorded& r = recorded();
-    a.readNumber(0, r.BulletLife_r);
-    a.readNumber(1, r.BulletScaleX_r);
-    a.readNumber(2, r.BulletScaleY_r);
-    a.readColor(3, r.BulletColorR_r);
-    a.readColor(4, r.BulletColorG_r);
-    a.readColor(5, r.BulletColorB_r);
-    a.readNumber(6, r.BulletDirection_r);
-    a.readFlag(7, r.BulletDirectionEqualSpeedDirection_r);
-    a.readNumber(8, r.BulletSpeed_r);
-    a.readNumber(9, r.BulletSpeedDirection_r);
-    a.readNumber(10, r.BulletAcceleration_r);
-    a.readNumber(11, r.BulletAccelerationDirection_r);
-    a.readNumber(12, r.BulletSpeedXRatio_r);
-    a.readNumber(13, r.BulletSpeedYRatio_r);
-    a.readFlag(14, r.BulletOutScreenRemove_r);
-    a.readFlag(15, r.BulletAtomization_r);
+    eng::json::readNumber(eng::json::at(value, 0), r.BulletLife_r);
+    eng::json::readNumber(eng::json::at(value, 1), r.BulletScaleX_r);
+    eng::json::readNumber(eng::json::at(value, 2), r.BulletScaleY_r);
+    eng::json::readColor(eng::json::at(value, 3), r.BulletColorR_r);
+    eng::json::readColor(eng::json::at(value, 4), r.BulletColorG_r);
+    eng::json::readColor(eng::json::at(value, 5), r.BulletColorB_r);
+    eng::json::readNumber(eng::json::at(value, 6), r.BulletDirection_r);
+    eng::json::readFlag(eng::json::at(value, 7), r.BulletDirectionEqualSpeedDirection_r);
+    eng::json::readNumber(eng::json::at(value, 8), r.BulletSpeed_r);
+    eng::json::readNumber(eng::json::at(value, 9), r.BulletSpeedDirection_r);
+    eng::json::readNumber(eng::json::at(value, 10), r.BulletAcceleration_r);
+    eng::json::readNumber(eng::json::at(value, 11), r.BulletAccelerationDirection_r);
+    eng::json::readNumber(eng::json::at(value, 12), r.BulletSpeedXRatio_r);
+    eng::json::readNumber(eng::json::at(value, 13), r.BulletSpeedYRatio_r);
+    eng::json::readFlag(eng::json::at(value, 14), r.BulletOutScreenRemove_r);
+    eng::json::readFlag(eng::json::at(value, 15), r.BulletAtomization_r);
     // Alpha is present only in arrays of 17 or more; everything after it shifts with it.
     size_t k = 16;
     r.BulletColorA_r = 255;
     if (n >= 17) {
-        a.readColor(16, r.BulletColorA_r);
+        eng::json::readColor(eng::json::at(value, 16), r.BulletColorA_r);
         k = 17;
     }
     if (n > k) {
-        a.readNumber(k + 0, r.BulletLife_random);
-        a.readNumber(k + 1, r.BulletScaleX_random);
-        a.readNumber(k + 2, r.BulletScaleY_random);
-        a.readColor(k + 3, r.BulletColorR_random);
-        a.readColor(k + 4, r.BulletColorG_random);
-        a.readColor(k + 5, r.BulletColorB_random);
-        a.readColor(k + 6, r.BulletColorA_random);
-        a.readNumber(k + 7, r.BulletSpeed_random);
-        a.readNumber(k + 8, r.BulletSpeedDirection_random);
-        a.readNumber(k + 9, r.BulletAcceleration_random);
-        a.readNumber(k + 10, r.BulletAccelerationDirection_random);
-        a.readNumber(k + 11, r.BulletDirection_random);
-        a.readNumber(k + 12, r.BulletSpeedXRatio_random);
-        a.readNumber(k + 13, r.BulletSpeedYRatio_random);
-        a.readInt(k + 14, mBulletType);
-        a.readNumber(k + 15, mbulletDamage);
-        a.readString(k + 16, mTailName);
-        a.readFlag(k + 17, r.BulletHighLightEffect_r);
-        a.readFlag(k + 18, r.ReversebulletSpeedDirection_r);
+        eng::json::readNumber(eng::json::at(value, k + 0), r.BulletLife_random);
+        eng::json::readNumber(eng::json::at(value, k + 1), r.BulletScaleX_random);
+        eng::json::readNumber(eng::json::at(value, k + 2), r.BulletScaleY_random);
+        eng::json::readColor(eng::json::at(value, k + 3), r.BulletColorR_random);
+        eng::json::readColor(eng::json::at(value, k + 4), r.BulletColorG_random);
+        eng::json::readColor(eng::json::at(value, k + 5), r.BulletColorB_random);
+        eng::json::readColor(eng::json::at(value, k + 6), r.BulletColorA_random);
+        eng::json::readNumber(eng::json::at(value, k + 7), r.BulletSpeed_random);
+        eng::json::readNumber(eng::json::at(value, k + 8), r.BulletSpeedDirection_random);
+        eng::json::readNumber(eng::json::at(value, k + 9), r.BulletAcceleration_random);
+        eng::json::readNumber(eng::json::at(value, k + 10), r.BulletAccelerationDirection_random);
+        eng::json::readNumber(eng::json::at(value, k + 11), r.BulletDirection_random);
+        eng::json::readNumber(eng::json::at(value, k + 12), r.BulletSpeedXRatio_random);
+        eng::json::readNumber(eng::json::at(value, k + 13), r.BulletSpeedYRatio_random);
+        eng::json::readInt(eng::json::at(value, k + 14), mBulletType);
+        eng::json::readNumber(eng::json::at(value, k + 15), mbulletDamage);
+        eng::json::readString(eng::json::at(value, k + 16), mTailName);
+        eng::json::readFlag(eng::json::at(value, k + 17), r.BulletHighLightEffect_r);
+        eng::json::readFlag(eng::json::at(value, k + 18), r.ReversebulletSpeedDirection_r);
     }
     BulletDataModel::resetData();
 }

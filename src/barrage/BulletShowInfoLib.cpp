@@ -1,7 +1,8 @@
 #include "src/barrage/BulletShowInfoLib.h"
 
+#include "engine/base/JsonDocument.h"
+#include "engine/base/JsonFields.h"
 #include "engine/resources/SpriteFrameCache.h"
-#include "src/barrage/JsonArray.h"
 
 namespace skyjoust {
 
@@ -21,32 +22,27 @@ BulletShowInfoLib* BulletShowInfoLib::createWithJsonData(const rapidjson::Value&
 
 bool BulletShowInfoLib::init(const std::string& text) {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return true;
-    const rapidjson::Value& root = document;
-    auto info = root.FindMember("bulletsInfo");
-    if (info != root.MemberEnd()) deserializeBulletShowInfoLib(info->value);
+    if (!eng::json::parse(document, text) || !document.IsObject()) return true;
+    if (const rapidjson::Value* info = eng::json::find(document, "bulletsInfo")) deserializeBulletShowInfoLib(*info);
     return true;
 }
 
 void BulletShowInfoLib::deserializeBulletShowInfoLib(const rapidjson::Value& value) {
     if (!value.IsObject()) return;
-    auto texture = value.FindMember("texture");
-    if (texture != value.MemberEnd() && texture->value.IsString())
-        eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(texture->value.GetString());
-    auto bullets = value.FindMember("bullets");
-    if (bullets == value.MemberEnd() || !bullets->value.IsArray()) return;
-    for (const auto& element : bullets->value.GetArray()) {
+    const rapidjson::Value& texture = eng::json::member(value, "texture");
+    if (texture.IsString()) eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(texture.GetString());
+    const rapidjson::Value& bullets = eng::json::member(value, "bullets");
+    if (!bullets.IsArray()) return;
+    for (const auto& element : bullets.GetArray()) {
         // Every element takes an index, so that the kinds after a malformed one keep theirs.
         BulletShowInfo* info = BulletShowInfo::create();
-        const JsonArray a(element);
         std::string name, frameName;
         int32_t frameCount = 0;
         float interval = 0;
-        a.readString(0, name);
-        a.readInt(1, frameCount);
-        a.readString(2, frameName);
-        a.readNumber(3, interval);
+        eng::json::readString(eng::json::at(element, 0), name);
+        eng::json::readInt(eng::json::at(element, 1), frameCount);
+        eng::json::readString(eng::json::at(element, 2), frameName);
+        eng::json::readNumber(eng::json::at(element, 3), interval);
         info->setBulletName(name);
         info->setBulletFrameCount(frameCount);
         info->setBulletFrameName(frameName);

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionComposites.h"
 #include "engine/actions/ActionInstants.h"
 #include "engine/actions/ActionIntervals.h"
+#include "engine/base/JsonFields.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageTypes.h"
@@ -77,14 +78,11 @@ Emitter* Emitter::create(const std::string& frameName, BulletTextureCache* cache
 
 void Emitter::deserializeEmitter(const rapidjson::Value& value) {
     if (!value.IsObject()) return;
-    auto emitterModel = value.FindMember("emitterDataModel");
-    if (emitterModel != value.MemberEnd()) deserializeEmitterDataModel(emitterModel->value);
-    auto bulletModel = value.FindMember("bulletDataModel");
-    if (bulletModel != value.MemberEnd()) getTemplate().deserializeBulletDataModel(bulletModel->value);
-    auto emitterEvents = value.FindMember("emitterEvent");
-    if (emitterEvents != value.MemberEnd()) initEmitterEventGroup(emitterEvents->value);
-    auto bulletEvents = value.FindMember("bulletEvent");
-    if (bulletEvents != value.MemberEnd()) initEmitBulletEventGroup(bulletEvents->value);
+    using eng::json::find;
+    if (const rapidjson::Value* model = find(value, "emitterDataModel")) deserializeEmitterDataModel(*model);
+    if (const rapidjson::Value* model = find(value, "bulletDataModel")) getTemplate().deserializeBulletDataModel(*model);
+    if (const rapidjson::Value* groups = find(value, "emitterEvent")) initEmitterEventGroup(*groups);
+    if (const rapidjson::Value* groups = find(value, "bulletEvent")) initEmitBulletEventGroup(*groups);
 }
 
 void Emitter::initEmitterEventGroup(const rapidjson::Value& value) {

@@ -1,7 +1,7 @@
 #include "src/barrage/EmitterDataModel.h"
 
+#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
-#include "src/barrage/JsonArray.h"
 
 namespace skyjoust {
 
@@ -89,43 +89,42 @@ EmitterDataModel EmitterDataModel::copyEmitterModel() const {
 
 void EmitterDataModel::deserializeEmitterDataModel(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
-    const JsonArray a(value);
-    const size_t n = a.size();
+    const size_t n = (value.IsArray() ? value.Size() : 0u);
     if (n < 15) {
         // Too short for the fixed part: the emitter keeps its defaults, recorded so that a reset keeps them.
         EmitterDataModel::recordData();
         return;
     }
-    a.readInt(0, mBulletId_r);
-    a.readInt(1, mEmitterBeginFrame_r);
-    a.readInt(2, mEmitterEndFrame_r);
-    a.readNumber(3, mEmitterSpeed_r);
-    a.readNumber(4, mEmitterSpeedDirection_r);
-    a.readNumber(5, mEmitterAcceleration_r);
-    a.readNumber(6, mEmitterAccelerationDirection_r);
-    a.readNumber(7, mEmitterRadius_r);
-    a.readNumber(8, mEmitPointAngleOffset_r);
-    a.readInt(9, mEmitPointCount_r);
-    a.readNumber(10, mEmitAngleRange_r);
-    a.readNumber(11, mEmitPeriod_r);
-    a.readNumber(12, mEmitAngleRotation_r);
-    a.readNumber(13, mCoordinateXOffset_r);
-    a.readNumber(14, mCoordinateYOffset_r);
+    eng::json::readInt(eng::json::at(value, 0), mBulletId_r);
+    eng::json::readInt(eng::json::at(value, 1), mEmitterBeginFrame_r);
+    eng::json::readInt(eng::json::at(value, 2), mEmitterEndFrame_r);
+    eng::json::readNumber(eng::json::at(value, 3), mEmitterSpeed_r);
+    eng::json::readNumber(eng::json::at(value, 4), mEmitterSpeedDirection_r);
+    eng::json::readNumber(eng::json::at(value, 5), mEmitterAcceleration_r);
+    eng::json::readNumber(eng::json::at(value, 6), mEmitterAccelerationDirection_r);
+    eng::json::readNumber(eng::json::at(value, 7), mEmitterRadius_r);
+    eng::json::readNumber(eng::json::at(value, 8), mEmitPointAngleOffset_r);
+    eng::json::readInt(eng::json::at(value, 9), mEmitPointCount_r);
+    eng::json::readNumber(eng::json::at(value, 10), mEmitAngleRange_r);
+    eng::json::readNumber(eng::json::at(value, 11), mEmitPeriod_r);
+    eng::json::readNumber(eng::json::at(value, 12), mEmitAngleRotation_r);
+    eng::json::readNumber(eng::json::at(value, 13), mCoordinateXOffset_r);
+    eng::json::readNumber(eng::json::at(value, 14), mCoordinateYOffset_r);
     if (n >= 16) {
-        a.readNumber(15, mEmitterSpeed_random);
-        a.readNumber(16, mEmitterSpeedDirection_random);
-        a.readNumber(17, mEmitterAcceleration_random);
-        a.readNumber(18, mEmitterAccelerationDirection_random);
-        a.readNumber(19, mEmitterRadius_random);
-        a.readNumber(20, mEmitPointAngleOffset_random);
-        a.readInt(21, mEmitPointCount_random);
-        a.readNumber(22, mEmitAngleRange_random);
-        a.readNumber(23, mEmitPeriod_random);
-        a.readNumber(24, mEmitAngleRotation_random);
-        a.readNumber(25, mCoordinateXOffset_random);
-        a.readNumber(26, mCoordinateYOffset_random);
+        eng::json::readNumber(eng::json::at(value, 15), mEmitterSpeed_random);
+        eng::json::readNumber(eng::json::at(value, 16), mEmitterSpeedDirection_random);
+        eng::json::readNumber(eng::json::at(value, 17), mEmitterAcceleration_random);
+        eng::json::readNumber(eng::json::at(value, 18), mEmitterAccelerationDirection_random);
+        eng::json::readNumber(eng::json::at(value, 19), mEmitterRadius_random);
+        eng::json::readNumber(eng::json::at(value, 20), mEmitPointAngleOffset_random);
+        eng::json::readInt(eng::json::at(value, 21), mEmitPointCount_random);
+        eng::json::readNumber(eng::json::at(value, 22), mEmitAngleRange_random);
+        eng::json::readNumber(eng::json::at(value, 23), mEmitPeriod_random);
+        eng::json::readNumber(eng::json::at(value, 24), mEmitAngleRotation_random);
+        eng::json::readNumber(eng::json::at(value, 25), mCoordinateXOffset_random);
+        eng::json::readNumber(eng::json::at(value, 26), mCoordinateYOffset_random);
     }
-    if (n >= 28) a.readFlag(27, mAimAtSelfPlane_r);
+    if (n >= 28) eng::json::readFlag(eng::json::at(value, 27), mAimAtSelfPlane_r);
     EmitterDataModel::resetData();
 }
 

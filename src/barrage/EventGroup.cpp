@@ -1,8 +1,8 @@
 #include "src/barrage/EventGroup.h"
 
+#include "engine/base/JsonFields.h"
 #include "src/barrage/BulletEvent.h"
 #include "src/barrage/EmitterEvent.h"
-#include "src/barrage/JsonArray.h"
 
 namespace skyjoust {
 
@@ -14,17 +14,14 @@ EventGroup* EventGroup::create() {
 
 void EventGroup::deserializeEventGroup(const rapidjson::Value& value, Kind kind) {
     if (!value.IsObject()) return;
-    auto interval = value.FindMember("interval");
-    if (interval != value.MemberEnd()) {
-        const JsonArray a(interval->value);
-        if (a.size() >= 2) {
-            a.readInt(0, mInterval);
-            a.readInt(1, mIncrement);
-        }
+    const rapidjson::Value& interval = eng::json::member(value, "interval");
+    if (interval.IsArray() && interval.Size() >= 2) {
+        eng::json::readInt(interval[0], mInterval);
+        eng::json::readInt(interval[1], mIncrement);
     }
-    auto events = value.FindMember("event");
-    if (events == value.MemberEnd() || !events->value.IsArray()) return;
-    for (const auto& element : events->value.GetArray()) {
+    const rapidjson::Value& events = eng::json::member(value, "event");
+    if (!events.IsArray()) return;
+    for (const auto& element : events.GetArray()) {
         if (!element.IsArray()) continue;
         if (kind == Kind::EMITTER) {
             EmitterEvent* event = EmitterEvent::create();

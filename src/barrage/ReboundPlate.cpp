@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/JsonFields.h"
 #include "src/barrage/Emitter.h"
-#include "src/barrage/JsonArray.h"
 #include "src/barrage/ReboundPlateDelegate.h"
 
 namespace skyjoust {
@@ -15,18 +15,17 @@ ReboundPlate* ReboundPlate::create() {
 }
 
 void ReboundPlate::deserializeReboundPlate(const rapidjson::Value& value) {
-    const JsonArray a(value);
     // An array too short for the layout leaves the plate at its defaults.
-    if (a.size() >= 9) {
-        a.readInt(0, mReboundPlateBeginFrame);
-        a.readInt(1, mReboundPlateEndFrame);
-        a.readNumber(2, mReboundPlateSpeed);
-        a.readNumber(3, mReboundPlateSpeedDirection);
-        a.readNumber(4, mReboundPlateAcceleration);
-        a.readNumber(5, mReboundPlateAccelerationDirection);
-        a.readInt(6, mReboundPlateLength);
-        a.readInt(7, mReboundPlateAngle);
-        a.readInt(8, mReboundPlateReboundCount);
+    if ((value.IsArray() ? value.Size() : 0u) >= 9) {
+        eng::json::readInt(eng::json::at(value, 0), mReboundPlateBeginFrame);
+        eng::json::readInt(eng::json::at(value, 1), mReboundPlateEndFrame);
+        eng::json::readNumber(eng::json::at(value, 2), mReboundPlateSpeed);
+        eng::json::readNumber(eng::json::at(value, 3), mReboundPlateSpeedDirection);
+        eng::json::readNumber(eng::json::at(value, 4), mReboundPlateAcceleration);
+        eng::json::readNumber(eng::json::at(value, 5), mReboundPlateAccelerationDirection);
+        eng::json::readInt(eng::json::at(value, 6), mReboundPlateLength);
+        eng::json::readInt(eng::json::at(value, 7), mReboundPlateAngle);
+        eng::json::readInt(eng::json::at(value, 8), mReboundPlateReboundCount);
     }
     initReboundPlateData();
 }
