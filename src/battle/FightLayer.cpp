@@ -72,7 +72,7 @@ void playMusic(const std::string& name) {
 
 eng::Size winSize() { return eng::Director::getInstance().getWinSize(); }
 
-int toInt(const rapidjson::Value& value) { return jsoncell::toInt(value); }
+int toInt(const rapidjson::Value& value) { return eng::json::toInt(value); }
 
 }  // namespace
 
@@ -580,7 +580,7 @@ eng::FiniteTimeAction* FightLayer::createFightWin() {
         auto met = [&](const rapidjson::Value& condition) {
             if (!condition.IsArray() || condition.Size() < 1) return 0;
             int type = toInt(condition[0]);
-            float threshold = condition.Size() >= 2 ? jsoncell::toFloat(condition[1]) : -1.0f;
+            float threshold = condition.Size() >= 2 ? eng::json::toFloat(condition[1]) : -1.0f;
             switch (type) {
                 case 2: return state_.fightTime <= threshold ? 1 : 0;
                 case 3: return state_.bossTime <= threshold ? 1 : 0;

@@ -8,15 +8,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/BagInfoLogicDelegate.h"
 #include "src/data/FileKeys.h"
-#include "src/data/JsonCell.h"
 #include "src/data/TableManager.h"
 
-using namespace jsoncell;
+using namespace eng::json;
 
 namespace {
 
@@ -84,8 +84,7 @@ bool BagInfoLogic::deserialize() {
 bool BagInfoLogic::readBagJson(const std::string& text) {
     bagInfos.clear();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return false;
+    if (!eng::json::parse(doc, text) || !doc.IsArray()) return false;
     // Row 0 names the columns; the cells are read by position all the same.
     for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
         const rapidjson::Value& row = doc[i];

@@ -1,10 +1,10 @@
 #include "src/data/TableManager.h"
 
+#include "engine/base/JsonDocument.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/FileKeys.h"
-#include "src/data/JsonCell.h"
 
-using namespace jsoncell;
+using namespace eng::json;
 
 namespace {
 
@@ -48,11 +48,9 @@ std::string TableManager::prepareTableText(const std::string& text) {
 }
 
 void TableManager::parseTableText(rapidjson::Document& doc, const std::string& text) {
-    // A fresh document each time: re-parsing into the same one would keep the old pool memory. The iterative
-    // parser reads the same JSON without recursing, so deeply nested text cannot exhaust the stack.
+    // A fresh document each time: re-parsing into the same one would keep the old pool memory.
     rapidjson::Document fresh;
-    fresh.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (fresh.HasParseError()) fresh.SetNull();
+    eng::json::parse(fresh, text);
     doc.Swap(fresh);
 }
 

@@ -9,7 +9,7 @@
 #include "src/data/DragonInfo.h"
 #include "src/data/DragonLevelInfo.h"
 #include "src/data/KnightInfo.h"
-#include "src/data/JsonCell.h"
+#include "engine/base/JsonFields.h"
 #include "src/data/KnightLevelInfo.h"
 #include "src/data/MonsterInfo.h"
 #include "src/data/PartnerInfo.h"
@@ -19,7 +19,7 @@
 // The game's design data, loaded once from res/table/. Row tables answer cell look-ups; the character tables
 // become typed records. Nothing here fails: a missing file, row, column or key reads as a null value, zero or
 // an empty string, and the record maps add a zero record for a key they do not hold. Convert the values the
-// getters return with jsoncell::toInt, toFloat and toString (src/data/JsonCell.h): they read a null value,
+// getters return with eng::json::toInt, toFloat and toString (engine/base/JsonFields.h): they read a null value,
 // or one of another type, as 0 or "" where RapidJSON's own getters would not.
 class TableManager {
 public:

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/JsonFields.h"
 #include "engine/base/Random.h"
-#include "src/data/JsonCell.h"
 #include "src/data/TableManager.h"
 
 namespace skyjoust {
@@ -16,7 +16,7 @@ constexpr int ENDLESS_STAGE = 100;
 EndlessInfo::EndlessInfo(const rapidjson::Value& waves) {
     tables.resize(BAND_COUNT);
     for (int band = 0; band < BAND_COUNT; ++band) {
-        const auto& levels = jsoncell::member(waves, BAND_KEYS[band]);
+        const auto& levels = eng::json::member(waves, BAND_KEYS[band]);
         if (!levels.IsArray()) continue;
         for (const auto& rows : levels.GetArray()) {
             Level wavesOfLevel;

@@ -2,22 +2,23 @@
 
 #include <type_traits>
 
+#include "engine/base/JsonDocument.h"
+#include "engine/base/JsonFields.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
-#include "src/data/JsonCell.h"
 
 namespace skyjoust {
 
 namespace {
 
-using jsoncell::at;
-using jsoncell::member;
+using eng::json::at;
+using eng::json::member;
 
 // Integer members are taken only as JSON integers: a fractional or other value reads as the default.
-int intOr(const rapidjson::Value& v, int fallback) { return v.IsInt() ? v.GetInt() : fallback; }
+using eng::json::exactInt;
 
 eng::Vec2 point(const rapidjson::Value& pair) {
-    return {jsoncell::toFloat(at(pair, 0)), jsoncell::toFloat(at(pair, 1))};
+    return {eng::json::toFloat(at(pair, 0)), eng::json::toFloat(at(pair, 1))};
 }
 
 template <typename Second>
@@ -28,9 +29,9 @@ std::vector<std::pair<int, Second>> readPairs(const rapidjson::Value& list) {
         if (!pair.IsArray()) continue;
         const auto& second = at(pair, 1);
         if constexpr (std::is_same_v<Second, int>) {
-            pairs.emplace_back(intOr(at(pair, 0), 0), intOr(second, 0));
+            pairs.emplace_back(exactInt(at(pair, 0), 0), exactInt(second, 0));
         } else {
-            pairs.emplace_back(intOr(at(pair, 0), 0), jsoncell::toFloat(second));
+            pairs.emplace_back(exactInt(at(pair, 0), 0), eng::json::toFloat(second));
         }
     }
     return pairs;
@@ -60,8 +61,7 @@ bool WaveFile::load(const std::string& name) {
 
 bool WaveFile::parse(const std::string& text) {
     clear();
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!eng::json::parse(document, text) || !document.IsObject()) {
         document.SetNull();
         return false;
     }
@@ -82,17 +82,17 @@ void WaveFile::createPathsInfo(const rapidjson::Value& value) {
             if (points.IsArray()) {
                 for (const auto& pair : points.GetArray()) info.points.push_back(point(pair));
             }
-            info.pathTime = jsoncell::toFloat(member(object, "pathTime"));
+            info.pathTime = eng::json::toFloat(member(object, "pathTime"));
             const auto& tension = member(object, "tension");
-            if (tension.IsNumber()) lastTension = jsoncell::toFloat(tension);
+            if (tension.IsNumber()) lastTension = eng::json::toFloat(tension);
             info.tension = lastTension;
-            info.pathType = intOr(member(object, "pathType"), 0);
-            info.loop = intOr(member(object, "loop"), 0);
+            info.pathType = exactInt(member(object, "pathType"), 0);
+            info.loop = exactInt(member(object, "loop"), 0);
             const auto& easeType = member(object, "easeType");
             if (easeType.IsInt()) {
                 info.easeType = easeType.GetInt();
                 const auto& easeArg = member(object, "easeArg");
-                if (easeArg.IsNumber()) lastEaseArg = jsoncell::toFloat(easeArg);
+                if (easeArg.IsNumber()) lastEaseArg = eng::json::toFloat(easeArg);
                 info.easeArg = lastEaseArg;
             }
             segments.push_back(std::move(info));
@@ -106,8 +106,8 @@ void WaveFile::createEventsInfo(const rapidjson::Value& value) {
     for (const auto& object : value.GetArray()) {
         if (!object.IsObject()) continue;
         EventsInfo info;
-        info.loop = intOr(member(object, "loop"), 1);
-        info.nextID = intOr(member(object, "nextID"), -1);
+        info.loop = exactInt(member(object, "loop"), 1);
+        info.nextID = exactInt(member(object, "nextID"), -1);
         const auto& data = member(object, "eventData");
         if (data.IsArray()) {
             for (const auto& stepObject : data.GetArray()) {
@@ -120,16 +120,16 @@ void WaveFile::createEventsInfo(const rapidjson::Value& value) {
                     continue;
                 }
                 EventInfo step;
-                step.eventName = jsoncell::toString(name);
-                step.eventTimeBefore = jsoncell::toFloat(member(stepObject, "eventTimeBefore"));
-                step.eventTimeAfter = jsoncell::toFloat(member(stepObject, "eventTimeAfter"));
-                step.loop = intOr(member(stepObject, "loop"), 1);
-                for (const auto& v : ints.GetArray()) step.intArgs.push_back(intOr(v, 0));
-                for (const auto& v : strings.GetArray()) step.strArgs.push_back(jsoncell::toString(v));
+                step.eventName = eng::json::toString(name);
+                step.eventTimeBefore = eng::json::toFloat(member(stepObject, "eventTimeBefore"));
+                step.eventTimeAfter = eng::json::toFloat(member(stepObject, "eventTimeAfter"));
+                step.loop = exactInt(member(stepObject, "loop"), 1);
+                for (const auto& v : ints.GetArray()) step.intArgs.push_back(exactInt(v, 0));
+                for (const auto& v : strings.GetArray()) step.strArgs.push_back(eng::json::toString(v));
                 info.eventData.push_back(std::move(step));
             }
         }
-        events[intOr(member(object, "eventID"), 0)] = std::move(info);
+        events[exactInt(member(object, "eventID"), 0)] = std::move(info);
     }
 }
 
@@ -137,7 +137,7 @@ std::vector<int> WaveFile::startPlanes() const {
     std::vector<int> ids;
     const auto& list = member(member(document, "wave"), "startPalne");
     if (!list.IsArray()) return ids;
-    for (const auto& v : list.GetArray()) ids.push_back(intOr(v, 0));
+    for (const auto& v : list.GetArray()) ids.push_back(exactInt(v, 0));
     return ids;
 }
 
@@ -146,7 +146,7 @@ std::vector<PlaneRecord> WaveFile::planeRecords(int planeID) const {
     const auto& planes = member(document, "planes");
     if (!planes.IsArray()) return records;
     for (const auto& object : planes.GetArray()) {
-        if (!object.IsObject() || intOr(member(object, "planeID"), 0) != planeID) continue;
+        if (!object.IsObject() || exactInt(member(object, "planeID"), 0) != planeID) continue;
         records.push_back(readPlane(object));
     }
     return records;
@@ -154,8 +154,8 @@ std::vector<PlaneRecord> WaveFile::planeRecords(int planeID) const {
 
 PlaneRecord WaveFile::readPlane(const rapidjson::Value& object) {
     PlaneRecord plane;
-    plane.planeID = intOr(member(object, "planeID"), 0);
-    plane.pathIndex = intOr(member(object, "pathIndex"), 0);
+    plane.planeID = exactInt(member(object, "planeID"), 0);
+    plane.pathIndex = exactInt(member(object, "pathIndex"), 0);
     const auto& units = member(object, "palneInfo");
     if (units.IsArray()) {
         for (rapidjson::SizeType i = 0; i < units.Size(); ++i) {
@@ -167,12 +167,12 @@ PlaneRecord WaveFile::readPlane(const rapidjson::Value& object) {
             }
             UnitRecord unit;
             unit.index = static_cast<int>(i);
-            unit.dataIndex = intOr(member(u, "dataIndex"), 0);
+            unit.dataIndex = exactInt(member(u, "dataIndex"), 0);
             const auto& scale = member(u, "palneScale");
             // Only a number written with a fraction or exponent is a scale: "2" leaves the unit at 1.
             if (scale.IsDouble()) {
                 unit.hasScale = true;
-                unit.scale = jsoncell::toFloat(scale);
+                unit.scale = eng::json::toFloat(scale);
             }
             unit.position = point(position);
             const auto& drop = member(u, "dropID");
@@ -186,7 +186,7 @@ PlaneRecord WaveFile::readPlane(const rapidjson::Value& object) {
     }
     const auto& eventIndex = member(object, "eventIndex");
     if (eventIndex.IsArray()) {
-        for (const auto& v : eventIndex.GetArray()) plane.eventIndex.push_back(intOr(v, 0));
+        for (const auto& v : eventIndex.GetArray()) plane.eventIndex.push_back(exactInt(v, 0));
     }
     plane.optionalPath = readPairs<int>(member(object, "optionalPath"));
     for (const auto& [threshold, event] : readPairs<int>(member(object, "optionalEvent"))) {
