@@ -46,6 +46,7 @@ TEST_F(LintTest, EachFaultIsOneLineNamingFileAndPath) {
         "res/table/bullets/faulty.json: emitter[0].emitterEvent[0].event[0][7]: result property 30 out of range",
         "res/table/bullets/faulty.json: emitter[1].emitterDataModel: short array: 5 elements, needs 15",
         "res/table/bullets/faulty.json: binding[0][2]: emitter 5 out of range (2 emitters read so far)",
+        "res/table/bullets/deep.json: (root): not JSON (nested more than 128 levels deep at byte 128)",
         "res/bullets/bullets.json: bulletsInfo.bullets[1][1]: frame count 1",
         "res/bullets/bullets.json: bulletsInfo.bullets[2][2]: missing sprite frame ghost_1.png",
         "res/table/DragonLevelInfoTable.json: Table.0102: row id must be a decimal integer without leading zeros",

@@ -5,6 +5,8 @@
 
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/JsonDocument.h"
+#include "engine/base/JsonFields.h"
 #include "engine/base/Value.h"
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
@@ -41,11 +43,7 @@ const char* kindName(char kind) {
 std::string at(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 std::string member(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
 
-const rapidjson::Value* find(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
+using eng::json::find;
 
 std::set<std::string> sheetFrames(const std::string& plist) {
     std::set<std::string> out;
@@ -83,9 +81,9 @@ bool Lint::load(const std::string& file, rapidjson::Document& doc, bool skipPref
         const size_t brace = text.find('{');
         text = brace == std::string::npos ? std::string() : text.substr(brace);
     }
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        fault(file, "", "not JSON (error at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+    eng::json::ParseError error;
+    if (!eng::json::parse(doc, text, &error)) {
+        fault(file, "", "not JSON (" + error.what + " at byte " + std::to_string(error.offset) + ")");
         return false;
     }
     return true;
@@ -511,7 +509,7 @@ const char* const kBagHeader[] = {"id", "flag", "name", "level", "is_loading", "
 bool launchKeys(std::string& key, std::string& signature) {
     rapidjson::Document launch;
     const std::string text = eng::FileUtils::getInstance().getStringFromFile("config/launch.json");
-    launch.Parse(text.c_str(), text.size());
+    eng::json::parse(launch, text);
     const rapidjson::Value* k = find(launch, "scriptKey");
     const rapidjson::Value* s = find(launch, "scriptSignature");
     if (!k || !s || !k->IsString() || !s->IsString()) return false;
@@ -604,8 +602,7 @@ void Lint::checkBag() {
         return;
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
+    if (!eng::json::parse(doc, text)) {
         fault(file, "", "not JSON once decrypted");
         return;
     }
