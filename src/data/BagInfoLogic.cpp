@@ -22,8 +22,6 @@ namespace {
 
 BagInfoLogic* instance = nullptr;
 
-constexpr const char* kColumns[] = {"id", "flag", "name", "level", "is_loading", "loading_position", "is_locking",
-                                    "is_trial", "trial_remain_times"};
 
 // The new save goes to a temporary file beside the old one and replaces it only once it is whole on disk, so
 // a crash or a full disk while writing leaves the previous save as it was.
@@ -81,6 +79,18 @@ bool BagInfoLogic::deserialize() {
     return true;
 }
 
+const eng::json::Layout<BagInfoLogic::BagInfo>& BagInfoLogic::rowLayout() {
+    using eng::json::Kind;
+#define CELL(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(BagInfo, r.field), 0}
+    static const eng::json::Layout<BagInfo> layout(
+        {CELL(0, Int, id), CELL(1, Int, flag), CELL(2, String, name), CELL(3, Int, level), CELL(4, Int, is_loading),
+         CELL(5, Int, loading_position), CELL(6, Int, is_locking), CELL(7, Int, is_trial),
+         CELL(8, Int, trial_remain_times)},
+        9);
+#undef CELL
+    return layout;
+}
+
 bool BagInfoLogic::readBagJson(const std::string& text) {
     bagInfos.clear();
     rapidjson::Document doc;
@@ -90,15 +100,7 @@ bool BagInfoLogic::readBagJson(const std::string& text) {
         const rapidjson::Value& row = doc[i];
         if (!row.IsArray()) continue;
         BagInfo b;
-        b.id = toInt(at(row, 0));
-        b.flag = toInt(at(row, 1));
-        b.name = toString(at(row, 2));
-        b.level = toInt(at(row, 3));
-        b.is_loading = toInt(at(row, 4));
-        b.loading_position = toInt(at(row, 5));
-        b.is_locking = toInt(at(row, 6));
-        b.is_trial = toInt(at(row, 7));
-        b.trial_remain_times = toInt(at(row, 8));
+        rowLayout().read(row, b);
         bagInfos.emplace(b.id, std::move(b));
     }
     return true;
@@ -109,7 +111,7 @@ std::string BagInfoLogic::writeBagJson() const {
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartArray();
     writer.StartArray();
-    for (const char* column : kColumns) writer.String(column);
+    for (size_t i = 0; i < rowLayout().columnCount(); ++i) writer.String(rowLayout().column(i).name);
     writer.EndArray();
     for (const auto& [id, b] : bagInfos) {
         writer.StartArray();

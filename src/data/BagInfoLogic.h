@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/JsonLayout.h"
+
 class BagInfoLogicDelegate;
 
 // The player's characters: owned or locked, level, chosen for the next fight, on trial. Loaded once from the
@@ -48,6 +50,9 @@ public:
     bool readBagJson(const std::string& text);
     // The compact JSON text of the save file.
     std::string writeBagJson() const;
+    // One row of the save file: [id, flag, name, level, is_loading, loading_position, is_locking, is_trial,
+    // trial_remain_times]; the header row holds the column names.
+    static const eng::json::Layout<BagInfo>& rowLayout();
 
     void lazyInit();
     int getLoadingID(int type, std::vector<int>&& unused = {});

@@ -3,6 +3,7 @@
 #include "engine/base/JsonDocument.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/FileKeys.h"
+#include "src/data/TableLayouts.h"
 
 using namespace eng::json;
 
@@ -128,26 +129,7 @@ void TableManager::eachRow(Table table, Build build) {
 void TableManager::initDragonInfo() {
     eachRow(DRAGON_INFO, [this](const rapidjson::Value& row) {
         DragonInfo r;
-        r.id = toInt(at(row, 0));
-        r.planeName = toString(at(row, 1));
-        r.levelMax = toInt(at(row, 2));
-        r.unlockPrice = toFloat(at(row, 3));
-        r.stars = toInt(at(row, 4));
-        r.furiousTime = toFloat(at(row, 5));
-        r.furious = toString(at(row, 6));
-        r.iconFile = toString(at(row, 7));
-        r.pictureFile = toString(at(row, 8));
-        r.armatureFile = toString(at(row, 9));
-        r.collisonX = toFloat(at(row, 10));
-        r.collisonY = toFloat(at(row, 11));
-        r.collisonScale = toFloat(at(row, 12));
-        r.mpRecover = toFloat(at(row, 13));
-        r.mpDrain = toFloat(at(row, 14));
-        const rapidjson::Value& color = at(row, 15);
-        r.nameColor = {static_cast<uint8_t>(toInt(at(color, 0))), static_cast<uint8_t>(toInt(at(color, 1))),
-                       static_cast<uint8_t>(toInt(at(color, 2)))};
-        r.skillMP = toFloat(at(row, 16));
-        for (unsigned i = 0; i < r.hitEffects.size(); ++i) r.hitEffects[i] = toString(at(at(row, 17), i));
+        dragonInfoLayout().read(row, r);
         dragonInfos.emplace(r.id, std::move(r));
     });
 }
@@ -155,14 +137,7 @@ void TableManager::initDragonInfo() {
 void TableManager::initDragonLevelInfo() {
     eachRow(DRAGON_LEVEL_INFO, [this](const rapidjson::Value& row) {
         DragonLevelInfo r;
-        r.id = toInt(at(row, 0));
-        r.level = toInt(at(row, 1));
-        r.hp = toInt(at(row, 2));
-        r.atk = toInt(at(row, 3));
-        r.mp = toInt(at(row, 4));
-        r.growPoint = toInt(at(row, 5));
-        r.bullet = toString(at(row, 6));
-        r.upgradeGold = toInt(at(row, 7));
+        dragonLevelInfoLayout().read(row, r);
         dragonLevelInfos.emplace(tKey{r.id, r.level}, std::move(r));
     });
 }
@@ -170,15 +145,7 @@ void TableManager::initDragonLevelInfo() {
 void TableManager::initKnightInfo() {
     eachRow(KNIGHT_INFO, [this](const rapidjson::Value& row) {
         KnightInfo r;
-        r.id = toInt(at(row, 0));
-        r.planeName = toString(at(row, 1));
-        r.originPoint = toInt(at(row, 2));
-        r.levelMax = toInt(at(row, 3));
-        r.atkDouble = toInt(at(row, 5));
-        r.probability = toFloat(at(row, 6));
-        r.atkIncrement = toFloat(at(row, 7));
-        r.furiousTime = toFloat(at(row, 8));
-        r.armatureFile = toString(at(row, 11));
+        knightInfoLayout().read(row, r);
         knightInfos.emplace(r.id, std::move(r));
     });
 }
@@ -186,10 +153,7 @@ void TableManager::initKnightInfo() {
 void TableManager::initKnightLevelInfo() {
     eachRow(KNIGHT_LEVEL_INFO, [this](const rapidjson::Value& row) {
         KnightLevelInfo r;
-        r.id = toInt(at(row, 0));
-        r.level = toInt(at(row, 1));
-        r.hp = toInt(at(row, 2));
-        r.growPoint = toInt(at(row, 3));
+        knightLevelInfoLayout().read(row, r);
         knightLevelInfos.emplace(tKey{r.id, r.level}, r);
     });
 }
@@ -197,16 +161,7 @@ void TableManager::initKnightLevelInfo() {
 void TableManager::initPartnerInfo() {
     eachRow(PARTNER_INFO, [this](const rapidjson::Value& row) {
         PartnerInfo r;
-        r.id = toInt(at(row, 0));
-        r.planeName = toString(at(row, 1));
-        r.levelMax = toInt(at(row, 2));
-        r.unlockPrice = toFloat(at(row, 3));
-        r.stars = toInt(at(row, 4));
-        r.ability = toInt(at(row, 5));
-        r.furious = toString(at(row, 6));
-        r.iconFile = toString(at(row, 7));
-        r.pictureFile = toString(at(row, 8));
-        r.armatureFile = toString(at(row, 9));
+        partnerInfoLayout().read(row, r);
         partnerInfos.emplace(r.id, std::move(r));
     });
 }
@@ -214,12 +169,7 @@ void TableManager::initPartnerInfo() {
 void TableManager::initPartnerLevelInfo() {
     eachRow(PARTNER_LEVEL_INFO, [this](const rapidjson::Value& row) {
         PartnerLevelInfo r;
-        r.id = toInt(at(row, 0));
-        r.level = toInt(at(row, 1));
-        r.hp = toInt(at(row, 2));
-        r.atk = toInt(at(row, 3));
-        r.bullet = toString(at(row, 4));
-        r.upgradeGold = toInt(at(row, 5));
+        partnerLevelInfoLayout().read(row, r);
         partnerLevelInfos.emplace(tKey{r.id, r.level}, std::move(r));
     });
 }
@@ -227,18 +177,7 @@ void TableManager::initPartnerLevelInfo() {
 void TableManager::initMonsterInfo() {
     eachRow(MONSTER_INFO, [this](const rapidjson::Value& row) {
         MonsterInfo r;
-        r.id = toInt(at(row, 0));
-        r.planeName = toString(at(row, 1));
-        r.type = toInt(at(row, 2));
-        r.hp = toInt(at(row, 3));
-        r.bullet = toString(at(row, 4));
-        r.bulletDelay = toFloat(at(row, 5));
-        r.armatureFile = toString(at(row, 6));
-        const rapidjson::Value& rects = at(row, 7);
-        if (rects.IsArray()) {
-            for (const auto& v : rects.GetArray())
-                r.collideRects.emplace_back(toFloat(at(v, 0)), toFloat(at(v, 1)), toFloat(at(v, 2)), toFloat(at(v, 3)));
-        }
+        monsterInfoLayout().read(row, r);
         monsterInfos.emplace(r.id, std::move(r));
     });
 }
