@@ -2,32 +2,30 @@
 
 #include <cmath>
 
-#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/BarrageTypes.h"
 
 namespace skyjoust {
 
+const eng::json::Layout<BaseEventClass>& BaseEventClass::fileLayout() {
+    using eng::json::Kind;
+#define CELL(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(BaseEventClass, r.m##field)}
+    static const eng::json::Layout<BaseEventClass> layout(
+        {CELL(0, Int, ConditionAProperty), CELL(1, Int, ConditionAType), CELL(2, Number, ConditionAValue),
+         CELL(3, Int, ConditionsType), CELL(4, Int, ConditionBProperty), CELL(5, Int, ConditionBType),
+         CELL(6, Number, ConditionBValue), CELL(7, Int, ResultProperty),
+         CELL(8, Int, ChangeMode),  // a number in the file, truncated towards zero
+         CELL(9, Number, ChangeValue), CELL(10, Int, ChangeCurve), CELL(11, Number, Duration),
+         CELL(12, Number, ConditionASpread), CELL(13, Number, ConditionBSpread), CELL(14, Number, ChangeValueSpread),
+         CELL(15, Number, DurationSpread)},
+        16, true);
+#undef CELL
+    return layout;
+}
+
 void BaseEventClass::deserializeEventData(const rapidjson::Value& value) {
     // An array too short for the layout leaves the event at its defaults.
-    if ((value.IsArray() ? value.Size() : 0u) >= 16) {
-        eng::json::readInt(eng::json::at(value, 0), mConditionAProperty);
-        eng::json::readInt(eng::json::at(value, 1), mConditionAType);
-        eng::json::readNumber(eng::json::at(value, 2), mConditionAValue);
-        eng::json::readInt(eng::json::at(value, 3), mConditionsType);
-        eng::json::readInt(eng::json::at(value, 4), mConditionBProperty);
-        eng::json::readInt(eng::json::at(value, 5), mConditionBType);
-        eng::json::readNumber(eng::json::at(value, 6), mConditionBValue);
-        eng::json::readInt(eng::json::at(value, 7), mResultProperty);
-        eng::json::readInt(eng::json::at(value, 8), mChangeMode);  // a number, truncated towards zero
-        eng::json::readNumber(eng::json::at(value, 9), mChangeValue);
-        eng::json::readInt(eng::json::at(value, 10), mChangeCurve);
-        eng::json::readNumber(eng::json::at(value, 11), mDuration);
-        eng::json::readNumber(eng::json::at(value, 12), mConditionASpread);
-        eng::json::readNumber(eng::json::at(value, 13), mConditionBSpread);
-        eng::json::readNumber(eng::json::at(value, 14), mChangeValueSpread);
-        eng::json::readNumber(eng::json::at(value, 15), mDurationSpread);
-    }
+    fileLayout().read(value, *this);
     initData();
 }
 

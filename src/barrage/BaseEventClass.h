@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonLayout.h"
 #include "engine/base/Ref.h"
 
 namespace skyjoust {
@@ -17,6 +18,7 @@ class BaseEventClass : public eng::Ref {
 public:
     // The layout of one event array in a pattern file (16 elements).
     void deserializeEventData(const rapidjson::Value& value);
+    static const eng::json::Layout<BaseEventClass>& fileLayout();
     // Keeps the present condition values, change value and duration as the recorded ones.
     void initData();
     // Recorded values back into the live ones; the event waits again and may repeat.

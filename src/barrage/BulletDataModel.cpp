@@ -1,6 +1,5 @@
 #include "src/barrage/BulletDataModel.h"
 
-#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
 
 namespace skyjoust {
@@ -133,59 +132,42 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
     return copy;
 }
 
+const eng::json::Layout<BulletDataModel>& BulletDataModel::fileLayout() {
+    using eng::json::Kind;
+#define CELL(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(BulletDataModel, r.recorded().field)}
+#define LIVE(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(BulletDataModel, r.m##field)}
+    // The recorded values (alpha, from 17 elements on, else opaque); then the spreads, in their own order,
+    // and the damage kind; then, each when present, damage, tail, glow and reversal.
+    static const eng::json::Layout<BulletDataModel> layout(
+        {CELL(0, Number, BulletLife_r), CELL(1, Number, BulletScaleX_r), CELL(2, Number, BulletScaleY_r),
+         CELL(3, Int, BulletColorR_r), CELL(4, Int, BulletColorG_r), CELL(5, Int, BulletColorB_r),
+         CELL(6, Number, BulletDirection_r), CELL(7, Flag, BulletDirectionEqualSpeedDirection_r),
+         CELL(8, Number, BulletSpeed_r), CELL(9, Number, BulletSpeedDirection_r), CELL(10, Number, BulletAcceleration_r),
+         CELL(11, Number, BulletAccelerationDirection_r), CELL(12, Number, BulletSpeedXRatio_r),
+         CELL(13, Number, BulletSpeedYRatio_r), CELL(14, Flag, BulletOutScreenRemove_r),
+         CELL(15, Flag, BulletAtomization_r),
+         {{16, Kind::Int, "BulletColorA_r"}, JSON_FIELD(BulletDataModel, r.recorded().BulletColorA_r), 255},
+         CELL(17, Number, BulletLife_random), CELL(18, Number, BulletScaleX_random),
+         CELL(19, Number, BulletScaleY_random), CELL(20, Int, BulletColorR_random), CELL(21, Int, BulletColorG_random),
+         CELL(22, Int, BulletColorB_random), CELL(23, Int, BulletColorA_random), CELL(24, Number, BulletSpeed_random),
+         CELL(25, Number, BulletSpeedDirection_random), CELL(26, Number, BulletAcceleration_random),
+         CELL(27, Number, BulletAccelerationDirection_random), CELL(28, Number, BulletDirection_random),
+         CELL(29, Number, BulletSpeedXRatio_random), CELL(30, Number, BulletSpeedYRatio_random),
+         LIVE(31, Int, BulletType), LIVE(32, Number, bulletDamage), LIVE(33, String, TailName),
+         CELL(34, Flag, BulletHighLightEffect_r), CELL(35, Flag, ReversebulletSpeedDirection_r)},
+        16, true);
+#undef CELL
+#undef LIVE
+    return layout;
+}
+
 void BulletDataModel::deserializeBulletDataModel(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
-    const size_t n = (value.IsArray() ? value.Size() : 0u);
-    if (n < 16) {
+    if (!fileLayout().read(value, *this)) {
         // Too short for the fixed part: the template keeps the default bullet.
         setBulletModel(BulletDataModel(), true);
         BulletDataModel::recordData();
         return;
-    }
-    Recorded& r = recorded();
-    eng::json::readNumber(eng::json::at(value, 0), r.BulletLife_r);
-    eng::json::readNumber(eng::json::at(value, 1), r.BulletScaleX_r);
-    eng::json::readNumber(eng::json::at(value, 2), r.BulletScaleY_r);
-    eng::json::readColor(eng::json::at(value, 3), r.BulletColorR_r);
-    eng::json::readColor(eng::json::at(value, 4), r.BulletColorG_r);
-    eng::json::readColor(eng::json::at(value, 5), r.BulletColorB_r);
-    eng::json::readNumber(eng::json::at(value, 6), r.BulletDirection_r);
-    eng::json::readFlag(eng::json::at(value, 7), r.BulletDirectionEqualSpeedDirection_r);
-    eng::json::readNumber(eng::json::at(value, 8), r.BulletSpeed_r);
-    eng::json::readNumber(eng::json::at(value, 9), r.BulletSpeedDirection_r);
-    eng::json::readNumber(eng::json::at(value, 10), r.BulletAcceleration_r);
-    eng::json::readNumber(eng::json::at(value, 11), r.BulletAccelerationDirection_r);
-    eng::json::readNumber(eng::json::at(value, 12), r.BulletSpeedXRatio_r);
-    eng::json::readNumber(eng::json::at(value, 13), r.BulletSpeedYRatio_r);
-    eng::json::readFlag(eng::json::at(value, 14), r.BulletOutScreenRemove_r);
-    eng::json::readFlag(eng::json::at(value, 15), r.BulletAtomization_r);
-    // Alpha is present only in arrays of 17 or more; everything after it shifts with it.
-    size_t k = 16;
-    r.BulletColorA_r = 255;
-    if (n >= 17) {
-        eng::json::readColor(eng::json::at(value, 16), r.BulletColorA_r);
-        k = 17;
-    }
-    if (n > k) {
-        eng::json::readNumber(eng::json::at(value, k + 0), r.BulletLife_random);
-        eng::json::readNumber(eng::json::at(value, k + 1), r.BulletScaleX_random);
-        eng::json::readNumber(eng::json::at(value, k + 2), r.BulletScaleY_random);
-        eng::json::readColor(eng::json::at(value, k + 3), r.BulletColorR_random);
-        eng::json::readColor(eng::json::at(value, k + 4), r.BulletColorG_random);
-        eng::json::readColor(eng::json::at(value, k + 5), r.BulletColorB_random);
-        eng::json::readColor(eng::json::at(value, k + 6), r.BulletColorA_random);
-        eng::json::readNumber(eng::json::at(value, k + 7), r.BulletSpeed_random);
-        eng::json::readNumber(eng::json::at(value, k + 8), r.BulletSpeedDirection_random);
-        eng::json::readNumber(eng::json::at(value, k + 9), r.BulletAcceleration_random);
-        eng::json::readNumber(eng::json::at(value, k + 10), r.BulletAccelerationDirection_random);
-        eng::json::readNumber(eng::json::at(value, k + 11), r.BulletDirection_random);
-        eng::json::readNumber(eng::json::at(value, k + 12), r.BulletSpeedXRatio_random);
-        eng::json::readNumber(eng::json::at(value, k + 13), r.BulletSpeedYRatio_random);
-        eng::json::readInt(eng::json::at(value, k + 14), mBulletType);
-        eng::json::readNumber(eng::json::at(value, k + 15), mbulletDamage);
-        eng::json::readString(eng::json::at(value, k + 16), mTailName);
-        eng::json::readFlag(eng::json::at(value, k + 17), r.BulletHighLightEffect_r);
-        eng::json::readFlag(eng::json::at(value, k + 18), r.ReversebulletSpeedDirection_r);
     }
     BulletDataModel::resetData();
 }

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonLayout.h"
 
 namespace skyjoust {
 
@@ -82,6 +83,8 @@ public:
 
     // Reads the bullet model layout of a pattern file into the recorded values and spreads.
     void deserializeBulletDataModel(const rapidjson::Value& value);
+    // "bulletDataModel": 16 to 36 elements.
+    static const eng::json::Layout<BulletDataModel>& fileLayout();
 
 protected:
 #define BULLET_LIVE_FIELD(T, Name, init) T m##Name = init;

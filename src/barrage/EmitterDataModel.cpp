@@ -1,6 +1,5 @@
 #include "src/barrage/EmitterDataModel.h"
 
-#include "engine/base/JsonFields.h"
 #include "src/barrage/BarrageMath.h"
 
 namespace skyjoust {
@@ -87,44 +86,36 @@ EmitterDataModel EmitterDataModel::copyEmitterModel() const {
     return copy;
 }
 
+const eng::json::Layout<EmitterDataModel>& EmitterDataModel::fileLayout() {
+    using eng::json::Kind;
+#define CELL(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(EmitterDataModel, r.m##field)}
+    // The recorded values; then, from 16 elements on, the spreads; then, from 28 on, aiming.
+    static const eng::json::Layout<EmitterDataModel> layout(
+        {CELL(0, Int, BulletId_r), CELL(1, Int, EmitterBeginFrame_r), CELL(2, Int, EmitterEndFrame_r),
+         CELL(3, Number, EmitterSpeed_r), CELL(4, Number, EmitterSpeedDirection_r),
+         CELL(5, Number, EmitterAcceleration_r), CELL(6, Number, EmitterAccelerationDirection_r),
+         CELL(7, Number, EmitterRadius_r), CELL(8, Number, EmitPointAngleOffset_r), CELL(9, Int, EmitPointCount_r),
+         CELL(10, Number, EmitAngleRange_r), CELL(11, Number, EmitPeriod_r), CELL(12, Number, EmitAngleRotation_r),
+         CELL(13, Number, CoordinateXOffset_r), CELL(14, Number, CoordinateYOffset_r),
+         CELL(15, Number, EmitterSpeed_random), CELL(16, Number, EmitterSpeedDirection_random),
+         CELL(17, Number, EmitterAcceleration_random), CELL(18, Number, EmitterAccelerationDirection_random),
+         CELL(19, Number, EmitterRadius_random), CELL(20, Number, EmitPointAngleOffset_random),
+         CELL(21, Int, EmitPointCount_random), CELL(22, Number, EmitAngleRange_random),
+         CELL(23, Number, EmitPeriod_random), CELL(24, Number, EmitAngleRotation_random),
+         CELL(25, Number, CoordinateXOffset_random), CELL(26, Number, CoordinateYOffset_random),
+         CELL(27, Flag, AimAtSelfPlane_r)},
+        15, true, {15, 27, 28});
+#undef CELL
+    return layout;
+}
+
 void EmitterDataModel::deserializeEmitterDataModel(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
-    const size_t n = (value.IsArray() ? value.Size() : 0u);
-    if (n < 15) {
+    if (!fileLayout().read(value, *this)) {
         // Too short for the fixed part: the emitter keeps its defaults, recorded so that a reset keeps them.
         EmitterDataModel::recordData();
         return;
     }
-    eng::json::readInt(eng::json::at(value, 0), mBulletId_r);
-    eng::json::readInt(eng::json::at(value, 1), mEmitterBeginFrame_r);
-    eng::json::readInt(eng::json::at(value, 2), mEmitterEndFrame_r);
-    eng::json::readNumber(eng::json::at(value, 3), mEmitterSpeed_r);
-    eng::json::readNumber(eng::json::at(value, 4), mEmitterSpeedDirection_r);
-    eng::json::readNumber(eng::json::at(value, 5), mEmitterAcceleration_r);
-    eng::json::readNumber(eng::json::at(value, 6), mEmitterAccelerationDirection_r);
-    eng::json::readNumber(eng::json::at(value, 7), mEmitterRadius_r);
-    eng::json::readNumber(eng::json::at(value, 8), mEmitPointAngleOffset_r);
-    eng::json::readInt(eng::json::at(value, 9), mEmitPointCount_r);
-    eng::json::readNumber(eng::json::at(value, 10), mEmitAngleRange_r);
-    eng::json::readNumber(eng::json::at(value, 11), mEmitPeriod_r);
-    eng::json::readNumber(eng::json::at(value, 12), mEmitAngleRotation_r);
-    eng::json::readNumber(eng::json::at(value, 13), mCoordinateXOffset_r);
-    eng::json::readNumber(eng::json::at(value, 14), mCoordinateYOffset_r);
-    if (n >= 16) {
-        eng::json::readNumber(eng::json::at(value, 15), mEmitterSpeed_random);
-        eng::json::readNumber(eng::json::at(value, 16), mEmitterSpeedDirection_random);
-        eng::json::readNumber(eng::json::at(value, 17), mEmitterAcceleration_random);
-        eng::json::readNumber(eng::json::at(value, 18), mEmitterAccelerationDirection_random);
-        eng::json::readNumber(eng::json::at(value, 19), mEmitterRadius_random);
-        eng::json::readNumber(eng::json::at(value, 20), mEmitPointAngleOffset_random);
-        eng::json::readInt(eng::json::at(value, 21), mEmitPointCount_random);
-        eng::json::readNumber(eng::json::at(value, 22), mEmitAngleRange_random);
-        eng::json::readNumber(eng::json::at(value, 23), mEmitPeriod_random);
-        eng::json::readNumber(eng::json::at(value, 24), mEmitAngleRotation_random);
-        eng::json::readNumber(eng::json::at(value, 25), mCoordinateXOffset_random);
-        eng::json::readNumber(eng::json::at(value, 26), mCoordinateYOffset_random);
-    }
-    if (n >= 28) eng::json::readFlag(eng::json::at(value, 27), mAimAtSelfPlane_r);
     EmitterDataModel::resetData();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/JsonLayout.h"
 #include "src/barrage/BarrageParam.h"
 #include "src/barrage/BulletDataModel.h"
 
@@ -46,6 +47,8 @@ public:
 
     // Reads the emitter model layout of a pattern file into the recorded values and spreads.
     void deserializeEmitterDataModel(const rapidjson::Value& value);
+    // "emitterDataModel": 15, 27 or 28 elements.
+    static const eng::json::Layout<EmitterDataModel>& fileLayout();
 
 private:
     void copyEmitterPartFrom(const EmitterDataModel& m);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/base/JsonFields.h"
 #include "src/barrage/Emitter.h"
 #include "src/barrage/ReboundPlateDelegate.h"
 
@@ -16,17 +15,7 @@ ReboundPlate* ReboundPlate::create() {
 
 void ReboundPlate::deserializeReboundPlate(const rapidjson::Value& value) {
     // An array too short for the layout leaves the plate at its defaults.
-    if ((value.IsArray() ? value.Size() : 0u) >= 9) {
-        eng::json::readInt(eng::json::at(value, 0), mReboundPlateBeginFrame);
-        eng::json::readInt(eng::json::at(value, 1), mReboundPlateEndFrame);
-        eng::json::readNumber(eng::json::at(value, 2), mReboundPlateSpeed);
-        eng::json::readNumber(eng::json::at(value, 3), mReboundPlateSpeedDirection);
-        eng::json::readNumber(eng::json::at(value, 4), mReboundPlateAcceleration);
-        eng::json::readNumber(eng::json::at(value, 5), mReboundPlateAccelerationDirection);
-        eng::json::readInt(eng::json::at(value, 6), mReboundPlateLength);
-        eng::json::readInt(eng::json::at(value, 7), mReboundPlateAngle);
-        eng::json::readInt(eng::json::at(value, 8), mReboundPlateReboundCount);
-    }
+    fileLayout().read(value, *this);
     initReboundPlateData();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/base/JsonLayout.h"
 #include "src/barrage/BarrageParam.h"
 
 namespace skyjoust {
@@ -21,6 +22,10 @@ public:
     BARRAGE_PARAM(int32_t, ReboundPlateLength, 0)
     BARRAGE_PARAM(int32_t, ReboundPlateAngle, 0)
     BARRAGE_PARAM(int32_t, ReboundPlateReboundCount, 0)
+
+public:
+    // "reboundPlateDataModel": 9 elements.
+    static const eng::json::Layout<ReboundPlateDataModel>& fileLayout();
 };
 
 }  // namespace skyjoust
