@@ -11,8 +11,13 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PlistReader.h"
+#include "src/barrage/BaseEventClass.h"
 #include "src/barrage/BulletShowInfo.h"
+#include "src/barrage/EmitterDataModel.h"
+#include "src/barrage/ReboundPlateDataModel.h"
+#include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
+#include "src/data/TableLayouts.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveFile.h"
 
@@ -22,11 +27,6 @@ namespace skyjoust {
 
 namespace {
 
-// The layouts, one letter per position (see Lint::Kind).
-const std::string kEmitterModel = "iiinnnnnninnnnnnnnnnninnnnnb";
-const std::string kBulletModel = "nnniiinbnnnnnnbbinnniiiinnnnnnninsbb";
-const std::string kEvent = "iiniiiniininnnnn";
-const std::string kPlate = "iinnnniii";
 
 const char* kindName(char kind) {
     switch (kind) {
@@ -127,20 +127,48 @@ void Lint::checkArray(const std::string& file, const std::string& path, const ra
         check(file, at(path, i), &v[static_cast<rapidjson::SizeType>(i)], shape[i]);
 }
 
+void Lint::checkLayout(const std::string& file, const std::string& path, const rapidjson::Value& v,
+                       const eng::json::Shape& shape) {
+    if (!check(file, path, &v, ARRAY)) return;
+    const size_t n = v.Size();
+    if (n < shape.required()) {
+        fault(file, path, "short array: " + std::to_string(n) + " elements, needs " + std::to_string(shape.required()));
+        return;
+    }
+    if (n > shape.width()) fault(file, path, std::to_string(n) + " elements, at most " + std::to_string(shape.width()) + " are read");
+    const std::vector<size_t>& ends = shape.partEnds();
+    for (size_t i = 1; i < ends.size(); ++i)
+        if (n > ends[i - 1] && n < ends[i])
+            fault(file, path, std::to_string(n) + " elements: the part from element " + std::to_string(ends[i - 1]) +
+                                  " needs all " + std::to_string(ends[i]));
+    for (size_t c = 0; c < shape.columnCount(); ++c) {
+        const eng::json::ColumnInfo& column = shape.column(c);
+        if (column.index >= n) continue;
+        const rapidjson::Value& cell = v[column.index];
+        if (!check(file, at(path, column.index), &cell, static_cast<char>(column.kind)) || !column.items) continue;
+        if (!column.eachItem) {
+            checkLayout(file, at(path, column.index), cell, *column.items);
+            continue;
+        }
+        for (rapidjson::SizeType i = 0; i < cell.Size(); ++i)
+            checkLayout(file, at(at(path, column.index), i), cell[i], *column.items);
+    }
+}
+
 void Lint::run() {
     checkBulletKinds("res/bullets/bullets.json", false);
     checkBulletKinds("res/bullets/self_plane_bullets.json", true);
     checkConfig();
-    checkRowTable("DragonInfoTable", "isininssssnnnnnana", 18);
-    checkRowTable("DragonLevelInfoTable", "iiiiiisi", 8);
-    checkRowTable("KnightInfoTable", "isiininnnsss", 12);
-    checkRowTable("KnightLevelInfoTable", "iiiii", 5);
-    checkRowTable("PartnerInfoTable", "isininssss", 10);
-    checkRowTable("PartnerLevelInfoTable", "iiiisi", 6);
-    checkRowTable("MonsterInfoTable", "isinsnsa", 8);
+    checkRowTable("DragonInfoTable", &dragonInfoLayout());
+    checkRowTable("DragonLevelInfoTable", &dragonLevelInfoLayout());
+    checkRowTable("KnightInfoTable", &knightInfoLayout());
+    checkRowTable("KnightLevelInfoTable", &knightLevelInfoLayout());
+    checkRowTable("PartnerInfoTable", &partnerInfoLayout());
+    checkRowTable("PartnerLevelInfoTable", &partnerLevelInfoLayout());
+    checkRowTable("MonsterInfoTable", &monsterInfoLayout());
     for (const char* name : {"StageTable", "DropTable", "ItemTable", "PassInfoTable", "BulletTable", "AchieveTable",
                              "RankItemTable"})
-        checkRowTable(name, "", 0);
+        checkRowTable(name, nullptr);
     checkReferences();
     checkPatterns();
     checkWaves();
@@ -237,7 +265,7 @@ int Lint::checkGroup(const std::string& file, const std::string& path, const rap
                 if (const rapidjson::Value* pos = find((*plates)[i], "position")) checkArray(file, member(p, "position"), *pos, "nn", 2);
                 const rapidjson::Value* model = find((*plates)[i], "reboundPlateDataModel");
                 if (check(file, member(p, "reboundPlateDataModel"), model, ARRAY))
-                    checkArray(file, member(p, "reboundPlateDataModel"), *model, kPlate, kPlate.size());
+                    checkLayout(file, member(p, "reboundPlateDataModel"), *model, ReboundPlateDataModel::fileLayout());
             }
         }
     }
@@ -265,15 +293,16 @@ void Lint::checkEmitter(const std::string& file, const std::string& path, const 
     const rapidjson::Value* em = find(e, "emitterDataModel");
     if (check(file, member(path, "emitterDataModel"), em, ARRAY)) {
         const std::string p = member(path, "emitterDataModel");
-        checkArray(file, p, *em, kEmitterModel, 15);
-        if (em->Size() > 15 && em->Size() < 27)
-            fault(file, p, std::to_string(em->Size()) + " elements: the spreads need 27 (28 with aiming)");
-        if (em->Size() >= 15 && (*em)[0].IsInt() && ((*em)[0].GetInt() < 0 || (*em)[0].GetInt() >= kindCount))
-            fault(file, at(p, 0), "bullet kind " + std::to_string((*em)[0].GetInt()) + " out of range (" +
+        const eng::json::Shape& layout = EmitterDataModel::fileLayout();
+        checkLayout(file, p, *em, layout);
+        const int k = layout.indexOf("BulletId_r");
+        const rapidjson::Value& kind = eng::json::at(*em, k);
+        if (em->Size() >= layout.required() && kind.IsInt() && (kind.GetInt() < 0 || kind.GetInt() >= kindCount))
+            fault(file, at(p, k), "bullet kind " + std::to_string(kind.GetInt()) + " out of range (" +
                                       std::to_string(kindCount) + " kinds)");
     }
     const rapidjson::Value* bm = find(e, "bulletDataModel");
-    if (check(file, member(path, "bulletDataModel"), bm, ARRAY)) checkArray(file, member(path, "bulletDataModel"), *bm, kBulletModel, 16);
+    if (check(file, member(path, "bulletDataModel"), bm, ARRAY)) checkLayout(file, member(path, "bulletDataModel"), *bm, BulletDataModel::fileLayout());
     if (const rapidjson::Value* g = find(e, "emitterEvent")) checkEvents(file, member(path, "emitterEvent"), *g, true, kindCount);
     if (const rapidjson::Value* g = find(e, "bulletEvent")) checkEvents(file, member(path, "bulletEvent"), *g, false, kindCount);
 }
@@ -291,21 +320,26 @@ void Lint::checkEvents(const std::string& file, const std::string& path, const r
         for (rapidjson::SizeType i = 0; i < events->Size(); ++i) {
             const std::string p = at(member(gp, "event"), i);
             const rapidjson::Value& ev = (*events)[i];
-            checkArray(file, p, ev, kEvent, kEvent.size());
-            if (!ev.IsArray() || ev.Size() < kEvent.size()) continue;
-            auto range = [&](rapidjson::SizeType k, int lo, int hi, const char* what) {
-                if (ev[k].IsInt() && (ev[k].GetInt() < lo || ev[k].GetInt() > hi))
-                    fault(file, at(p, k), std::string(what) + " " + std::to_string(ev[k].GetInt()) + " out of range " +
-                                              std::to_string(lo) + "-" + std::to_string(hi));
+            const eng::json::Shape& layout = BaseEventClass::fileLayout();
+            checkLayout(file, p, ev, layout);
+            if (!ev.IsArray() || ev.Size() < layout.required()) continue;
+            auto cell = [&](const char* name) -> const rapidjson::Value& { return eng::json::at(ev, layout.indexOf(name)); };
+            auto range = [&](const char* name, int lo, int hi, const char* what) {
+                const rapidjson::Value& v = cell(name);
+                if (v.IsInt() && (v.GetInt() < lo || v.GetInt() > hi))
+                    fault(file, at(p, layout.indexOf(name)), std::string(what) + " " + std::to_string(v.GetInt()) +
+                                                                 " out of range " + std::to_string(lo) + "-" + std::to_string(hi));
             };
-            range(0, 1, conditions, "condition property");
-            range(7, 1, results, "result property");
-            range(8, 0, 2, "change mode");
-            range(10, 0, 2, "curve");
-            if (ev[7].IsInt() && ev[7].GetInt() == kindResult && ev[8].IsInt() && ev[8].GetInt() == 0 && ev[9].IsNumber()) {
-                const int kind = static_cast<int>(ev[9].GetDouble());
+            range("ConditionAProperty", 1, conditions, "condition property");
+            range("ResultProperty", 1, results, "result property");
+            range("ChangeMode", 0, 2, "change mode");
+            range("ChangeCurve", 0, 2, "curve");
+            const rapidjson::Value &result = cell("ResultProperty"), &mode = cell("ChangeMode"), &value = cell("ChangeValue");
+            if (result.IsInt() && result.GetInt() == kindResult && mode.IsInt() && mode.GetInt() == 0 && value.IsNumber()) {
+                const int kind = static_cast<int>(value.GetDouble());
                 if (kind < 0 || kind >= kindCount)
-                    fault(file, at(p, 9), "bullet kind " + std::to_string(kind) + " out of range (" + std::to_string(kindCount) + " kinds)");
+                    fault(file, at(p, layout.indexOf("ChangeValue")),
+                          "bullet kind " + std::to_string(kind) + " out of range (" + std::to_string(kindCount) + " kinds)");
             }
         }
     }
@@ -326,7 +360,7 @@ void Lint::checkConfig() {
     for (const auto& [key, kind] : keys) check(file, key, find(doc, key), kind);
 }
 
-void Lint::checkRowTable(const std::string& name, const std::string& shape, size_t fixed) {
+void Lint::checkRowTable(const std::string& name, const eng::json::Shape* layout) {
     const std::string file = "res/table/" + name + ".json";
     rapidjson::Document& doc = mTables[name];
     if (!load(file, doc, true) || !check(file, "", &doc, OBJECT)) return;
@@ -341,7 +375,7 @@ void Lint::checkRowTable(const std::string& name, const std::string& shape, size
         const std::string p = member("Table", id);
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || (id.size() > 1 && id[0] == '0'))
             fault(file, p, "row id must be a decimal integer without leading zeros");
-        if (!shape.empty()) checkArray(file, p, it->value, shape, fixed);
+        if (layout) checkLayout(file, p, it->value, *layout);
         else if (check(file, p, &it->value, ARRAY) && columns && columns->IsObject())
             for (auto c = columns->MemberBegin(); c != columns->MemberEnd(); ++c)
                 if (c->value.IsInt() && (c->value.GetInt() < 0 || static_cast<size_t>(c->value.GetInt()) >= it->value.Size()))
@@ -362,55 +396,45 @@ void Lint::checkReferences() {
         const rapidjson::Value* v = c ? find(*c, col) : nullptr;
         return v && v->IsInt() ? v->GetInt() : -1;
     };
-    // Patterns and armatures named by the character tables: (table, pattern cell, armature cell, folder).
+    // Patterns and armatures named by the character tables: (table, its layout, pattern column, armature folder).
     struct Character {
         const char* table;
-        int pattern;
-        int armature;
+        const eng::json::Shape& layout;
+        const char* pattern;
         const char* kind;
         bool player;
     };
-    const Character characters[] = {{"DragonInfoTable", 6, 9, "fly_dragon", true}, {"DragonLevelInfoTable", 6, -1, "", true},
-                                    {"KnightInfoTable", -1, 11, "knight", true}, {"PartnerInfoTable", 6, 9, "partner_plane", true},
-                                    {"PartnerLevelInfoTable", 4, -1, "", true}, {"MonsterInfoTable", 4, 6, "monster", false}};
+    const Character characters[] = {{"DragonInfoTable", dragonInfoLayout(), "furious", "fly_dragon", true},
+                                    {"DragonLevelInfoTable", dragonLevelInfoLayout(), "bullet", "", true},
+                                    {"KnightInfoTable", knightInfoLayout(), "", "knight", true},
+                                    {"PartnerInfoTable", partnerInfoLayout(), "furious", "partner_plane", true},
+                                    {"PartnerLevelInfoTable", partnerLevelInfoLayout(), "bullet", "", true},
+                                    {"MonsterInfoTable", monsterInfoLayout(), "bullet", "monster", false}};
+    const int monsterType = monsterInfoLayout().indexOf("type");
     for (const Character& c : characters) {
         const rapidjson::Value* t = rows(c.table);
         if (!t) continue;
         const std::string file = std::string("res/table/") + c.table + ".json";
+        const int pattern = c.layout.indexOf(c.pattern), armature = c.layout.indexOf("armatureFile");
+        const bool monster = c.kind == std::string("monster");
         for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
             const std::string p = member("Table", it->name.GetString());
-            if (const rapidjson::Value* v = c.pattern >= 0 ? cell(it->value, c.pattern) : nullptr; v && v->IsString()) {
+            if (const rapidjson::Value* v = pattern >= 0 ? cell(it->value, pattern) : nullptr; v && v->IsString()) {
                 (c.player ? mPlayerPatterns : mEnemyPatterns).insert(v->GetString());
-                mPatternRefs.emplace(v->GetString(), std::make_pair(file, at(p, c.pattern)));
+                mPatternRefs.emplace(v->GetString(), std::make_pair(file, at(p, pattern)));
             }
-            if (const rapidjson::Value* v = c.armature >= 0 ? cell(it->value, c.armature) : nullptr; v && v->IsString()) {
-                const bool boss = c.kind == std::string("monster") && cell(it->value, 2) && cell(it->value, 2)->IsInt() &&
-                                  cell(it->value, 2)->GetInt() == 100;
-                checkArmature(boss ? "boss" : c.kind, v->GetString(), file, at(p, c.armature));
-            }
+            const rapidjson::Value* arm = armature >= 0 ? cell(it->value, armature) : nullptr;
+            if (!arm || !arm->IsString()) continue;
+            const rapidjson::Value* type = monster ? cell(it->value, monsterType) : nullptr;
+            const bool boss = type && type->IsInt() && type->GetInt() == 100;
+            checkArmature(boss ? "boss" : c.kind, arm->GetString(), file, at(p, armature));
+            if (!boss) continue;
+            // A boss's death time and rage colour are configuration keys named after its armature.
+            const std::string a = arm->GetString();
+            check("res/table/ConfigTable.json", a + "_die_time", find(mTables["ConfigTable"], (a + "_die_time").c_str()), NUMBER);
+            check("res/table/ConfigTable.json", a + "_baozou_color", find(mTables["ConfigTable"], (a + "_baozou_color").c_str()), STRING);
         }
     }
-    if (const rapidjson::Value* t = rows("DragonInfoTable"))
-        for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
-            const std::string p = member("Table", it->name.GetString());
-            if (const rapidjson::Value* v = cell(it->value, 15)) checkArray("res/table/DragonInfoTable.json", at(p, 15), *v, "iii", 3);
-            if (const rapidjson::Value* v = cell(it->value, 17); v && v->IsArray()) checkArray("res/table/DragonInfoTable.json", at(p, 17), *v, std::string(v->Size(), 's'), 3);
-        }
-    const std::string monsters = "res/table/MonsterInfoTable.json";
-    if (const rapidjson::Value* t = rows("MonsterInfoTable"))
-        for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
-            const std::string p = at(member("Table", it->name.GetString()), 7);
-            const rapidjson::Value* rects = cell(it->value, 7);
-            if (!rects || !rects->IsArray()) continue;
-            for (rapidjson::SizeType r = 0; r < rects->Size(); ++r) checkArray(monsters, at(p, r), (*rects)[r], "nnnn", 4);
-            const rapidjson::Value* type = cell(it->value, 2);
-            const rapidjson::Value* arm = cell(it->value, 6);
-            if (type && type->IsInt() && type->GetInt() == 100 && arm && arm->IsString()) {
-                const std::string a = arm->GetString();
-                check("res/table/ConfigTable.json", a + "_die_time", find(mTables["ConfigTable"], (a + "_die_time").c_str()), NUMBER);
-                check("res/table/ConfigTable.json", a + "_baozou_color", find(mTables["ConfigTable"], (a + "_baozou_color").c_str()), STRING);
-            }
-        }
     // The row-table columns the fight reads.
     const std::tuple<const char*, const char*, char> reads[] = {
         {"StageTable", "Waves", ANY}, {"DropTable", "item", ARRAY}, {"ItemTable", "image", STRING}, {"ItemTable", "particle", STRING},
@@ -503,8 +527,6 @@ void Lint::checkArmature(const std::string& kind, const std::string& name, const
 // ---- the default bag ----
 
 namespace {
-const char* const kBagHeader[] = {"id", "flag", "name", "level", "is_loading", "loading_position", "is_locking", "is_trial",
-                                  "trial_remain_times"};
 
 bool launchKeys(std::string& key, std::string& signature) {
     rapidjson::Document launch;
@@ -607,19 +629,21 @@ void Lint::checkBag() {
         return;
     }
     if (!check(file, "", &doc, ARRAY) || doc.Empty()) return;
+    const eng::json::Shape& layout = BagInfoLogic::rowLayout();
     const rapidjson::Value& header = doc[0];
-    bool headerOk = header.IsArray() && header.Size() == 9;
-    for (rapidjson::SizeType i = 0; headerOk && i < 9; ++i)
-        headerOk = header[i].IsString() && std::string(header[i].GetString()) == kBagHeader[i];
+    bool headerOk = header.IsArray() && header.Size() == layout.columnCount();
+    for (rapidjson::SizeType i = 0; headerOk && i < header.Size(); ++i)
+        headerOk = header[i].IsString() && std::string(header[i].GetString()) == layout.column(i).name;
     if (!headerOk) fault(file, "[0]", "header row must be the nine column names in order");
     const rapidjson::Value* dragons = find(mTables["DragonInfoTable"], "Table");
     const rapidjson::Value* partners = find(mTables["PartnerInfoTable"], "Table");
     std::set<int> seen;
     for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
         const std::string p = at("", i);
-        checkArray(file, p, doc[i], "iisiiiiii", 9);
-        if (!doc[i].IsArray() || doc[i].Size() < 9 || !doc[i][0].IsInt() || !doc[i][1].IsInt()) continue;
-        const int id = doc[i][0].GetInt(), flag = doc[i][1].GetInt();
+        checkLayout(file, p, doc[i], layout);
+        const rapidjson::Value &idCell = eng::json::at(doc[i], layout.indexOf("id")), &flagCell = eng::json::at(doc[i], layout.indexOf("flag"));
+        if (!doc[i].IsArray() || doc[i].Size() < layout.required() || !idCell.IsInt() || !flagCell.IsInt()) continue;
+        const int id = idCell.GetInt(), flag = flagCell.GetInt();
         if (!seen.insert(id).second) fault(file, at(p, 0), "id " + std::to_string(id) + " listed twice (the first row wins)");
         const rapidjson::Value* table = flag == 1 ? dragons : flag == 3 ? partners : nullptr;
         if (table && table->IsObject() && !find(*table, std::to_string(id).c_str()))

@@ -7,6 +7,8 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonLayout.h"
+
 namespace skyjoust {
 
 // Checks the game's data files under one asset folder against the layouts the core reads, and collects one
@@ -25,7 +27,16 @@ public:
     bool sealBag(const std::string& plainText);
 
 private:
-    enum Kind : char { INT = 'i', NUMBER = 'n', FLAG = 'b', STRING = 's', ARRAY = 'a', OBJECT = 'o', ANY = '*' };
+    // The kinds of the layouts' cells, and two more for the members of objects.
+    enum Kind : char {
+        INT = static_cast<char>(eng::json::Kind::Int),
+        NUMBER = static_cast<char>(eng::json::Kind::Number),
+        FLAG = static_cast<char>(eng::json::Kind::Flag),
+        STRING = static_cast<char>(eng::json::Kind::String),
+        ARRAY = static_cast<char>(eng::json::Kind::Array),
+        OBJECT = 'o',
+        ANY = '*'
+    };
 
     void fault(const std::string& file, const std::string& path, const std::string& what);
     // Parses a file of the asset folder (everything before the first "{" or "[" is skipped when `skipPrefix`).
@@ -36,6 +47,9 @@ private:
     void checkArray(const std::string& file, const std::string& path, const rapidjson::Value& v,
                     const std::string& shape, size_t minSize);
 
+    // An array against the layout the core reads it with (nested arrays included).
+    void checkLayout(const std::string& file, const std::string& path, const rapidjson::Value& v, const eng::json::Shape& shape);
+
     void checkBulletKinds(const std::string& file, bool player);
     void checkPatterns();
     void checkPattern(const std::string& file, const std::string& name);
@@ -45,7 +59,7 @@ private:
     void checkEvents(const std::string& file, const std::string& path, const rapidjson::Value& groups, bool emitter,
                      int kindCount);
     void checkConfig();
-    void checkRowTable(const std::string& name, const std::string& shape, size_t fixed);
+    void checkRowTable(const std::string& name, const eng::json::Shape* layout);
     void checkReferences();
     void checkBag();
     void checkWaves();
