@@ -21,11 +21,11 @@ constexpr float kDt = 1.0f / 60;
 // What a bullet does every frame: move by its velocity.
 class Mover : public eng::Node {
 public:
-    static Mover* create(eng::Vec2 velocity) {
-        auto* m = new Mover();
-        m->velocity_ = velocity;
-        m->autorelease();
-        return m;
+    static Mover* create(eng::Vec2 velocity) { return eng::Factory::create<Mover>(velocity); }
+    using Node::init;
+    bool init(eng::Vec2 velocity) {
+        velocity_ = velocity;
+        return init();
     }
     void update(float dt) override { setPosition(getPosition() + velocity_ * dt); }
 

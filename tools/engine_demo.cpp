@@ -15,11 +15,7 @@ namespace {
 // A node that drifts by its own velocity and wraps around the screen.
 class Drifter : public eng::Node {
 public:
-    static Drifter* create() {
-        auto* d = new Drifter();
-        d->autorelease();
-        return d;
-    }
+    static Drifter* create() { return eng::Factory::create<Drifter>(); }
     void update(float dt) override {
         eng::Vec2 p = getPosition() + velocity * dt;
         if (p.x < 0) p.x += 480;

@@ -15,7 +15,7 @@ void Action::stop() {
     stopped_ = true;
 }
 
-bool ActionInterval::initWithDuration(float duration) {
+bool ActionInterval::init(float duration) {
     duration_ = std::max(duration, 0.0f);
     elapsed_ = 0;
     return true;

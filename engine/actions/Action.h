@@ -34,17 +34,6 @@ public:
 protected:
     Action() = default;
 
-    // The tail of every create(): hands the new action to the autorelease pool, or deletes it when init failed.
-    template <typename T>
-    static T* created(T* action, bool ok) {
-        if (!ok) {
-            delete action;
-            return nullptr;
-        }
-        action->autorelease();
-        return action;
-    }
-
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
@@ -73,7 +62,6 @@ protected:
 // 1 s action at 60 fps completes on frame 60. A duration of 0 completes on its first step.
 class ActionInterval : public FiniteTimeAction {
 public:
-    bool initWithDuration(float duration);
     bool isDone() const override { return elapsed_ >= duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -82,6 +70,9 @@ public:
     ActionInterval* reverse() const override { return nullptr; }
 
 protected:
+    // Negative durations count as 0.
+    bool init(float duration);
+
     // Seconds since the start. Double: sixty float additions of 1/60 fall short of 1.
     double elapsed_ = 0;
 };
@@ -96,6 +87,8 @@ public:
     ActionInstant* reverse() const override { return nullptr; }
 
 protected:
+    bool init() { return true; }
+
     bool done_ = false;
 };
 

@@ -18,15 +18,18 @@ constexpr float kSlack = 1e-5f;
 // ---- Sequence ----
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* sequence = new Sequence();
+    return Factory::create<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     float total = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
-        sequence->actions_.pushBack(action);
+        actions_.pushBack(action);
         total += action->getDuration();
-        sequence->ends_.push_back(total);
+        ends_.push_back(total);
     }
-    return created(sequence, sequence->initWithDuration(total));
+    return ActionInterval::init(total);
 }
 
 Sequence* Sequence::clone() const {
@@ -86,16 +89,17 @@ void Sequence::update(float t) {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* spawn = new Spawn();
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return Factory::create<Spawn>(actions); }
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
-        spawn->actions_.pushBack(action);
+        actions_.pushBack(action);
         longest = std::max(longest, action->getDuration());
     }
-    spawn->finished_.assign(spawn->actions_.size(), 0);
-    return created(spawn, spawn->initWithDuration(longest));
+    finished_.assign(actions_.size(), 0);
+    return ActionInterval::init(longest);
 }
 
 Spawn* Spawn::clone() const {
@@ -159,13 +163,13 @@ void Spawn::update(float t) {
 
 // ---- Repeat ----
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    auto* repeat = new Repeat();
-    if (action) {
-        repeat->inner_ = action;
-        repeat->times_ = times;
-    }
-    return created(repeat, action && repeat->initWithDuration(action->getDuration() * static_cast<float>(times)));
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return Factory::create<Repeat>(action, times); }
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) return false;
+    inner_ = action;
+    times_ = times;
+    return ActionInterval::init(action->getDuration() * static_cast<float>(times));
 }
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
@@ -212,10 +216,11 @@ void Repeat::update(float t) {
 
 // ---- RepeatForever ----
 
-RepeatForever* RepeatForever::create(ActionInterval* action) {
-    auto* repeat = new RepeatForever();
-    repeat->inner_ = action;
-    return created(repeat, action != nullptr);
+RepeatForever* RepeatForever::create(ActionInterval* action) { return Factory::create<RepeatForever>(action); }
+
+bool RepeatForever::init(ActionInterval* action) {
+    inner_ = action;
+    return action != nullptr;
 }
 
 RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
@@ -250,10 +255,13 @@ void RepeatForever::step(float dt) {
 // ---- TargetedAction ----
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
-    auto* targeted = new TargetedAction();
-    targeted->forcedTarget_ = target;
-    targeted->inner_ = action;
-    return created(targeted, target && action && targeted->initWithDuration(action->getDuration()));
+    return Factory::create<TargetedAction>(target, action);
+}
+
+bool TargetedAction::init(Node* target, FiniteTimeAction* action) {
+    forcedTarget_ = target;
+    inner_ = action;
+    return target && action && ActionInterval::init(action->getDuration());
 }
 
 TargetedAction* TargetedAction::clone() const { return create(forcedTarget_, inner_->clone()); }

@@ -33,6 +33,8 @@ public:
 
 protected:
     Sequence() = default;
+    friend struct Factory;
+    bool init(const std::vector<FiniteTimeAction*>& actions);
 
     RefVector<FiniteTimeAction> actions_;
     std::vector<float> ends_;  // end time of each part, from the start of the sequence
@@ -57,6 +59,8 @@ public:
 
 protected:
     Spawn() = default;
+    friend struct Factory;
+    bool init(const std::vector<FiniteTimeAction*>& actions);
 
     RefVector<FiniteTimeAction> actions_;
     std::vector<unsigned char> finished_;  // per part; no per-step allocation
@@ -75,6 +79,8 @@ public:
 
 protected:
     Repeat() = default;
+    friend struct Factory;
+    bool init(FiniteTimeAction* action, unsigned times);
 
     RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 0;
@@ -97,6 +103,8 @@ public:
 
 protected:
     RepeatForever() = default;
+    friend struct Factory;
+    bool init(ActionInterval* action);
 
     RefPtr<ActionInterval> inner_;
 };
@@ -113,6 +121,8 @@ public:
 
 protected:
     TargetedAction() = default;
+    friend struct Factory;
+    bool init(Node* target, FiniteTimeAction* action);
 
     RefPtr<Node> forcedTarget_;
     RefPtr<FiniteTimeAction> inner_;

@@ -20,13 +20,12 @@ Vec2 bezierAt(const BezierConfig& c, float t) {
 // ---- BezierBy / BezierTo ----
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
-    auto* action = new BezierBy();
-    return created(action, action->initWithDuration(duration, config));
+    return Factory::create<BezierBy>(duration, config);
 }
 
-bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
+bool BezierBy::init(float duration, const BezierConfig& config) {
     config_ = config;
-    return ActionInterval::initWithDuration(duration);
+    return ActionInterval::init(duration);
 }
 
 BezierBy* BezierBy::clone() const { return create(duration_, config_); }
@@ -50,9 +49,12 @@ void BezierBy::update(float t) {
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
-    auto* action = new BezierTo();
-    action->toConfig_ = config;
-    return created(action, action->ActionInterval::initWithDuration(duration));
+    return Factory::create<BezierTo>(duration, config);
+}
+
+bool BezierTo::init(float duration, const BezierConfig& config) {
+    toConfig_ = config;
+    return ActionInterval::init(duration);
 }
 
 BezierTo* BezierTo::clone() const { return create(duration_, toConfig_); }
@@ -71,10 +73,13 @@ void BezierTo::setEndPosition(const Vec2& endPosition) {
 // ---- CardinalSplineTo ----
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, std::vector<Vec2> points, float tension) {
-    auto* action = new CardinalSplineTo();
-    action->points_ = std::move(points);
-    action->tension_ = tension;
-    return created(action, !action->points_.empty() && action->initWithDuration(duration));
+    return Factory::create<CardinalSplineTo>(duration, std::move(points), tension);
+}
+
+bool CardinalSplineTo::init(float duration, std::vector<Vec2> points, float tension) {
+    points_ = std::move(points);
+    tension_ = tension;
+    return !points_.empty() && ActionInterval::init(duration);
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const { return create(duration_, points_, tension_); }

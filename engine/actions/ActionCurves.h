@@ -32,7 +32,8 @@ public:
 
 protected:
     BezierBy() = default;
-    bool initWithDuration(float duration, const BezierConfig& config);
+    friend struct Factory;
+    bool init(float duration, const BezierConfig& config);
 
     BezierConfig config_;
     Vec2 startPosition_;
@@ -52,6 +53,8 @@ public:
 
 protected:
     BezierTo() = default;
+    friend struct Factory;
+    bool init(float duration, const BezierConfig& config);
 
     BezierConfig toConfig_;  // absolute
 };
@@ -70,6 +73,8 @@ public:
 
 protected:
     CardinalSplineTo() = default;
+    friend struct Factory;
+    bool init(float duration, std::vector<Vec2> points, float tension);
 
     std::vector<Vec2> points_;
     float tension_ = 0;

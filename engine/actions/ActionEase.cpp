@@ -8,10 +8,10 @@ namespace eng {
 
 // ---- ActionEase ----
 
-bool ActionEase::initWithAction(ActionInterval* action) {
+bool ActionEase::init(ActionInterval* action) {
     if (!action) return false;
     inner_ = action;
-    return initWithDuration(action->getDuration());
+    return ActionInterval::init(action->getDuration());
 }
 
 void ActionEase::startWithTarget(Node* target) {
@@ -26,22 +26,18 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : ease(t)); }
 
-bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
+bool EaseRateAction::init(ActionInterval* action, float rate) {
     rate_ = rate;
-    return ActionEase::initWithAction(action);
+    return ActionEase::init(action);
 }
 
 // A reversed ease wraps the reversed inner action, or is null when that has no reverse.
 #define SKYJOUST_EASE_FACTORIES(Class)                                                   \
-    Class* Class::create(ActionInterval* action) {                                       \
-        auto* ease = new Class();                                                        \
-        return created(ease, ease->initWithAction(action));                              \
-    }                                                                                    \
+    Class* Class::create(ActionInterval* action) { return Factory::create<Class>(action); } \
     Class* Class::clone() const { return create(inner_->clone()); }
 #define SKYJOUST_RATE_EASE_FACTORIES(Class)                                              \
     Class* Class::create(ActionInterval* action, float rate) {                           \
-        auto* ease = new Class();                                                        \
-        return created(ease, ease->initWithAction(action, rate));                        \
+        return Factory::create<Class>(action, rate);                                     \
     }                                                                                    \
     Class* Class::clone() const { return create(inner_->clone(), rate_); }
 

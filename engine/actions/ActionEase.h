@@ -17,7 +17,7 @@ public:
 
 protected:
     ActionEase() = default;
-    bool initWithAction(ActionInterval* action);
+    bool init(ActionInterval* action);
 
     RefPtr<ActionInterval> inner_;
 };
@@ -28,7 +28,7 @@ public:
     float getRate() const { return rate_; }
 
 protected:
-    bool initWithAction(ActionInterval* action, float rate);
+    bool init(ActionInterval* action, float rate);
     float rate_ = 1;
 };
 
@@ -41,6 +41,7 @@ public:
 
 protected:
     EaseIn() = default;
+    friend struct Factory;
 };
 
 class EaseOut : public EaseRateAction {
@@ -52,6 +53,7 @@ public:
 
 protected:
     EaseOut() = default;
+    friend struct Factory;
 };
 
 class EaseInOut : public EaseRateAction {
@@ -63,6 +65,7 @@ public:
 
 protected:
     EaseInOut() = default;
+    friend struct Factory;
 };
 
 class EaseSineIn : public ActionEase {
@@ -74,6 +77,7 @@ public:
 
 protected:
     EaseSineIn() = default;
+    friend struct Factory;
 };
 
 class EaseSineOut : public ActionEase {
@@ -85,6 +89,7 @@ public:
 
 protected:
     EaseSineOut() = default;
+    friend struct Factory;
 };
 
 class EaseSineInOut : public ActionEase {
@@ -96,6 +101,7 @@ public:
 
 protected:
     EaseSineInOut() = default;
+    friend struct Factory;
 };
 
 class EaseExponentialIn : public ActionEase {
@@ -107,6 +113,7 @@ public:
 
 protected:
     EaseExponentialIn() = default;
+    friend struct Factory;
 };
 
 class EaseExponentialOut : public ActionEase {
@@ -118,6 +125,7 @@ public:
 
 protected:
     EaseExponentialOut() = default;
+    friend struct Factory;
 };
 
 class EaseExponentialInOut : public ActionEase {
@@ -129,6 +137,7 @@ public:
 
 protected:
     EaseExponentialInOut() = default;
+    friend struct Factory;
 };
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-Show* Show::create() { return created(new Show(), true); }
+Show* Show::create() { return Factory::create<Show>(); }
 
 Show* Show::clone() const { return create(); }
 
@@ -13,7 +13,7 @@ ActionInstant* Show::reverse() const { return Hide::create(); }
 
 void Show::update(float /*t*/) { target_->setVisible(true); }
 
-Hide* Hide::create() { return created(new Hide(), true); }
+Hide* Hide::create() { return Factory::create<Hide>(); }
 
 Hide* Hide::clone() const { return create(); }
 
@@ -21,20 +21,22 @@ ActionInstant* Hide::reverse() const { return Show::create(); }
 
 void Hide::update(float /*t*/) { target_->setVisible(false); }
 
-Place* Place::create(const Vec2& position) {
-    auto* action = new Place();
-    action->position_ = position;
-    return created(action, true);
+Place* Place::create(const Vec2& position) { return Factory::create<Place>(position); }
+
+bool Place::init(const Vec2& position) {
+    position_ = position;
+    return true;
 }
 
 Place* Place::clone() const { return create(position_); }
 
 void Place::update(float /*t*/) { target_->setPosition(position_); }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* action = new RemoveSelf();
-    action->cleanup_ = cleanup;
-    return created(action, true);
+RemoveSelf* RemoveSelf::create(bool cleanup) { return Factory::create<RemoveSelf>(cleanup); }
+
+bool RemoveSelf::init(bool cleanup) {
+    cleanup_ = cleanup;
+    return true;
 }
 
 RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
@@ -42,11 +44,10 @@ RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
 void RemoveSelf::update(float /*t*/) { target_->removeFromParentAndCleanup(cleanup_); }
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    auto* action = new CallFunc();
-    return created(action, action->initWithFunction(std::move(function)));
+    return Factory::create<CallFunc>(std::move(function));
 }
 
-bool CallFunc::initWithFunction(std::function<void()> function) {
+bool CallFunc::init(std::function<void()> function) {
     function_ = std::move(function);
     return true;
 }

@@ -18,6 +18,7 @@ public:
 
 protected:
     Show() = default;
+    friend struct Factory;
 };
 
 class Hide : public ActionInstant {
@@ -29,6 +30,7 @@ public:
 
 protected:
     Hide() = default;
+    friend struct Factory;
 };
 
 // Sets the position.
@@ -40,6 +42,8 @@ public:
 
 protected:
     Place() = default;
+    friend struct Factory;
+    bool init(const Vec2& position);
 
     Vec2 position_;
 };
@@ -53,6 +57,8 @@ public:
 
 protected:
     RemoveSelf() = default;
+    friend struct Factory;
+    bool init(bool cleanup);
 
     bool cleanup_ = true;
 };
@@ -68,7 +74,8 @@ public:
 
 protected:
     CallFunc() = default;
-    bool initWithFunction(std::function<void()> function);
+    friend struct Factory;
+    bool init(std::function<void()> function);
 
     std::function<void()> function_;
 };

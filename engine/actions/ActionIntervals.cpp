@@ -14,14 +14,11 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 
 // ---- MoveBy / MoveTo ----
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* action = new MoveBy();
-    return created(action, action->initWithDuration(duration, delta));
-}
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return Factory::create<MoveBy>(duration, delta); }
 
-bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
+bool MoveBy::init(float duration, const Vec2& delta) {
     delta_ = delta;
-    return ActionInterval::initWithDuration(duration);
+    return ActionInterval::init(duration);
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
@@ -42,10 +39,11 @@ void MoveBy::update(float t) {
     previousPosition_ = next;
 }
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new MoveTo();
-    action->endPosition_ = position;
-    return created(action, action->ActionInterval::initWithDuration(duration));
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return Factory::create<MoveTo>(duration, position); }
+
+bool MoveTo::init(float duration, const Vec2& position) {
+    endPosition_ = position;
+    return ActionInterval::init(duration);
 }
 
 MoveTo* MoveTo::clone() const { return create(duration_, endPosition_); }
@@ -58,14 +56,13 @@ void MoveTo::startWithTarget(Node* target) {
 // ---- ScaleTo / ScaleBy ----
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo();
-    return created(action, action->initWithDuration(duration, scaleX, scaleY));
+    return Factory::create<ScaleTo>(duration, scaleX, scaleY);
 }
 
-bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
+bool ScaleTo::init(float duration, float scaleX, float scaleY) {
     endX_ = scaleX;
     endY_ = scaleY;
-    return ActionInterval::initWithDuration(duration);
+    return ActionInterval::init(duration);
 }
 
 ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
@@ -85,8 +82,7 @@ void ScaleTo::update(float t) {
 
 // ScaleBy keeps its factors in endX_/endY_.
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleBy();
-    return created(action, action->initWithDuration(duration, scaleX, scaleY));
+    return Factory::create<ScaleBy>(duration, scaleX, scaleY);
 }
 
 ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
@@ -106,10 +102,11 @@ void ScaleBy::startWithTarget(Node* target) {
 
 // ---- RotateTo / RotateBy ----
 
-RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* action = new RotateTo();
-    action->endAngle_ = degrees;
-    return created(action, action->initWithDuration(duration));
+RotateTo* RotateTo::create(float duration, float degrees) { return Factory::create<RotateTo>(duration, degrees); }
+
+bool RotateTo::init(float duration, float degrees) {
+    endAngle_ = degrees;
+    return ActionInterval::init(duration);
 }
 
 RotateTo* RotateTo::clone() const { return create(duration_, endAngle_); }
@@ -124,10 +121,11 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) { target_->setRotation(startAngle_ + delta_ * t); }
 
-RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* action = new RotateBy();
-    action->delta_ = degrees;
-    return created(action, action->initWithDuration(duration));
+RotateBy* RotateBy::create(float duration, float degrees) { return Factory::create<RotateBy>(duration, degrees); }
+
+bool RotateBy::init(float duration, float degrees) {
+    delta_ = degrees;
+    return ActionInterval::init(duration);
 }
 
 RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
@@ -143,14 +141,11 @@ void RotateBy::update(float t) { target_->setRotation(startAngle_ + delta_ * t);
 
 // ---- fades ----
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new FadeTo();
-    return created(action, action->initWithDuration(duration, opacity));
-}
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return Factory::create<FadeTo>(duration, opacity); }
 
-bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
+bool FadeTo::init(float duration, uint8_t opacity) {
     endOpacity_ = opacity;
-    return ActionInterval::initWithDuration(duration);
+    return ActionInterval::init(duration);
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, endOpacity_); }
@@ -162,19 +157,13 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) { target_->setOpacity(lerpByte(startOpacity_, endOpacity_, t)); }
 
-FadeIn* FadeIn::create(float duration) {
-    auto* action = new FadeIn();
-    return created(action, action->initWithDuration(duration, 255));
-}
+FadeIn* FadeIn::create(float duration) { return Factory::create<FadeIn>(duration); }
 
 FadeIn* FadeIn::clone() const { return create(duration_); }
 
 FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
 
-FadeOut* FadeOut::create(float duration) {
-    auto* action = new FadeOut();
-    return created(action, action->initWithDuration(duration, 0));
-}
+FadeOut* FadeOut::create(float duration) { return Factory::create<FadeOut>(duration); }
 
 FadeOut* FadeOut::clone() const { return create(duration_); }
 
@@ -182,10 +171,11 @@ FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
 
 // ---- TintTo ----
 
-TintTo* TintTo::create(float duration, const Color3B& color) {
-    auto* action = new TintTo();
-    action->endColor_ = color;
-    return created(action, action->initWithDuration(duration));
+TintTo* TintTo::create(float duration, const Color3B& color) { return Factory::create<TintTo>(duration, color); }
+
+bool TintTo::init(float duration, const Color3B& color) {
+    endColor_ = color;
+    return ActionInterval::init(duration);
 }
 
 TintTo* TintTo::clone() const { return create(duration_, endColor_); }
@@ -202,10 +192,7 @@ void TintTo::update(float t) {
 
 // ---- DelayTime ----
 
-DelayTime* DelayTime::create(float duration) {
-    auto* action = new DelayTime();
-    return created(action, action->initWithDuration(duration));
-}
+DelayTime* DelayTime::create(float duration) { return Factory::create<DelayTime>(duration); }
 
 DelayTime* DelayTime::clone() const { return create(duration_); }
 

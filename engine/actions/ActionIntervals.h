@@ -19,7 +19,8 @@ public:
 
 protected:
     MoveBy() = default;
-    bool initWithDuration(float duration, const Vec2& delta);
+    friend struct Factory;
+    bool init(float duration, const Vec2& delta);
 
     Vec2 delta_;
     Vec2 startPosition_;
@@ -36,6 +37,8 @@ public:
 
 protected:
     MoveTo() = default;
+    friend struct Factory;
+    bool init(float duration, const Vec2& position);
 
     Vec2 endPosition_;
 };
@@ -50,7 +53,8 @@ public:
 
 protected:
     ScaleTo() = default;
-    bool initWithDuration(float duration, float scaleX, float scaleY);
+    friend struct Factory;
+    bool init(float duration, float scaleX, float scaleY);
 
     float startX_ = 1, startY_ = 1;
     float endX_ = 1, endY_ = 1;
@@ -68,6 +72,7 @@ public:
 
 protected:
     ScaleBy() = default;
+    friend struct Factory;
 };
 
 // Rotates to an angle (clockwise degrees) the short way round.
@@ -80,6 +85,8 @@ public:
 
 protected:
     RotateTo() = default;
+    friend struct Factory;
+    bool init(float duration, float degrees);
 
     float endAngle_ = 0;
     float startAngle_ = 0;
@@ -97,6 +104,8 @@ public:
 
 protected:
     RotateBy() = default;
+    friend struct Factory;
+    bool init(float duration, float degrees);
 
     float delta_ = 0;
     float startAngle_ = 0;
@@ -111,7 +120,8 @@ public:
 
 protected:
     FadeTo() = default;
-    bool initWithDuration(float duration, uint8_t opacity);
+    friend struct Factory;
+    bool init(float duration, uint8_t opacity);
 
     uint8_t endOpacity_ = 255;
     uint8_t startOpacity_ = 255;
@@ -126,6 +136,8 @@ public:
 
 protected:
     FadeIn() = default;
+    friend struct Factory;
+    bool init(float duration) { return FadeTo::init(duration, 255); }
 };
 
 // Fades to transparent.
@@ -137,6 +149,8 @@ public:
 
 protected:
     FadeOut() = default;
+    friend struct Factory;
+    bool init(float duration) { return FadeTo::init(duration, 0); }
 };
 
 class TintTo : public ActionInterval {
@@ -149,6 +163,8 @@ public:
 
 protected:
     TintTo() = default;
+    friend struct Factory;
+    bool init(float duration, const Color3B& color);
 
     Color3B endColor_;
     Color3B startColor_;
@@ -163,6 +179,8 @@ public:
 
 protected:
     DelayTime() = default;
+    friend struct Factory;
+    using ActionInterval::init;
 };
 
 }  // namespace eng

@@ -6,12 +6,9 @@
 
 namespace eng {
 
-Animate* Animate::create(Animation* animation) {
-    auto* action = new Animate();
-    return created(action, action->initWithAnimation(animation));
-}
+Animate* Animate::create(Animation* animation) { return Factory::create<Animate>(animation); }
 
-bool Animate::initWithAnimation(Animation* animation) {
+bool Animate::init(Animation* animation) {
     if (!animation) return false;
     animation_ = animation;
     float total = animation->getTotalDelayUnits();
@@ -21,7 +18,7 @@ bool Animate::initWithAnimation(Animation* animation) {
         splitTimes_.push_back(total > 0 ? units / total : 0);
         units += animation->getDelayUnits(i);
     }
-    return initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
+    return ActionInterval::init(animation->getDuration() * static_cast<float>(animation->getLoops()));
 }
 
 Animate* Animate::clone() const { return create(animation_->clone()); }

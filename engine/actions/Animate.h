@@ -28,7 +28,8 @@ public:
 
 protected:
     Animate() = default;
-    bool initWithAnimation(Animation* animation);
+    friend struct Factory;
+    bool init(Animation* animation);
 
 private:
     RefPtr<Animation> animation_;

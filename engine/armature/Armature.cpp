@@ -21,27 +21,18 @@ void placeDisplay(Node* display, const BonePose& offset) {
 
 }  // namespace
 
-Armature* Armature::create(const std::string& name) {
-    int budget = kMaxNestedArmatures;
-    return createNested(name, 0, budget);
-}
+Armature* Armature::create(const std::string& name) { return Factory::create<Armature>(name); }
 
 Armature* Armature::createNested(const std::string& name, int depth, int& budget) {
-    auto* armature = new Armature();
-    if (armature->build(name, depth, budget)) {
-        armature->autorelease();
-        return armature;
-    }
-    delete armature;
-    return nullptr;
+    return Factory::create<Armature>(name, depth, budget);
 }
 
 bool Armature::init(const std::string& name) {
     int budget = kMaxNestedArmatures;
-    return build(name, 0, budget);
+    return init(name, 0, budget);
 }
 
-bool Armature::build(const std::string& name, int depth, int& budget) {
+bool Armature::init(const std::string& name, int depth, int& budget) {
     data_ = ArmatureDataManager::getInstance().getArmatureData(name);
     if (!data_) {
         logOnce("armature: no armature named \"" + name + "\" is registered");

@@ -54,8 +54,9 @@ protected:
     Armature() = default;
 
 private:
+    friend struct Factory;
     // budget: how many more armatures this one may nest in all.
-    bool build(const std::string& name, int depth, int& budget);
+    bool init(const std::string& name, int depth, int& budget);
     static Armature* createNested(const std::string& name, int depth, int& budget);
 
     std::string armatureName_;

@@ -21,9 +21,7 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
-    auto* animation = new ArmatureAnimation(armature);
-    animation->autorelease();
-    return animation;
+    return Factory::create<ArmatureAnimation>(armature);
 }
 
 void ArmatureAnimation::play(const std::string& name, int loop) {

@@ -48,14 +48,19 @@ public:
     void update(float dt);
 
 private:
-    explicit ArmatureAnimation(Armature* armature) : armature_(armature) {}
+    friend struct Factory;
+    ArmatureAnimation() = default;
+    bool init(Armature* armature) {
+        armature_ = armature;
+        return true;
+    }
     void start(int index, int loop);
     // Fires the events in (from, to]; false when a callback started another movement.
     bool fireFrameEvents(float from, float to);
     bool fireMovementEvent(MovementEventType type);
     void applyPose(float frame);
 
-    Armature* armature_;  // owns this
+    Armature* armature_ = nullptr;  // owns this
     const MovementData* movement_ = nullptr;
     float frame_ = 0;
     float eventFrom_ = -1;  // events after this frame fire on the next update

@@ -8,15 +8,7 @@
 
 namespace eng {
 
-Bone* Bone::create(const std::string& name) {
-    auto* bone = new Bone();
-    if (bone->init(name)) {
-        bone->autorelease();
-        return bone;
-    }
-    delete bone;
-    return nullptr;
-}
+Bone* Bone::create(const std::string& name) { return Factory::create<Bone>(name); }
 
 bool Bone::init(const std::string& name) {
     setName(name);

@@ -52,6 +52,7 @@ public:
 
 protected:
     Bone() = default;
+    friend struct Factory;
 
 private:
     friend class Armature;

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/base/Create.h"
+
 namespace eng {
 
 // Intrusive reference count. Objects start with one reference held by their creator;

@@ -3,24 +3,20 @@
 namespace eng {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new EventListenerTouchOneByOne();
-    listener->autorelease();
-    return listener;
+    return Factory::create<EventListenerTouchOneByOne>();
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new EventListenerKeyboard();
-    listener->autorelease();
-    return listener;
-}
+EventListenerKeyboard* EventListenerKeyboard::create() { return Factory::create<EventListenerKeyboard>(); }
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  std::function<void(EventCustom*)> callback) {
-    auto* listener = new EventListenerCustom();
-    listener->eventName_ = eventName;
-    listener->callback_ = std::move(callback);
-    listener->autorelease();
-    return listener;
+    return Factory::create<EventListenerCustom>(eventName, std::move(callback));
+}
+
+bool EventListenerCustom::init(const std::string& eventName, std::function<void(EventCustom*)> callback) {
+    eventName_ = eventName;
+    callback_ = std::move(callback);
+    return true;
 }
 
 }  // namespace eng

@@ -53,7 +53,9 @@ public:
 
 private:
     friend class EventDispatcher;
+    friend struct Factory;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+    bool init() { return true; }
     bool swallow_ = false;
     std::vector<Touch*> claimed_;
 };
@@ -65,7 +67,9 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
 private:
+    friend struct Factory;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+    bool init() { return true; }
 };
 
 class EventListenerCustom : public EventListener {
@@ -75,7 +79,9 @@ public:
 
 private:
     friend class EventDispatcher;
+    friend struct Factory;
     EventListenerCustom() : EventListener(Type::CUSTOM) {}
+    bool init(const std::string& eventName, std::function<void(EventCustom*)> callback);
     std::string eventName_;
     std::function<void(EventCustom*)> callback_;
 };

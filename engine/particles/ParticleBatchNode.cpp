@@ -8,13 +8,7 @@
 namespace eng {
 
 ParticleBatchNode* ParticleBatchNode::create(const std::string& textureFile, int capacity) {
-    auto* batch = new ParticleBatchNode();
-    if (batch->init(textureFile, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return Factory::create<ParticleBatchNode>(textureFile, capacity);
 }
 
 bool ParticleBatchNode::init(const std::string& textureFile, int capacity) {

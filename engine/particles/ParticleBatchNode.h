@@ -37,6 +37,7 @@ public:
 
 protected:
     ParticleBatchNode() = default;
+    friend struct Factory;
 
 private:
     std::string textureFileName_;

@@ -60,26 +60,12 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
-    if (system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return Factory::create<ParticleSystem>(plistFile);
 }
 
-ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
-    auto* system = new ParticleSystem();
-    if (system->initWithTotalParticles(count)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
-}
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return Factory::create<ParticleSystem>(count); }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
+bool ParticleSystem::init(const std::string& plistFile) {
     FileUtils& files = FileUtils::getInstance();
     if (!files.isFileExist(plistFile)) {
         logOnce("particle: missing file " + plistFile);
@@ -97,7 +83,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     return true;
 }
 
-bool ParticleSystem::initWithTotalParticles(int count) {
+bool ParticleSystem::init(int count) {
     if (count <= 0) return false;
     totalParticles_ = std::min(count, kMaxParticles);
     particles_.assign(static_cast<size_t>(totalParticles_), Particle{});
@@ -113,7 +99,7 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
     float maxParticles = readFloat(dict, "maxParticles");
-    if (!initWithTotalParticles(static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticles)))))
+    if (!init(static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticles)))))
         return false;
     angle_ = readFloat(dict, "angle");
     angleVar_ = readFloat(dict, "angleVariance");

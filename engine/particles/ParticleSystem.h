@@ -27,10 +27,12 @@ public:
     // Null (and one log line) when the file is missing or not a particle property list.
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* createWithTotalParticles(int count);
-    bool initWithFile(const std::string& plistFile);
+    using Node::init;
+    bool init(const std::string& plistFile);
     // dirname: folder the texture file name is relative to.
     bool initWithDictionary(const ValueMap& dict, const std::string& dirname);
-    bool initWithTotalParticles(int count);
+    // An empty system with room for count particles.
+    bool init(int count);
 
     void onEnter() override;
     void update(float dt) override;
@@ -121,6 +123,7 @@ public:
 
 protected:
     ParticleSystem() = default;
+    friend struct Factory;
 
 private:
     void addParticle();

@@ -4,19 +4,18 @@
 
 namespace eng {
 
-Animation* Animation::create() {
-    auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
-}
+Animation* Animation::create() { return Factory::create<Animation>(); }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
-    Animation* animation = create();
-    for (SpriteFrame* frame : frames) animation->addSpriteFrame(frame);
-    animation->delayPerUnit_ = delayPerUnit;
-    animation->loops_ = loops;
-    return animation;
+    return Factory::create<Animation>(frames, delayPerUnit, loops);
+}
+
+bool Animation::init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
+    for (SpriteFrame* frame : frames) addSpriteFrame(frame);
+    delayPerUnit_ = delayPerUnit;
+    loops_ = loops;
+    return true;
 }
 
 void Animation::addSpriteFrame(SpriteFrame* frame, float delayUnits) {

@@ -36,7 +36,10 @@ public:
     Animation* clone() const;
 
 private:
+    friend struct Factory;
     Animation() = default;
+    bool init() { return true; }
+    bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
 
     RefVector<SpriteFrame> frames_;
     std::vector<float> delayUnits_;

@@ -11,17 +11,9 @@
 
 namespace eng {
 
-Image* Image::create(const std::string& path) {
-    auto* image = new Image();
-    if (image->initWithImageFile(path)) {
-        image->autorelease();
-        return image;
-    }
-    delete image;
-    return nullptr;
-}
+Image* Image::create(const std::string& path) { return Factory::create<Image>(path); }
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::init(const std::string& path) {
     Bytes data = FileUtils::getInstance().getDataFromFile(path);
     if (data.empty()) {
         logOnce("Image: cannot read \"" + path + "\"");

@@ -21,7 +21,8 @@ public:
     // Autoreleased image of the file (PNG or JPEG, found through FileUtils), or null with one log line.
     static Image* create(const std::string& path);
 
-    bool initWithImageFile(const std::string& path);
+    // Reads a picture file (PNG or JPEG, found through FileUtils); false with one log line.
+    bool init(const std::string& path);
     bool initWithImageData(const uint8_t* data, size_t length);
     // Takes a copy of width·height·4 bytes of RGBA.
     bool initWithRawData(const uint8_t* rgba, int width, int height);

@@ -15,17 +15,11 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
-    auto* frame = new SpriteFrame();
-    if (frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return Factory::create<SpriteFrame>(texture, rect, rotated, offset, originalSize);
 }
 
-bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                  const Size& originalSize) {
+bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                       const Size& originalSize) {
     if (!texture) return false;
     texture_ = texture;
     rect_ = rect;

@@ -19,8 +19,7 @@ public:
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                           const Size& originalSize);
 
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                         const Size& originalSize);
+    bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
 
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }

@@ -4,21 +4,13 @@
 
 namespace eng {
 
-Texture2D* Texture2D::create(Image* image) {
-    auto* texture = new Texture2D();
-    if (texture->initWithImage(image)) {
-        texture->autorelease();
-        return texture;
-    }
-    texture->release();
-    return nullptr;
-}
+Texture2D* Texture2D::create(Image* image) { return Factory::create<Texture2D>(image); }
 
 Texture2D::~Texture2D() {
     if (backendOwner_) backendOwner_->textureDestroyed(this);
 }
 
-bool Texture2D::initWithImage(const Image* image) {
+bool Texture2D::init(const Image* image) {
     if (!image || !image->isValid()) return false;
     if (!image_.initWithRawData(image->getData(), image->getWidth(), image->getHeight())) return false;
     if (path_.empty()) path_ = image->getFilePath();

@@ -21,7 +21,7 @@ public:
     Texture2D() = default;
     static Texture2D* create(Image* image);
 
-    bool initWithImage(const Image* image);
+    bool init(const Image* image);
     bool initWithData(const uint8_t* rgba, int width, int height);
     // Replaces the pixels (a label's text changed); the renderer uploads them again.
     bool updateWithData(const uint8_t* rgba, int width, int height) { return initWithData(rgba, width, height); }

@@ -29,7 +29,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
     Image image;
-    if (!image.initWithImageFile(path)) return nullptr;  // the image logged why
+    if (!image.init(path)) return nullptr;  // the image logged why
     RefPtr<Texture2D> texture;
     texture = Texture2D::create(&image);
     if (!texture) return nullptr;

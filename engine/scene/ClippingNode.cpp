@@ -7,15 +7,12 @@ namespace eng {
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
-ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new ClippingNode();
-    if (node->init()) {
-        node->setStencil(stencil);
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+ClippingNode* ClippingNode::create(Node* stencil) { return Factory::create<ClippingNode>(stencil); }
+
+bool ClippingNode::init(Node* stencil) {
+    if (!init()) return false;
+    setStencil(stencil);
+    return true;
 }
 
 void ClippingNode::setStencil(Node* stencil) {

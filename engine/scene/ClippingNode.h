@@ -30,6 +30,9 @@ public:
 
 protected:
     ClippingNode() = default;
+    friend struct Factory;
+    using Node::init;
+    bool init(Node* stencil);
 
 private:
     RefPtr<Node> stencil_;

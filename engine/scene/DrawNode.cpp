@@ -10,15 +10,7 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) 
 Color4B toColor4B(const Color4F& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 }  // namespace
 
-DrawNode* DrawNode::create() {
-    auto* node = new DrawNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+DrawNode* DrawNode::create() { return Factory::create<DrawNode>(); }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {
     int base = static_cast<int>(vertices_.size());

@@ -32,6 +32,7 @@ public:
 
 protected:
     DrawNode() = default;
+    friend struct Factory;
 
 private:
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);

@@ -82,21 +82,21 @@ Label* Label::create() { return createWithSystemFont("", "Arial", 12); }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->anchorPoint_ = Vec2::ANCHOR_MIDDLE;
-    label->text_ = text;
-    label->fontName_ = font;
-    label->fontSize_ = fontSize;
-    label->dimensions_ = dimensions;
-    label->hAlignment_ = hAlignment;
-    label->vAlignment_ = vAlignment;
-    label->relayout();
-    label->autorelease();
-    return label;
+    return Factory::create<Label>(text, font, fontSize, dimensions, hAlignment, vAlignment);
+}
+
+bool Label::init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+                 TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!init()) return false;
+    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    text_ = text;
+    fontName_ = font;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    hAlignment_ = hAlignment;
+    vAlignment_ = vAlignment;
+    relayout();
+    return true;
 }
 
 void Label::setString(const std::string& text) {

@@ -68,6 +68,10 @@ public:
 
 protected:
     Label() = default;
+    friend struct Factory;
+    using Node::init;
+    bool init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
+              TextHAlignment hAlignment, TextVAlignment vAlignment);
 
 private:
     struct Line {

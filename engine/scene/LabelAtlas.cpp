@@ -11,17 +11,10 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 
 LabelAtlas* LabelAtlas::create(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
                                int startChar) {
-    auto* label = new LabelAtlas();
-    if (label->initWithTexture(text, texture, itemWidth, itemHeight, startChar)) {
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
+    return Factory::create<LabelAtlas>(text, texture, itemWidth, itemHeight, startChar);
 }
 
-bool LabelAtlas::initWithTexture(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
-                                 int startChar) {
+bool LabelAtlas::init(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startChar) {
     if (!texture || itemWidth <= 0 || itemHeight <= 0 || !init()) return false;
     texture_ = texture;
     itemWidth_ = itemWidth;

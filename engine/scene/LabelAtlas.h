@@ -33,7 +33,9 @@ protected:
     LabelAtlas() = default;
 
 private:
-    bool initWithTexture(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startChar);
+    friend struct Factory;
+    using Node::init;
+    bool init(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int startChar);
 
     RefPtr<Texture2D> texture_;
     std::string text_;

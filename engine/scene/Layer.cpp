@@ -4,15 +4,7 @@
 
 namespace eng {
 
-Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+Layer* Layer::create() { return Factory::create<Layer>(); }
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);

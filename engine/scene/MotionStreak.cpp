@@ -13,16 +13,10 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
 }
 
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
-    auto* streak = new MotionStreak();
-    if (streak->initWithFade(fade, minSeg, stroke, color, texture)) {
-        streak->autorelease();
-        return streak;
-    }
-    delete streak;
-    return nullptr;
+    return Factory::create<MotionStreak>(fade, minSeg, stroke, color, texture);
 }
 
-bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
+bool MotionStreak::init(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture) {
     if (!init() || !(fade > 0) || !std::isfinite(fade)) return false;
     fade_ = fade;
     minSeg_ = minSeg < 0 ? stroke / 5 : minSeg;

@@ -18,7 +18,8 @@ public:
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color,
                                 const std::string& imagePath);
     static MotionStreak* create(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
-    bool initWithFade(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
+    using Node::init;
+    bool init(float fade, float minSeg, float stroke, const Color3B& color, Texture2D* texture);
 
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }
@@ -43,6 +44,7 @@ public:
 
 protected:
     MotionStreak() = default;
+    friend struct Factory;
 
 private:
     RefPtr<Texture2D> texture_;

@@ -20,15 +20,7 @@ uint32_t Node::nextOrderOfArrival() {
     return ++counter;
 }
 
-Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+Node* Node::create() { return Factory::create<Node>(); }
 
 Node::Node() = default;
 

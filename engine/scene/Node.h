@@ -202,6 +202,7 @@ protected:
 private:
     friend class Scheduler;
     friend class ActionManager;
+    friend struct Factory;
     static constexpr int kNotScheduled = -1;
     static constexpr int kPendingSchedule = -2;
     void insertChild(Node* child, int localZOrder);

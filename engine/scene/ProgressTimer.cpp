@@ -20,16 +20,13 @@ Vec2 exitPoint(Vec2 m, Vec2 d) {
 }
 }  // namespace
 
-ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    if (timer->init()) {
-        timer->anchorPoint_ = Vec2::ANCHOR_MIDDLE;
-        timer->setSprite(sprite);
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+ProgressTimer* ProgressTimer::create(Sprite* sprite) { return Factory::create<ProgressTimer>(sprite); }
+
+bool ProgressTimer::init(Sprite* sprite) {
+    if (!init()) return false;
+    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    setSprite(sprite);
+    return true;
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {

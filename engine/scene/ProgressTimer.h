@@ -42,6 +42,9 @@ public:
 
 protected:
     ProgressTimer() = default;
+    friend struct Factory;
+    using Node::init;
+    bool init(Sprite* sprite);
 
 private:
     RefPtr<Sprite> sprite_;

@@ -4,15 +4,7 @@
 
 namespace eng {
 
-Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
-}
+Scene* Scene::create() { return Factory::create<Scene>(); }
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);

@@ -9,29 +9,11 @@
 
 namespace eng {
 
-namespace {
-template <typename Init>
-Sprite* make(Sprite* sprite, Init init) {
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
-}
-}  // namespace
+Sprite* Sprite::create() { return Factory::create<Sprite>(); }
 
-Sprite* Sprite::create() {
-    return make(new Sprite(), [](Sprite* s) { return s->init(); });
-}
+Sprite* Sprite::create(const std::string& filename) { return Factory::create<Sprite>(filename); }
 
-Sprite* Sprite::create(const std::string& filename) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename); });
-}
-
-Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(filename, rect); });
-}
+Sprite* Sprite::create(const std::string& filename, const Rect& rect) { return Factory::create<Sprite>(filename, rect); }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     if (!texture) return nullptr;
@@ -39,12 +21,10 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return Factory::create<Sprite>(texture, rect, rotated);
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
-}
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) { return Factory::create<Sprite>(frame); }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
@@ -55,28 +35,28 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithFile(const std::string& filename) {
+bool Sprite::init(const std::string& filename) {
     if (!filename.empty() && filename.front() == '#')
-        return initWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(filename.substr(1)));
+        return init(SpriteFrameCache::getInstance().getSpriteFrameByName(filename.substr(1)));
     Texture2D* texture = TextureCache::getInstance().addImage(filename);
     if (!texture) return false;
-    return initWithTexture(texture, Rect{Vec2::ZERO, texture->getContentSize()}, false);
+    return init(texture, Rect{Vec2::ZERO, texture->getContentSize()}, false);
 }
 
-bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+bool Sprite::init(const std::string& filename, const Rect& rect) {
     Texture2D* texture = TextureCache::getInstance().addImage(filename);
-    return texture && initWithTexture(texture, rect, false);
+    return texture && init(texture, rect, false);
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+bool Sprite::init(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture || !init()) return false;
     texture_ = texture;
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
 
-bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame || !initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+bool Sprite::init(SpriteFrame* frame) {
+    if (!frame || !init(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
     setSpriteFrame(frame);
     return true;
 }

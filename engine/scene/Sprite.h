@@ -26,11 +26,12 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
+    // The second phase of each create above.
     bool init() override;
-    bool initWithFile(const std::string& filename);
-    bool initWithFile(const std::string& filename, const Rect& rect);
-    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
-    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool init(const std::string& filename);
+    bool init(const std::string& filename, const Rect& rect);
+    bool init(Texture2D* texture, const Rect& rect, bool rotated);
+    bool init(SpriteFrame* frame);
 
     Texture2D* getTexture() const { return texture_.get(); }
     // A texture without a rectangle yet shows whole.
@@ -69,6 +70,7 @@ public:
 
 protected:
     Sprite() = default;
+    friend struct Factory;
     ~Sprite() override = default;
     void updateOffsetPosition();
     void drawRepeated(Renderer& renderer, const AffineTransform& transform);

@@ -11,16 +11,10 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& imageFile, size_t ca
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t capacity) {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    batch->release();
-    return nullptr;
+    return Factory::create<SpriteBatchNode>(texture, capacity);
 }
 
-bool SpriteBatchNode::initWithTexture(Texture2D* texture, size_t capacity) {
+bool SpriteBatchNode::init(Texture2D* texture, size_t capacity) {
     if (!texture || !init()) return false;
     texture_ = texture;
     reserveCapacity(capacity == 0 ? kDefaultCapacity : capacity);

@@ -21,7 +21,8 @@ public:
 
     static SpriteBatchNode* create(const std::string& imageFile, size_t capacity = kDefaultCapacity);
     static SpriteBatchNode* createWithTexture(Texture2D* texture, size_t capacity = kDefaultCapacity);
-    bool initWithTexture(Texture2D* texture, size_t capacity);
+    using Node::init;
+    bool init(Texture2D* texture, size_t capacity);
 
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }
@@ -45,6 +46,7 @@ public:
 
 protected:
     SpriteBatchNode() = default;
+    friend struct Factory;
     ~SpriteBatchNode() override;
 
 private:

@@ -4,21 +4,18 @@
 
 namespace eng::ui {
 
-Button* Button::create() {
-    auto* button = new Button();
-    if (button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
+Button* Button::create() { return Factory::create<Button>(); }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
-    Button* button = create();
-    if (button) button->loadTextures(normal, pressed, disabled, type);
-    return button;
+    return Factory::create<Button>(normal, pressed, disabled, type);
+}
+
+bool Button::init(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                  TextureResType type) {
+    if (!init()) return false;
+    loadTextures(normal, pressed, disabled, type);
+    return true;
 }
 
 bool Button::init() {

@@ -16,6 +16,7 @@ public:
     static Button* create();
     static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
                           TextureResType type = TextureResType::LOCAL);
+    using Widget::init;
     bool init() override;
 
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -32,6 +33,9 @@ public:
 
 protected:
     Button() = default;
+    friend struct eng::Factory;
+    bool init(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                  TextureResType type);
     void onPressStateChanged() override;
 
 private:

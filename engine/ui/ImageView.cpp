@@ -4,20 +4,16 @@
 
 namespace eng::ui {
 
-ImageView* ImageView::create() {
-    auto* view = new ImageView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
+ImageView* ImageView::create() { return Factory::create<ImageView>(); }
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {
-    ImageView* view = create();
-    if (view) view->loadTexture(name, type);
-    return view;
+    return Factory::create<ImageView>(name, type);
+}
+
+bool ImageView::init(const std::string& name, TextureResType type) {
+    if (!init()) return false;
+    loadTexture(name, type);
+    return true;
 }
 
 void ImageView::loadTexture(const std::string& name, TextureResType type) {

@@ -22,6 +22,9 @@ public:
 
 protected:
     ImageView() = default;
+    friend struct eng::Factory;
+    using Widget::init;
+    bool init(const std::string& name, TextureResType type);
 
 private:
     RefPtr<Sprite> picture_;

@@ -5,15 +5,7 @@
 
 namespace eng::ui {
 
-Layout* Layout::create() {
-    auto* layout = new Layout();
-    if (layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
-}
+Layout* Layout::create() { return Factory::create<Layout>(); }
 
 bool Layout::init() {
     if (!Widget::init()) return false;

@@ -36,6 +36,7 @@ public:
 
 protected:
     Layout() = default;
+    friend struct eng::Factory;
 
 private:
     bool clipping_ = false;

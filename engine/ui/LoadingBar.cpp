@@ -8,22 +8,17 @@
 
 namespace eng::ui {
 
-LoadingBar* LoadingBar::create() {
-    auto* bar = new LoadingBar();
-    if (bar->init()) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
-}
+LoadingBar* LoadingBar::create() { return Factory::create<LoadingBar>(); }
 
 LoadingBar* LoadingBar::create(const std::string& name, float percent, TextureResType type) {
-    LoadingBar* bar = create();
-    if (!bar) return nullptr;
-    bar->loadTexture(name, type);
-    bar->setPercent(percent);
-    return bar;
+    return Factory::create<LoadingBar>(name, percent, type);
+}
+
+bool LoadingBar::init(const std::string& name, float percent, TextureResType type) {
+    if (!init()) return false;
+    loadTexture(name, type);
+    setPercent(percent);
+    return true;
 }
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {

@@ -31,6 +31,9 @@ public:
 
 protected:
     LoadingBar() = default;
+    friend struct eng::Factory;
+    using Widget::init;
+    bool init(const std::string& name, float percent, TextureResType type);
 
 private:
     RefPtr<Sprite> picture_;

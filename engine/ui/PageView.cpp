@@ -7,15 +7,7 @@
 
 namespace eng::ui {
 
-PageView* PageView::create() {
-    auto* view = new PageView();
-    if (view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
+PageView* PageView::create() { return Factory::create<PageView>(); }
 
 bool PageView::init() {
     if (!Layout::init()) return false;

@@ -51,6 +51,7 @@ public:
 
 protected:
     PageView() = default;
+    friend struct eng::Factory;
 
 private:
     void layoutPages();

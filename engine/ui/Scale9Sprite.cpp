@@ -19,40 +19,34 @@ struct NineIndices {
 const NineIndices kIndices;
 }  // namespace
 
-Scale9Sprite* Scale9Sprite::create() {
-    auto* s = new Scale9Sprite();
-    if (s->init()) {
-        s->anchorPoint_ = Vec2::ANCHOR_MIDDLE;
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
+Scale9Sprite* Scale9Sprite::create() { return Factory::create<Scale9Sprite>(); }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
-    Scale9Sprite* s = create();
-    return s && s->initWithFile(file, rect, capInsets) ? s : nullptr;
+    return Factory::create<Scale9Sprite>(file, rect, capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    Scale9Sprite* s = create();
-    return s && s->initWithSpriteFrame(frame, capInsets) ? s : nullptr;
+    return Factory::create<Scale9Sprite>(frame, capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name), capInsets);
 }
 
-bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
+bool Scale9Sprite::init() {
+    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    return true;
+}
+
+bool Scale9Sprite::init(const std::string& file, const Rect& rect, const Rect& capInsets) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return false;
     Rect r = rect.size == Size::ZERO ? Rect{Vec2::ZERO, texture->getContentSize()} : rect;
-    return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, r), capInsets);
+    return init(SpriteFrame::createWithTexture(texture, r), capInsets);
 }
 
-bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    if (!frame) return false;
+bool Scale9Sprite::init(SpriteFrame* frame, const Rect& capInsets) {
+    if (!init() || !frame) return false;
     capInsets_ = capInsets;
     frame_ = frame;
     setContentSize(frame->getRect().size);

@@ -21,11 +21,12 @@ public:
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = Rect::ZERO);
 
-    bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    bool init() override;
+    bool init(SpriteFrame* frame, const Rect& capInsets);
+    // A picture with no frame of the cache.
+    bool init(const std::string& file, const Rect& rect, const Rect& capInsets);
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
-    // A picture with no frame of the cache.
-    bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
 
     const Rect& getCapInsets() const { return capInsets_; }
     void setCapInsets(const Rect& insets) { capInsets_ = insets; }
@@ -48,6 +49,7 @@ public:
 
 protected:
     Scale9Sprite() = default;
+    friend struct eng::Factory;
 
 private:
     // The insets actually used: the centre rectangle in picture pixels.

@@ -2,23 +2,18 @@
 
 namespace eng::ui {
 
-Text* Text::create() {
-    auto* text = new Text();
-    if (text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
-}
+Text* Text::create() { return Factory::create<Text>(); }
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
-    Text* widget = create();
-    if (!widget) return nullptr;
-    widget->label_->setSystemFontName(fontName);
-    widget->label_->setSystemFontSize(fontSize);
-    widget->setString(text);
-    return widget;
+    return Factory::create<Text>(text, fontName, fontSize);
+}
+
+bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
+    if (!init()) return false;
+    label_->setSystemFontName(fontName);
+    label_->setSystemFontSize(fontSize);
+    setString(text);
+    return true;
 }
 
 bool Text::init() {

@@ -24,12 +24,15 @@ public:
     void setTextColor(const Color4B& color) { label_->setTextColor(color); }
     const Color4B& getTextColor() const { return label_->getTextColor(); }
     Label* getLabel() const { return label_.get(); }
+    using Widget::init;
     bool init() override;
 
     std::string getDescription() const override { return "Text"; }
 
 protected:
     Text() = default;
+    friend struct eng::Factory;
+    bool init(const std::string& text, const std::string& fontName, float fontSize);
 
 private:
     void fit();

@@ -5,21 +5,18 @@
 
 namespace eng::ui {
 
-TextAtlas* TextAtlas::create() {
-    auto* atlas = new TextAtlas();
-    if (atlas->init()) {
-        atlas->autorelease();
-        return atlas;
-    }
-    delete atlas;
-    return nullptr;
-}
+TextAtlas* TextAtlas::create() { return Factory::create<TextAtlas>(); }
 
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              const std::string& startCharMap) {
-    TextAtlas* atlas = create();
-    if (atlas) atlas->setProperty(text, charMapFile, itemWidth, itemHeight, startCharMap);
-    return atlas;
+    return Factory::create<TextAtlas>(text, charMapFile, itemWidth, itemHeight, startCharMap);
+}
+
+bool TextAtlas::init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     const std::string& startCharMap) {
+    if (!init()) return false;
+    setProperty(text, charMapFile, itemWidth, itemHeight, startCharMap);
+    return true;
 }
 
 void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,

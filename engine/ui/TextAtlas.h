@@ -25,6 +25,10 @@ public:
 
 protected:
     TextAtlas() = default;
+    friend struct eng::Factory;
+    using Widget::init;
+    bool init(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+              const std::string& startCharMap);
 
 private:
     void rebuild();

@@ -6,15 +6,7 @@
 
 namespace eng::ui {
 
-Widget* Widget::create() {
-    auto* widget = new Widget();
-    if (widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
-}
+Widget* Widget::create() { return Factory::create<Widget>(); }
 
 bool Widget::init() {
     setAnchorPoint({0.5f, 0.5f});

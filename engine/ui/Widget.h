@@ -69,6 +69,7 @@ public:
 
 protected:
     Widget() = default;
+    friend struct eng::Factory;
     // A sprite of a picture file or of a frame; null (and the picture code's log line) when missing.
     static Sprite* makePicture(const std::string& name, TextureResType type);
     // Called when enabled, bright or highlighted change: subclasses switch their pictures here.

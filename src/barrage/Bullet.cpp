@@ -64,14 +64,14 @@ Bullet* Bullet::create(const std::string& frameName) {
 bool Bullet::init(BulletShowInfo* showInfo) {
     if (!showInfo) return false;
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(showInfo->frameName(1));
-    if (!frame || !initWithSpriteFrame(frame)) return false;
+    if (!frame || !eng::Sprite::init(frame)) return false;
     mShowInfo = showInfo;
     return true;
 }
 
 bool Bullet::init(const std::string& frameName) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName);
-    return frame && initWithSpriteFrame(frame);
+    return frame && eng::Sprite::init(frame);
 }
 
 Bullet::Bullet() {

@@ -34,7 +34,7 @@ Emitter::~Emitter() {
 bool Emitter::initEmpty(BulletTextureCache* cache, BulletShowInfoLib* library) {
     if (!eng::Sprite::init()) return false;
     // On the sheet, with an empty rectangle: it draws nothing.
-    if (cache && cache->getTexture()) initWithTexture(cache->getTexture(), eng::Rect{}, false);
+    if (cache && cache->getTexture()) eng::Sprite::init(cache->getTexture(), eng::Rect{}, false);
     mBulletTextureCache = cache;
     mBulletShowInfoLib = library;
     return true;

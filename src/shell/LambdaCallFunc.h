@@ -12,5 +12,6 @@ public:
     LambdaCallFunc* clone() const override;
 
 private:
+    friend struct eng::Factory;
     LambdaCallFunc() = default;
 };

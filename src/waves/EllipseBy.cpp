@@ -7,27 +7,26 @@
 namespace skyjoust {
 
 EllipseBy* EllipseBy::create(float duration, const EllipseConfig& config, float startAngle, bool counterClockwise) {
-    auto* action = new EllipseBy();
-    return created(action, action->initWithDuration(duration, config, startAngle, counterClockwise));
+    return eng::Factory::create<EllipseBy>(duration, config, startAngle, counterClockwise);
 }
 
 bool EllipseBy::initWithDuration(float duration, const EllipseConfig& ellipse, float angle, bool ccw) {
-    config = ellipse;
-    startAngle = angle;
-    counterClockwise = ccw;
-    return ActionInterval::initWithDuration(duration);
+    config_ = ellipse;
+    startAngle_ = angle;
+    counterClockwise_ = ccw;
+    return ActionInterval::init(duration);
 }
 
-EllipseBy* EllipseBy::clone() const { return create(duration_, config, startAngle, counterClockwise); }
+EllipseBy* EllipseBy::clone() const { return create(duration_, config_, startAngle_, counterClockwise_); }
 
-EllipseBy* EllipseBy::reverse() const { return create(duration_, config, startAngle, counterClockwise); }
+EllipseBy* EllipseBy::reverse() const { return create(duration_, config_, startAngle_, counterClockwise_); }
 
 void EllipseBy::update(float t) {
     if (!target_) return;
     constexpr double PI = 3.141592653589793;
-    double angle = (counterClockwise ? 2 * PI : -2 * PI) * t + startAngle * PI / 180;
-    target_->setPosition(eng::Vec2(static_cast<float>(config.centerX + config.a * std::cos(angle)),
-                                   static_cast<float>(config.centerY + config.b * std::sin(angle))));
+    double angle = (counterClockwise_ ? 2 * PI : -2 * PI) * t + startAngle_ * PI / 180;
+    target_->setPosition(eng::Vec2(static_cast<float>(config_.centerX + config_.a * std::cos(angle)),
+                                   static_cast<float>(config_.centerY + config_.b * std::sin(angle))));
 }
 
 }  // namespace skyjoust

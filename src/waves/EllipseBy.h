@@ -25,9 +25,14 @@ protected:
     EllipseBy() = default;
 
 private:
-    EllipseConfig config;
-    float startAngle = 0;  // degrees
-    bool counterClockwise = false;
+    friend struct eng::Factory;
+    bool init(float duration, const EllipseConfig& config, float startAngle, bool counterClockwise) {
+        return initWithDuration(duration, config, startAngle, counterClockwise);
+    }
+
+    EllipseConfig config_;
+    float startAngle_ = 0;  // degrees
+    bool counterClockwise_ = false;
 };
 
 }  // namespace skyjoust

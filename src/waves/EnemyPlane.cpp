@@ -12,15 +12,7 @@
 
 namespace skyjoust {
 
-EnemyPlane* EnemyPlane::create(int id) {
-    auto* plane = new EnemyPlane();
-    if (!plane->init(id)) {
-        delete plane;
-        return nullptr;
-    }
-    plane->autorelease();
-    return plane;
-}
+EnemyPlane* EnemyPlane::create(int id) { return eng::Factory::create<EnemyPlane>(id); }
 
 EnemyPlane::~EnemyPlane() { releaseUnits(); }
 

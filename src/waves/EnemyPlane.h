@@ -64,6 +64,7 @@ public:
 
 protected:
     EnemyPlane() = default;
+    friend struct eng::Factory;
     ~EnemyPlane() override;
 
 private:

@@ -49,15 +49,7 @@ eng::ParticleSystem* particle(const std::string& file) {
 float configFloat(const std::string& key) { return TableManager::getInstance().getConfigValueFloat(key); }
 }  // namespace
 
-EnemySprite* EnemySprite::create(int monsterId) {
-    auto* unit = new EnemySprite();
-    if (!unit->init(monsterId)) {
-        delete unit;
-        return nullptr;
-    }
-    unit->autorelease();
-    return unit;
-}
+EnemySprite* EnemySprite::create(int monsterId) { return eng::Factory::create<EnemySprite>(monsterId); }
 
 EnemySprite::~EnemySprite() {
     if (!barrage) return;

@@ -115,6 +115,7 @@ public:
 
 protected:
     EnemySprite() = default;
+    friend struct eng::Factory;
     ~EnemySprite() override;
 
 private:

@@ -58,15 +58,7 @@ void placeEmitters(BarrageSystem* barrage) {
 }
 }  // namespace
 
-FightWaveNode* FightWaveNode::create() {
-    auto* node = new FightWaveNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
+FightWaveNode* FightWaveNode::create() { return eng::Factory::create<FightWaveNode>(); }
 
 FightWaveNode::~FightWaveNode() {
     for (auto& [id, plane] : planes) plane->release();

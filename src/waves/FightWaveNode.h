@@ -74,6 +74,7 @@ public:
 
 protected:
     FightWaveNode() = default;
+    friend struct eng::Factory;
     ~FightWaveNode() override;
 
 private:

@@ -6,33 +6,32 @@
 namespace skyjoust {
 
 Shake* Shake::create(float duration, float strength) {
-    auto* action = new Shake();
-    return created(action, action->initWithDuration(duration, strength));
+    return eng::Factory::create<Shake>(duration, strength);
 }
 
-bool Shake::initWithDuration(float duration, float shakeStrength) {
-    strength = shakeStrength;
-    return ActionInterval::initWithDuration(duration);
+bool Shake::init(float duration, float strength) {
+    strength_ = strength;
+    return ActionInterval::init(duration);
 }
 
-Shake* Shake::clone() const { return create(duration_, strength); }
+Shake* Shake::clone() const { return create(duration_, strength_); }
 
-Shake* Shake::reverse() const { return create(duration_, strength); }
+Shake* Shake::reverse() const { return create(duration_, strength_); }
 
 void Shake::startWithTarget(eng::Node* target) {
     ActionInterval::startWithTarget(target);
-    startPosition = target->getPosition();
+    startPosition_ = target->getPosition();
 }
 
 void Shake::update(float) {
     if (!target_) return;
-    float dx = fgRangeRand(-strength, strength);
-    float dy = fgRangeRand(-strength, strength);
-    target_->setPosition(startPosition + eng::Vec2(dx, dy));
+    float dx = fgRangeRand(-strength_, strength_);
+    float dy = fgRangeRand(-strength_, strength_);
+    target_->setPosition(startPosition_ + eng::Vec2(dx, dy));
 }
 
 void Shake::stop() {
-    if (target_) target_->setPosition(startPosition);
+    if (target_) target_->setPosition(startPosition_);
     ActionInterval::stop();
 }
 

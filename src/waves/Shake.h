@@ -10,7 +10,6 @@ namespace skyjoust {
 class Shake : public eng::ActionInterval {
 public:
     static Shake* create(float duration, float strength);
-    bool initWithDuration(float duration, float strength);
     Shake* clone() const override;
     Shake* reverse() const override;
     void startWithTarget(eng::Node* target) override;
@@ -21,8 +20,11 @@ protected:
     Shake() = default;
 
 private:
-    float strength = 0;
-    eng::Vec2 startPosition;
+    friend struct eng::Factory;
+    bool init(float duration, float strength);
+
+    float strength_ = 0;
+    eng::Vec2 startPosition_;
 };
 
 }  // namespace skyjoust

@@ -17,12 +17,10 @@ using ActionTest = HeadlessTest;
 // Records the t of every update, so timing and easing can be read back.
 class Probe : public ActionInterval {
 public:
-    static Probe* create(float duration, std::vector<float>* log) {
-        auto* p = new Probe();
-        p->log_ = log;
-        p->initWithDuration(duration);
-        p->autorelease();
-        return p;
+    static Probe* create(float duration, std::vector<float>* log) { return Factory::create<Probe>(duration, log); }
+    bool init(float duration, std::vector<float>* log) {
+        log_ = log;
+        return ActionInterval::init(duration);
     }
     Probe* clone() const override { return create(duration_, log_); }
     void update(float t) override {
@@ -36,11 +34,11 @@ private:
 // A node that tells when it is destroyed.
 class Watched : public Node {
 public:
-    static Watched* create(bool* destroyed) {
-        auto* n = new Watched();
-        n->destroyed_ = destroyed;
-        n->autorelease();
-        return n;
+    static Watched* create(bool* destroyed) { return Factory::create<Watched>(destroyed); }
+    using Node::init;
+    bool init(bool* destroyed) {
+        destroyed_ = destroyed;
+        return init();
     }
     ~Watched() override {
         if (destroyed_) *destroyed_ = true;

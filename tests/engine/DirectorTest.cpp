@@ -15,12 +15,13 @@ using DirectorTest = HeadlessTest;
 class LoggedScene : public Scene {
 public:
     static LoggedScene* create(std::string name, std::vector<std::string>* log) {
-        auto* s = new LoggedScene();
-        s->name_ = std::move(name);
-        s->log_ = log;
-        s->init();
-        s->autorelease();
-        return s;
+        return Factory::create<LoggedScene>(std::move(name), log);
+    }
+    using Scene::init;
+    bool init(std::string name, std::vector<std::string>* log) {
+        name_ = std::move(name);
+        log_ = log;
+        return init();
     }
     void onEnter() override {
         Scene::onEnter();

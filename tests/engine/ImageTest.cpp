@@ -12,7 +12,7 @@ using ImageTest = PictureTest;
 
 TEST_F(ImageTest, DecodesPngToRgbaRowsTopFirst) {
     Image image;
-    ASSERT_TRUE(image.initWithImageFile("sheet.png"));
+    ASSERT_TRUE(image.init("sheet.png"));
     EXPECT_EQ(image.getWidth(), 16);
     EXPECT_EQ(image.getHeight(), 8);
     EXPECT_EQ(image.getDataLen(), 16u * 8 * 4);
@@ -26,7 +26,7 @@ TEST_F(ImageTest, DecodesPngToRgbaRowsTopFirst) {
 
 TEST_F(ImageTest, ReadsOutsideThePictureAreTransparent) {
     Image image;
-    ASSERT_TRUE(image.initWithImageFile("white4.png"));
+    ASSERT_TRUE(image.init("white4.png"));
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 4}, {1 << 30, 1 << 30}})
         EXPECT_EQ(image.getPixel(x, y), Color4B(0, 0, 0, 0)) << x << "," << y;
     image.setPixel(4, 4, Color4B(1, 2, 3, 4));  // ignored, not written past the end
@@ -81,6 +81,6 @@ TEST_F(ImageTest, WritesPng) {
     std::string path = testing::TempDir() + "image-test.png";
     ASSERT_TRUE(image.saveToFile(path));
     Image back;
-    ASSERT_TRUE(back.initWithImageFile(path));
+    ASSERT_TRUE(back.init(path));
     EXPECT_EQ(back.getPixel(1, 0), Color4B(40, 50, 60, 128));
 }

@@ -189,11 +189,11 @@ TEST_F(LuaStackTest, GlobalsReadBack) {
 
 class Watched : public eng::Node {
 public:
-    static Watched* create(bool* destroyed) {
-        auto* w = new Watched();
-        w->destroyed_ = destroyed;
-        w->autorelease();
-        return w;
+    static Watched* create(bool* destroyed) { return eng::Factory::create<Watched>(destroyed); }
+    using Node::init;
+    bool init(bool* destroyed) {
+        destroyed_ = destroyed;
+        return init();
     }
     ~Watched() override { *destroyed_ = true; }
 

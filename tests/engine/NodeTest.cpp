@@ -15,11 +15,7 @@ using NodeTest = HeadlessTest;
 // A node that runs a hook when it leaves the scene.
 class Hooked : public Node {
 public:
-    static Hooked* create() {
-        auto* n = new Hooked();
-        n->autorelease();
-        return n;
-    }
+    static Hooked* create() { return Factory::create<Hooked>(); }
     void onExit() override {
         Node::onExit();
         if (onExitHook) onExitHook();

@@ -13,16 +13,14 @@ using RefTest = HeadlessTest;
 // Counts the live instances, so a test sees exactly when ownership lets go.
 class Counted : public Ref {
 public:
-    static Counted* create() {
-        auto* c = new Counted();
-        c->autorelease();
-        return c;
-    }
+    static Counted* create() { return Factory::create<Counted>(); }
+    bool init() { return true; }
     static int alive;
     RefPtr<Counted> next;  // an owning member
     bool autoreleaseOnDeath = false;
 
 protected:
+    friend struct eng::Factory;
     Counted() { ++alive; }
     ~Counted() override {
         --alive;

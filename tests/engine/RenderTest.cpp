@@ -153,7 +153,7 @@ TEST_F(RenderTest, ScreenshotWritesTheFrameAsPng) {
     std::string path = testing::TempDir() + "render-test-shot.png";
     ASSERT_TRUE(director().saveScreenshot(path));
     Image shot;
-    ASSERT_TRUE(shot.initWithImageFile(path));
+    ASSERT_TRUE(shot.init(path));
     EXPECT_EQ(shot.getWidth(), 64);
     expectColor(shot.getPixel(8, 63 - 8), 255, 0, 0);
     director().setRenderer(nullptr);

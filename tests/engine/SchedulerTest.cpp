@@ -7,11 +7,7 @@ namespace {
 
 class Counter : public eng::Node {
 public:
-    static Counter* create() {
-        auto* c = new Counter();
-        c->autorelease();
-        return c;
-    }
+    static Counter* create() { return eng::Factory::create<Counter>(); }
     void update(float dt) override {
         ++updates;
         total += dt;
