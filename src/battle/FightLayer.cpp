@@ -296,7 +296,7 @@ bool FightLayer::onTouchBegan(eng::Touch* touch) {
     if (state_.fightWon) return false;
     state_.fingerCount += 1;
     // The in-fight buttons belong to the HUD; without it every touch lands on empty screen.
-    skills_->stopSkill(touch->getLocation(), true);
+    skills_->stopSkill(touch->getLocation(), 1);
     return true;
 }
 
@@ -325,7 +325,7 @@ void FightLayer::onBackKey() {
     CppToLua* scripts = CppToLua::getInstance();
     if (state_.fightFinished || scripts->hasGuildLayer()) return;
     setGameSpeed(1.0f);
-    if (player_) skills_->stopSkill(player_->getPosition(), true);
+    if (player_) skills_->stopSkill(player_->getPosition(), 1);
     onPause(true);
 }
 
@@ -380,7 +380,7 @@ void FightLayer::onEnter() {
     customListener_ = events.addCustomEventListener("APPLICATION_EVENT", [this](eng::EventCustom*) {
         if (CppToLua::getInstance()->hasGuildLayer() || state_.fightFinished) return;
         setGameSpeed(1.0f);
-        if (player_) skills_->stopSkill(player_->getPosition(), true);
+        if (player_) skills_->stopSkill(player_->getPosition(), 1);
         onPause(true);
     });
 }
@@ -543,7 +543,7 @@ void FightLayer::updateFightWave(float dt) {
     PalyerPlane* player = player_;
     runAction(eng::Sequence::create(
         eng::DelayTime::create(2.0f), LambdaCallFunc::create([this, player] {
-            skills_->stopSkill(player->getPosition(), true);
+            skills_->stopSkill(player->getPosition(), 1);
             state_.controlsEnabled = false;
             player->stopBullet(false);
         }),

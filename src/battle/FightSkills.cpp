@@ -14,7 +14,7 @@ void FightSkills::createMPEffect() {}
 
 void FightSkills::beginSkill() {}
 
-void FightSkills::stopSkill(const eng::Vec2&, bool) {}
+void FightSkills::stopSkill(const eng::Vec2&, int) {}
 
 void FightSkills::updateSpurHit(float) {}
 

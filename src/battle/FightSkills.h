@@ -21,8 +21,9 @@ public:
     virtual void createMPEffect();
     // Begins the dragon's skill (the first finger lifted after the entry).
     virtual void beginSkill();
-    // Ends a running skill at a point (the skill ends where the finger touches).
-    virtual void stopSkill(const eng::Vec2& position, bool byTouch);
+    // Ends a running skill at a point (where the finger touches, or the craft): mode 2 when MP has run out,
+    // 1 otherwise.
+    virtual void stopSkill(const eng::Vec2& position, int mode);
     // While sprinting, enemies that touch the craft are hurt.
     virtual void updateSpurHit(float dt);
     // The force field of the pick-up, while it is on.
