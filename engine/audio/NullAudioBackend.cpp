@@ -11,6 +11,7 @@ bool NullAudioBackend::playEffect(unsigned id, const std::string& path, bool loo
                                   float /*gain*/) {
     if (!hasEffect(path)) return false;
     playing_[id] = Effect{path, loop, false};
+    ++playCounts_[path];
     return true;
 }
 
@@ -32,6 +33,7 @@ void NullAudioBackend::resumeAllEffects() {
 
 bool NullAudioBackend::playMusic(const std::string& path, const std::vector<uint8_t>& /*data*/, bool loop) {
     music_ = path;
+    ++playCounts_[path];
     musicLoop_ = loop;
     musicPaused_ = false;
     return true;

@@ -8,7 +8,8 @@
 namespace eng {
 
 // Plays nothing, but keeps the state a real device would have, so headless runs and tests can see what
-// the game asked for. Effects never end by themselves.
+// the game asked for. Effects never end by themselves. It also counts every effect and piece of music
+// started, by file, as the record of what a run played.
 class NullAudioBackend : public AudioBackend {
 public:
     struct Effect {
@@ -40,10 +41,13 @@ public:
     const std::string& musicPath() const { return music_; }
     bool isMusicLooping() const { return musicLoop_; }
     bool isMusicPaused() const { return musicPaused_; }
+    // How often each file was started (effects and music) since this backend was made.
+    const std::map<std::string, int>& playCounts() const { return playCounts_; }
 
 private:
     std::set<std::string> loaded_;
     std::map<unsigned, Effect> playing_;
+    std::map<std::string, int> playCounts_;
     std::string music_;
     bool musicLoop_ = false;
     bool musicPaused_ = false;

@@ -88,6 +88,9 @@ TEST_F(AudioEngineTest, HeadlessEffectsAndMusicKeepTheirState) {
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
     audio().stopBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    // The record of what was played, stopped or not.
+    const std::map<std::string, int> played{{"res/sound/android/bgm.ogg", 1}, {"res/sound/android/click.ogg", 2}};
+    EXPECT_EQ(null().playCounts(), played);
 
     audio().shutdown();
     EXPECT_TRUE(null().playingEffects().empty());
