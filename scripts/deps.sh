@@ -9,6 +9,7 @@ packages=(
   libzip-dev
   libpugixml-dev
   libstb-dev
+  libvorbis-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-liberation2
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

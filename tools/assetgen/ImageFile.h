@@ -19,6 +19,7 @@ public:
     // Opaque JPEG of the picture laid over black.
     static bool writeJpg(const std::string& relPath, const Canvas& c, int quality = 92);
     static bool writeText(const std::string& relPath, const std::string& text);
+    static bool writeBytes(const std::string& relPath, const std::vector<unsigned char>& bytes);
     // A picture outside the asset folder (the contact sheet), PNG or JPEG by the name's ending; not listed in
     // written().
     static bool writePictureTo(const std::string& path, const Canvas& c);
@@ -26,7 +27,6 @@ public:
     static const std::vector<std::string>& written();
 
 private:
-    static bool writeBytes(const std::string& relPath, const std::vector<unsigned char>& bytes);
     static bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
     static bool encodePng(const Canvas& c, std::vector<unsigned char>& bytes);
     static bool encodeJpg(const Canvas& c, int quality, std::vector<unsigned char>& bytes);

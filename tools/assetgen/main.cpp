@@ -1,5 +1,7 @@
-// skyjoust-assetgen: draws the game's pictures and writes the sprite sheets and their property lists.
-// Usage: skyjoust-assetgen ASSET_DIR [--contact FILE]
+// skyjoust-assetgen: draws the game's pictures and writes the sprite sheets, effect animations and particle
+// files; with --sounds it synthesises the sounds instead (a separate build step, so that changing the art
+// does not wait for the music, and the other way round).
+// Usage: skyjoust-assetgen ASSET_DIR [--contact FILE] | skyjoust-assetgen ASSET_DIR --sounds
 // The output is the same, byte for byte, on every run.
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "tools/assetgen/ParticleArt.h"
 #include "tools/assetgen/Sheet.h"
 #include "tools/assetgen/SkyArt.h"
+#include "tools/assetgen/SoundArt.h"
 
 using namespace skyjoust;
 
@@ -77,15 +80,24 @@ Canvas contactSheet(const Sheet& enemyBullets, const Sheet& playerBullets, const
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ASSET_DIR [--contact FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ASSET_DIR [--contact FILE | --sounds]\n", argv[0]);
         return 2;
     }
     ImageFile::setRoot(argv[1]);
     const char* contact = nullptr;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--contact") == 0) contact = argv[i + 1];
+    bool sounds = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--contact") == 0 && i + 1 < argc) contact = argv[i + 1];
+        if (std::strcmp(argv[i], "--sounds") == 0) sounds = true;
+    }
     auto start = std::chrono::steady_clock::now();
     bool ok = true;
+    if (sounds) {
+        ok = SoundArt::writeAll();
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("assetgen: %zu sound files in %.2f s\n", ImageFile::written().size(), secs);
+        return ok ? 0 : 1;
+    }
 
     Sheet enemy(1024);
     BulletArt::addEnemyBullets(enemy);
