@@ -31,28 +31,28 @@ public:
     FightWave takeNextWave();
 
     // What an enemy created now gets as addHPBar(level, band).
-    int getHealthLevel() const { return bandCounts[currentBand]; }
-    int getCurrentBand() const { return currentBand; }
-    int getBandCount(int band) const { return band >= 0 && band < BAND_COUNT ? bandCounts[band] : 0; }
-    int getLevel() const { return level; }
-    int getSequenceCount() const { return sequenceCount; }
-    bool getBonus() const { return bonus; }
-    const std::vector<int>& getSequence() const { return sequence; }
-    const std::vector<int>& getBossOrder() const { return bossOrder; }
+    int getHealthLevel() const { return bandCounts_[currentBand_]; }
+    int getCurrentBand() const { return currentBand_; }
+    int getBandCount(int band) const { return band >= 0 && band < BAND_COUNT ? bandCounts_[band] : 0; }
+    int getLevel() const { return level_; }
+    int getSequenceCount() const { return sequenceCount_; }
+    bool getBonus() const { return bonus_; }
+    const std::vector<int>& getSequence() const { return sequence_; }
+    const std::vector<int>& getBossOrder() const { return bossOrder_; }
     // Rows of a band at a level; 0 when the band or level is absent.
     int rowCount(int band, int level) const;
-    const std::vector<std::vector<Level>>& getTables() const { return tables; }
+    const std::vector<std::vector<Level>>& getTables() const { return tables_; }
 
 private:
-    std::vector<std::vector<Level>> tables;  // band -> level -> row id -> wave
-    int sequenceCount = 0;
-    int level = 0;
-    int currentBand = 0;
-    std::array<int, BAND_COUNT> bandCounts{};
-    std::vector<int> bossOrder;
-    std::vector<int> sequence;
-    size_t position = 0;
-    bool bonus = false;
+    std::vector<std::vector<Level>> tables_;  // band -> level -> row id -> wave
+    int sequenceCount_ = 0;
+    int level_ = 0;
+    int currentBand_ = 0;
+    std::array<int, BAND_COUNT> bandCounts_{};
+    std::vector<int> bossOrder_;
+    std::vector<int> sequence_;
+    size_t position_ = 0;
+    bool bonus_ = false;
 };
 
 }  // namespace skyjoust

@@ -18,7 +18,7 @@ EnemyPlane::~EnemyPlane() { releaseUnits(); }
 
 bool EnemyPlane::init(int id) {
     if (!Node::init()) return false;
-    planeID = id;
+    planeID_ = id;
     return true;
 }
 
@@ -28,14 +28,14 @@ void EnemyPlane::onEnter() {
 }
 
 EnemySprite* EnemyPlane::getUnit(int index) const {
-    auto it = unitMap.find(index);
-    return it == unitMap.end() ? nullptr : it->second;
+    auto it = unitMap_.find(index);
+    return it == unitMap_.end() ? nullptr : it->second;
 }
 
 void EnemyPlane::addUnit(int index, EnemySprite* unit) {
     if (!unit) return;
     unit->retain();
-    auto [it, added] = unitMap.try_emplace(index, unit);
+    auto [it, added] = unitMap_.try_emplace(index, unit);
     if (!added) {
         it->second->release();
         it->second = unit;
@@ -43,18 +43,18 @@ void EnemyPlane::addUnit(int index, EnemySprite* unit) {
 }
 
 void EnemyPlane::onDel(EnemySprite* unit) {
-    for (auto it = unitMap.begin(); it != unitMap.end(); ++it) {
+    for (auto it = unitMap_.begin(); it != unitMap_.end(); ++it) {
         if (it->second == unit) {
             unit->release();
-            unitMap.erase(it);
+            unitMap_.erase(it);
             return;
         }
     }
 }
 
 void EnemyPlane::releaseUnits() {
-    for (auto& [index, unit] : unitMap) unit->release();
-    unitMap.clear();
+    for (auto& [index, unit] : unitMap_) unit->release();
+    unitMap_.clear();
 }
 
 // ---- path motion ----
@@ -81,19 +81,19 @@ eng::Vec2 pointAt(const PathInfo& segment, size_t i) {
 }  // namespace
 
 void EnemyPlane::createPathAnimation(const std::vector<PathGroup>& paths) {
-    if (pathIndex < 0 || pathIndex >= static_cast<int>(paths.size())) return;
-    const PathGroup& group = paths[pathIndex];
+    if (pathIndex_ < 0 || pathIndex_ >= static_cast<int>(paths.size())) return;
+    const PathGroup& group = paths[pathIndex_];
     std::vector<eng::FiniteTimeAction*> actions;
-    if (segmentIndex == 0) {
-        for (const auto& [index, unit] : unitMap) {
+    if (segmentIndex_ == 0) {
+        for (const auto& [index, unit] : unitMap_) {
             if (unit->isBoss()) actions.push_back(eng::DelayTime::create(3));
         }
     }
-    if (segmentIndex < 0 || segmentIndex >= static_cast<int>(group.size())) {
-        if (owner) owner->removePlane(this);
+    if (segmentIndex_ < 0 || segmentIndex_ >= static_cast<int>(group.size())) {
+        if (owner_) owner_->removePlane(this);
         return;
     }
-    const PathInfo& segment = group[segmentIndex];
+    const PathInfo& segment = group[segmentIndex_];
     eng::ActionInterval* motion = nullptr;
     switch (segment.pathType) {
         case -1: motion = eng::DelayTime::create(segment.pathTime); break;
@@ -124,11 +124,11 @@ void EnemyPlane::createPathAnimation(const std::vector<PathGroup>& paths) {
     if (motion) actions.push_back(eased(motion, segment.easeType, segment.easeArg));
     int loop = segment.loop;
     actions.push_back(eng::CallFunc::create([this, loop, paths] {
-        if (segmentRepeat < loop - 1) {
-            ++segmentRepeat;
+        if (segmentRepeat_ < loop - 1) {
+            ++segmentRepeat_;
         } else {
-            ++segmentIndex;
-            segmentRepeat = 0;
+            ++segmentIndex_;
+            segmentRepeat_ = 0;
         }
         createPathAnimation(paths);
     }));
@@ -138,26 +138,26 @@ void EnemyPlane::createPathAnimation(const std::vector<PathGroup>& paths) {
 // ---- scripted events ----
 
 void EnemyPlane::createEventAnimation(const EventMap& events, int id, bool remove) {
-    auto stateIt = eventStates.find(id);
-    if (stateIt == eventStates.end()) return;
+    auto stateIt = eventStates_.find(id);
+    if (stateIt == eventStates_.end()) return;
     if (remove) {
-        eventStates.erase(stateIt);
+        eventStates_.erase(stateIt);
         return;
     }
     if (id == bossEventId) {
         runAction(eng::Sequence::create(eng::DelayTime::create(1), eng::CallFunc::create([this] {
-            for (const auto& [index, unit] : unitMap) {
+            for (const auto& [index, unit] : unitMap_) {
                 if (!unit->isBoss()) continue;
                 unit->setHittable(true);
                 unit->showBossBars();
             }
-            if (waveDelegate) waveDelegate->createBossAppr();
+            if (waveDelegate_) waveDelegate_->createBossAppr();
             createEventAnimation(EventMap(), bossEventId, true);
         })));
         return;
     }
-    if (eventsInUse.get() != &events) eventsInUse = std::make_shared<const EventMap>(events);
-    std::shared_ptr<const EventMap> held = eventsInUse;
+    if (eventsInUse_.get() != &events) eventsInUse_ = std::make_shared<const EventMap>(events);
+    std::shared_ptr<const EventMap> held = eventsInUse_;
     auto eventIt = held->find(id);
     if (eventIt == held->end()) return;
     const EventsInfo& event = eventIt->second;
@@ -166,16 +166,16 @@ void EnemyPlane::createEventAnimation(const EventMap& events, int id, bool remov
     if (state.stepIndex >= static_cast<int>(steps.size())) {
         state.passes += 1;
         if (state.passes >= event.loop) {
-            eventStates.erase(stateIt);
+            eventStates_.erase(stateIt);
             if (event.nextID != -1) {
                 int next = event.nextID;
-                eventStates[next] = EventState();
+                eventStates_[next] = EventState();
                 // Events without steps that hand over to each other in a ring would never return: past
                 // a few immediate hand-overs the next one waits for the next frame.
-                if (handoverDepth < MAX_IMMEDIATE_HANDOVERS) {
-                    ++handoverDepth;
+                if (handoverDepth_ < kMaxImmediateHandovers) {
+                    ++handoverDepth_;
                     createEventAnimation(*held, next, false);
-                    --handoverDepth;
+                    --handoverDepth_;
                 } else {
                     runAction(eng::CallFunc::create([this, held, next] { createEventAnimation(*held, next, false); }));
                 }
@@ -186,7 +186,7 @@ void EnemyPlane::createEventAnimation(const EventMap& events, int id, bool remov
         state.stepRepeat = 0;
         // A pass over no steps would loop at once; it ends the event instead.
         if (steps.empty()) {
-            eventStates.erase(id);
+            eventStates_.erase(id);
             return;
         }
     }
@@ -203,58 +203,58 @@ void EnemyPlane::createEventAnimation(const EventMap& events, int id, bool remov
     std::vector<std::string> strings = step.strArgs;
     runAction(eng::Sequence::create(
         eng::DelayTime::create(step.eventTimeBefore), eng::CallFunc::create([this, name, ints, strings] {
-            if (owner) owner->runWaveCommand(name, ints, strings, this);
+            if (owner_) owner_->runWaveCommand(name, ints, strings, this);
         }),
         eng::DelayTime::create(step.eventTimeAfter),
         eng::CallFunc::create([this, held, id] { createEventAnimation(*held, id, false); })));
 }
 
 void EnemyPlane::checkOptionalEvent(int unitIndex, const EventMap& events) {
-    if (unitIndex != 0 || hpThresholds.empty()) return;
+    if (unitIndex != 0 || hpThresholds_.empty()) return;
     EnemySprite* unit = getUnit(0);
     if (!unit || unit->getMaxHP() == 0) return;
     long long pct = static_cast<long long>(unit->getHP()) * 100 / unit->getMaxHP();
-    for (auto it = hpThresholds.begin(); it != hpThresholds.end();) {
+    for (auto it = hpThresholds_.begin(); it != hpThresholds_.end();) {
         if (it->first < pct) {
             ++it;
             continue;
         }
         int event = it->second;
-        eventStates.clear();
-        eventStates[event] = EventState();
+        eventStates_.clear();
+        eventStates_[event] = EventState();
         createEventAnimation(events, event, false);
-        it = hpThresholds.erase(it);
+        it = hpThresholds_.erase(it);
     }
 }
 
 // ---- per frame ----
 
 void EnemyPlane::update(float dt) {
-    for (auto it = unitMap.begin(); it != unitMap.end();) {
+    for (auto it = unitMap_.begin(); it != unitMap_.end();) {
         EnemySprite* unit = it->second;
         if (unit->getHP() > 0 || unit->isDying()) {
             ++it;
             continue;
         }
-        it = unitMap.erase(it);
+        it = unitMap_.erase(it);
         unit->onDead();
-        if (waveDelegate) waveDelegate->createDropAnimation(unit->getDropID(), unit->getGold(), unit);
+        if (waveDelegate_) waveDelegate_->createDropAnimation(unit->getDropID(), unit->getGold(), unit);
         if (eng::FiniteTimeAction* death = unit->createDeadAnimation()) unit->runAction(death);
         unit->release();
     }
-    for (auto& entry : nextAppear) entry.second -= dt;
-    if (allUnitsGone) {
-        for (auto& entry : nextDead) entry.second -= dt;
+    for (auto& entry : nextAppear_) entry.second -= dt;
+    if (allUnitsGone_) {
+        for (auto& entry : nextDead_) entry.second -= dt;
     }
-    if (unitMap.empty()) {
-        allUnitsGone = true;
-        if (nextAppear.empty() && nextDead.empty()) planeFinished = true;
+    if (unitMap_.empty()) {
+        allUnitsGone_ = true;
+        if (nextAppear_.empty() && nextDead_.empty()) planeFinished_ = true;
     }
 }
 
 void EnemyPlane::cleanUp() {
-    for (auto& [index, unit] : unitMap) {
-        if (waveDelegate) waveDelegate->resetTraceTarget(unit);
+    for (auto& [index, unit] : unitMap_) {
+        if (waveDelegate_) waveDelegate_->resetTraceTarget(unit);
         unit->removeBarrage();
         unit->removeFromParent();
     }
@@ -264,7 +264,7 @@ void EnemyPlane::cleanUp() {
 
 void EnemyPlane::onPause() {
     pause();
-    for (auto& [index, unit] : unitMap) {
+    for (auto& [index, unit] : unitMap_) {
         if (BarrageSystem* barrage = unit->getBarrage()) barrage->onPause();
         unit->pause();
         if (unit->getMonster()) unit->getMonster()->pause();
@@ -273,7 +273,7 @@ void EnemyPlane::onPause() {
 
 void EnemyPlane::onResume() {
     resume();
-    for (auto& [index, unit] : unitMap) {
+    for (auto& [index, unit] : unitMap_) {
         if (BarrageSystem* barrage = unit->getBarrage()) barrage->onResume();
         unit->resume();
         if (unit->getMonster()) unit->getMonster()->resume();

@@ -38,29 +38,29 @@ public:
     void onResume();
     void onDel(EnemySprite* unit);
 
-    int getPlaneID() const { return planeID; }
-    int getPathIndex() const { return pathIndex; }
-    void setPathIndex(int index) { pathIndex = index; }
-    int getSegmentIndex() const { return segmentIndex; }
-    void setSegmentIndex(int index) { segmentIndex = index; }
-    int getSegmentRepeat() const { return segmentRepeat; }
-    void setSegmentRepeat(int repeat) { segmentRepeat = repeat; }
-    EnemyPlaneDelegate* getOwner() const { return owner; }
-    void setOwner(EnemyPlaneDelegate* runner) { owner = runner; }
-    WaveDelegate* getWaveDelegate() const { return waveDelegate; }
-    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate = delegate; }
+    int getPlaneID() const { return planeID_; }
+    int getPathIndex() const { return pathIndex_; }
+    void setPathIndex(int index) { pathIndex_ = index; }
+    int getSegmentIndex() const { return segmentIndex_; }
+    void setSegmentIndex(int index) { segmentIndex_ = index; }
+    int getSegmentRepeat() const { return segmentRepeat_; }
+    void setSegmentRepeat(int repeat) { segmentRepeat_ = repeat; }
+    EnemyPlaneDelegate* getOwner() const { return owner_; }
+    void setOwner(EnemyPlaneDelegate* runner) { owner_ = runner; }
+    WaveDelegate* getWaveDelegate() const { return waveDelegate_; }
+    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate_ = delegate; }
 
     // Units by their "palneInfo" index; the plane retains them while they are in the map.
-    const std::map<int, EnemySprite*>& getUnitMap() const { return unitMap; }
+    const std::map<int, EnemySprite*>& getUnitMap() const { return unitMap_; }
     EnemySprite* getUnit(int index) const;
     void addUnit(int index, EnemySprite* unit);
-    std::map<int, int>& getHpThresholds() { return hpThresholds; }
-    std::map<int, int>& getOptionalPaths() { return optionalPaths; }
-    std::vector<std::pair<int, float>>& getNextAppear() { return nextAppear; }
-    std::vector<std::pair<int, float>>& getNextDead() { return nextDead; }
-    std::map<int, EventState>& getEventStates() { return eventStates; }
-    bool getAllUnitsGone() const { return allUnitsGone; }
-    bool getPlaneFinished() const { return planeFinished; }
+    std::map<int, int>& getHpThresholds() { return hpThresholds_; }
+    std::map<int, int>& getOptionalPaths() { return optionalPaths_; }
+    std::vector<std::pair<int, float>>& getNextAppear() { return nextAppear_; }
+    std::vector<std::pair<int, float>>& getNextDead() { return nextDead_; }
+    std::map<int, EventState>& getEventStates() { return eventStates_; }
+    bool getAllUnitsGone() const { return allUnitsGone_; }
+    bool getPlaneFinished() const { return planeFinished_; }
 
 protected:
     EnemyPlane() = default;
@@ -71,24 +71,24 @@ private:
     void releaseUnits();
 
 
-    int planeID = 0;
-    int pathIndex = 0;
-    int segmentIndex = 0;
-    int segmentRepeat = 0;
-    EnemyPlaneDelegate* owner = nullptr;
-    WaveDelegate* waveDelegate = nullptr;
-    std::map<int, EnemySprite*> unitMap;
-    std::map<int, int> hpThresholds;
-    std::map<int, int> optionalPaths;
-    std::vector<std::pair<int, float>> nextAppear;
-    std::vector<std::pair<int, float>> nextDead;
-    std::map<int, EventState> eventStates;
-    bool allUnitsGone = false;
-    bool planeFinished = false;
+    int planeID_ = 0;
+    int pathIndex_ = 0;
+    int segmentIndex_ = 0;
+    int segmentRepeat_ = 0;
+    EnemyPlaneDelegate* owner_ = nullptr;
+    WaveDelegate* waveDelegate_ = nullptr;
+    std::map<int, EnemySprite*> unitMap_;
+    std::map<int, int> hpThresholds_;
+    std::map<int, int> optionalPaths_;
+    std::vector<std::pair<int, float>> nextAppear_;
+    std::vector<std::pair<int, float>> nextDead_;
+    std::map<int, EventState> eventStates_;
+    bool allUnitsGone_ = false;
+    bool planeFinished_ = false;
     // The event map the running chains continue with: a copy, so a chain never outlives what it reads.
-    std::shared_ptr<const EventMap> eventsInUse;
-    static constexpr int MAX_IMMEDIATE_HANDOVERS = 16;
-    int handoverDepth = 0;
+    std::shared_ptr<const EventMap> eventsInUse_;
+    static constexpr int kMaxImmediateHandovers = 16;
+    int handoverDepth_ = 0;
 };
 
 }  // namespace skyjoust

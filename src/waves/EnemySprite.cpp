@@ -52,23 +52,23 @@ float configFloat(const std::string& key) { return TableManager::getInstance().g
 EnemySprite* EnemySprite::create(int monsterId) { return eng::Factory::create<EnemySprite>(monsterId); }
 
 EnemySprite::~EnemySprite() {
-    if (!barrage) return;
+    if (!barrage_) return;
     // The barrage may live on in the scene a moment longer: it must not ask a unit that is gone.
-    barrage->setSystemDelegate(nullptr);
-    barrage->release();
+    barrage_->setSystemDelegate(nullptr);
+    barrage_->release();
 }
 
 bool EnemySprite::init(int id) {
     if (!Node::init()) return false;
-    monsterId = id;
-    monster = MonsterObject::create(id, 1);
-    if (!monster) return false;
-    monster->wait(false);
-    setContentSize(monster->getContentSize());
-    setAnchorPoint(monster->getAnchorPoint());
+    monsterId_ = id;
+    monster_ = MonsterObject::create(id, 1);
+    if (!monster_) return false;
+    monster_->wait(false);
+    setContentSize(monster_->getContentSize());
+    setAnchorPoint(monster_->getAnchorPoint());
     const eng::Size& size = getContentSize();
-    monster->setPosition(eng::Vec2(size.width * getAnchorPoint().x, size.height * getAnchorPoint().y));
-    addChild(monster);
+    monster_->setPosition(eng::Vec2(size.width * getAnchorPoint().x, size.height * getAnchorPoint().y));
+    addChild(monster_);
     scheduleUpdate();
     createCollisonBone();
     return true;
@@ -79,22 +79,22 @@ void EnemySprite::onEnter() {
     setCascadeOpacityEnabled(true);
 }
 
-int EnemySprite::getMonsterType() const { return monster ? monster->getType() : 0; }
+int EnemySprite::getMonsterType() const { return monster_ ? monster_->getType() : 0; }
 
 void EnemySprite::createCollisonBone() {
     for (int i = 1; i <= 5; ++i) {
-        if (eng::Bone* bone = monster->getBone("peng_gong_" + std::to_string(i))) bodyBones.push_back(bone);
+        if (eng::Bone* bone = monster_->getBone("peng_gong_" + std::to_string(i))) bodyBones_.push_back(bone);
     }
     if (!isBoss()) return;
     for (int i = 1; i <= 5; ++i) {
-        if (eng::Bone* bone = monster->getBone("peng_baoqian_" + std::to_string(i))) bossBones.push_back(bone);
+        if (eng::Bone* bone = monster_->getBone("peng_baoqian_" + std::to_string(i))) bossBones_.push_back(bone);
     }
 }
 
 eng::Bone* EnemySprite::bipBone() const {
-    if (!monster) return nullptr;
-    eng::Bone* bone = monster->getBone("bip");
-    return bone ? bone : monster->getBone("BIP");
+    if (!monster_) return nullptr;
+    eng::Bone* bone = monster_->getBone("bip");
+    return bone ? bone : monster_->getBone("BIP");
 }
 
 eng::Vec2 EnemySprite::bipSetupPosition() const {
@@ -107,57 +107,57 @@ EnemyPlane* EnemySprite::getPlane() const { return dynamic_cast<EnemyPlane*>(get
 // ---- barrage ----
 
 void EnemySprite::createBullet(BulletTextureCache* cache, BulletShowInfoLib* lib) {
-    if (monster->getBullet().empty()) return;
+    if (monster_->getBullet().empty()) return;
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/bullets/bullets.plist");
     removeBarrage();
-    barrage = BarrageSystem::create(cache, lib, 2);
-    if (!barrage) return;
-    barrage->retain();
-    barrage->setBulletOwerType(2);
-    barrage->deserializeFromeFile(monster->getBullet());
-    barrage->setPosition(eng::Vec2());
-    if (EnemyPlane* plane = getPlane(); plane && plane->getParent()) plane->getParent()->addChild(barrage);
-    barrage->setSystemDelegate(this);
+    barrage_ = BarrageSystem::create(cache, lib, 2);
+    if (!barrage_) return;
+    barrage_->retain();
+    barrage_->setBulletOwerType(2);
+    barrage_->deserializeFromeFile(monster_->getBullet());
+    barrage_->setPosition(eng::Vec2());
+    if (EnemyPlane* plane = getPlane(); plane && plane->getParent()) plane->getParent()->addChild(barrage_);
+    barrage_->setSystemDelegate(this);
     if (isBoss()) return;
-    scheduleOnce([this](float dt) { startBullet(dt); }, monster->getBulletDelay(), START_KEY);
+    scheduleOnce([this](float dt) { startBullet(dt); }, monster_->getBulletDelay(), START_KEY);
 }
 
 void EnemySprite::startBullet(float) {
-    if (barrage && canFire) barrage->startSystem();
+    if (barrage_ && canFire_) barrage_->startSystem();
 }
 
 void EnemySprite::stopBullet() {
-    if (!barrage) return;
-    barrage->resetSystem(false);
-    barrage->stopSystem(false);
+    if (!barrage_) return;
+    barrage_->resetSystem(false);
+    barrage_->stopSystem(false);
 }
 
 void EnemySprite::removeBarrage() {
-    if (!barrage) return;
-    barrage->cleanUp();
-    barrage->removeFromParent();
-    barrage->release();
-    barrage = nullptr;
+    if (!barrage_) return;
+    barrage_->cleanUp();
+    barrage_->removeFromParent();
+    barrage_->release();
+    barrage_ = nullptr;
 }
 
 void EnemySprite::changeBullet(const std::string& name, BulletTextureCache* cache, BulletShowInfoLib* lib,
                                eng::Node* parent) {
-    if (!barrage) return;
+    if (!barrage_) return;
     removeBarrage();
-    barrage = BarrageSystem::create(cache, lib, 2);
-    if (!barrage) return;
-    barrage->retain();
-    barrage->setSystemDelegate(this);
-    barrage->deserializeFromeFile(name);
+    barrage_ = BarrageSystem::create(cache, lib, 2);
+    if (!barrage_) return;
+    barrage_->retain();
+    barrage_->setSystemDelegate(this);
+    barrage_->deserializeFromeFile(name);
     startBullet(0);
-    if (parent) parent->addChild(barrage);
+    if (parent) parent->addChild(barrage_);
 }
 
 eng::Vec2 EnemySprite::targetPlanePosition(bool* ok) {
     EnemyPlane* plane = getPlane();
-    if (!dying && plane && plane->getParent() && waveDelegate && !waveDelegate->isPlayerDown()) {
+    if (!dying_ && plane && plane->getParent() && waveDelegate_ && !waveDelegate_->isPlayerDown()) {
         if (ok) *ok = true;
-        return waveDelegate->getPlayerAimPoint();
+        return waveDelegate_->getPlayerAimPoint();
     }
     if (ok) *ok = false;
     return {};
@@ -174,69 +174,69 @@ eng::Vec2 EnemySprite::getCollosinPos() const {
 
 void EnemySprite::addHPBar(int level, int band) {
     if (level == -1 || band < 0 || band > 2) {
-        maxHP = monster->getHP();
+        maxHP_ = monster_->getHP();
     } else if (band == 0) {
-        maxHP = static_cast<int>(std::trunc(double(level) * level * 0.1 + level * 30.0 + 50));
+        maxHP_ = static_cast<int>(std::trunc(double(level) * level * 0.1 + level * 30.0 + 50));
     } else if (band == 1) {
-        maxHP = static_cast<int>(std::trunc(double(level) * level * 0.3 + level * 50.0 + 100));
+        maxHP_ = static_cast<int>(std::trunc(double(level) * level * 0.3 + level * 50.0 + 100));
     } else {
-        maxHP = level * level * 800 + level * 500 + 6000;
+        maxHP_ = level * level * 800 + level * 500 + 6000;
     }
-    hp = maxHP;
+    hp_ = maxHP_;
 
-    const eng::Size& size = monster->getContentSize();
+    const eng::Size& size = monster_->getContentSize();
     if (isElite()) {
-        arcBackground = eng::Sprite::create("res/ui/fight_monster_bg.png");
-        if (!arcBackground) arcBackground = eng::Sprite::create();
-        arcBackground->setRotation(90);
-        arcBackground->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        arcBackground->setPosition(eng::Vec2(size.width * 0.5f, -size.height * 0.5f));
-        addChild(arcBackground, 1);
+        arcBackground_ = eng::Sprite::create("res/ui/fight_monster_bg.png");
+        if (!arcBackground_) arcBackground_ = eng::Sprite::create();
+        arcBackground_->setRotation(90);
+        arcBackground_->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        arcBackground_->setPosition(eng::Vec2(size.width * 0.5f, -size.height * 0.5f));
+        addChild(arcBackground_, 1);
         eng::Sprite* bar = eng::Sprite::create("res/ui/fight_monster_bar.png");
         if (!bar) bar = eng::Sprite::create();
-        arc = eng::ProgressTimer::create(bar);
-        if (arc) {
-            const eng::Size& bg = arcBackground->getContentSize();
-            arc->setAnchorPoint(eng::Vec2(1, 0.5f));
-            arc->setScaleY(-1);
-            arc->setPosition(eng::Vec2(bg.width - 9, bg.height * 0.5f));
-            arc->setMidpoint(eng::Vec2(0.01f, 0.5f));
-            arc->setPercentage(34);
-            arcBackground->addChild(arc, -10);
+        arc_ = eng::ProgressTimer::create(bar);
+        if (arc_) {
+            const eng::Size& bg = arcBackground_->getContentSize();
+            arc_->setAnchorPoint(eng::Vec2(1, 0.5f));
+            arc_->setScaleY(-1);
+            arc_->setPosition(eng::Vec2(bg.width - 9, bg.height * 0.5f));
+            arc_->setMidpoint(eng::Vec2(0.01f, 0.5f));
+            arc_->setPercentage(34);
+            arcBackground_->addChild(arc_, -10);
         }
-        arcPercent = 34;
+        arcPercent_ = 34;
     } else if (isBoss()) {
-        bossBars = true;
-        bossBarsVisible = false;
-        redBar = yellowBar = 1;
+        bossBars_ = true;
+        bossBarsVisible_ = false;
+        redBar_ = yellowBar_ = 1;
     }
 }
 
 void EnemySprite::showBossBars() {
-    if (bossBars) bossBarsVisible = true;
+    if (bossBars_) bossBarsVisible_ = true;
 }
 
 void EnemySprite::refreshHP() {
-    float r = maxHP != 0 ? static_cast<float>(hp) / maxHP : 0;
-    if (bossBars) {
+    float r = maxHP_ != 0 ? static_cast<float>(hp_) / maxHP_ : 0;
+    if (bossBars_) {
         if (r > 0.5f) {
-            yellowBar = 2 * r - 1;
+            yellowBar_ = 2 * r - 1;
         } else if (r > 0) {
-            redBar = 2 * r;
+            redBar_ = 2 * r;
         } else {
-            bossBars = bossBarsVisible = false;
-            redBar = yellowBar = 0;
+            bossBars_ = bossBarsVisible_ = false;
+            redBar_ = yellowBar_ = 0;
         }
     }
-    if (arcBackground) {
-        if (hp == 0) {
-            arcBackground->removeFromParent();
-            arcBackground = nullptr;
-            arc = nullptr;
-            arcPercent = 0;
+    if (arcBackground_) {
+        if (hp_ == 0) {
+            arcBackground_->removeFromParent();
+            arcBackground_ = nullptr;
+            arc_ = nullptr;
+            arcPercent_ = 0;
         } else {
-            arcPercent = 16 + 18 * r;
-            if (arc) arc->setPercentage(arcPercent);
+            arcPercent_ = 16 + 18 * r;
+            if (arc_) arc_->setPercentage(arcPercent_);
         }
     }
 }
@@ -263,7 +263,7 @@ bool EnemySprite::isCollison(const eng::Rect& rect, float* hitY, bool useBody) {
         }
         return false;
     };
-    if (test(bodyBones) || test(bossBones)) return true;
+    if (test(bodyBones_) || test(bossBones_)) return true;
     if (isBoss() || !useBody) return false;
     eng::Rect box = getBoundingBox();
     box.origin += planePos;
@@ -278,30 +278,30 @@ bool EnemySprite::isCollisonTrace(const eng::Rect& rect) const {
 // ---- hits ----
 
 void EnemySprite::onHit(float damage, int, eng::Vec2 pos, int owner, int bulletType) {
-    if (dying) return;
-    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    if (dying_) return;
+    WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
     bool boss = isBoss();
-    int before = hp;
+    int before = hp_;
     double applied = damage;
     if (damage == -1) {
-        applied = boss ? configFloat("trick_boss_damage") : hp;
+        applied = boss ? configFloat("trick_boss_damage") : hp_;
     } else if (damage == -5) {
         if (boss) {
-            canFire = false;
-            if (barrage) barrage->stopSystem(false);
+            canFire_ = false;
+            if (barrage_) barrage_->stopSystem(false);
             applied = 0;
         } else {
-            applied = hp;
+            applied = hp_;
         }
     } else if (damage == -6) {
         if (!boss) return;
-        canFire = true;
-        if (barrage) barrage->startSystem();
-        applied = hp * 0.1;
+        canFire_ = true;
+        if (barrage_) barrage_->startSystem();
+        applied = hp_ * 0.1;
     }
-    double left = std::trunc(static_cast<double>(hp) - applied);
-    hp = static_cast<int>(std::clamp(left, 0.0, 2147483647.0));
-    if (boss && damage == -1 && before > 0 && hp == 0) {
+    double left = std::trunc(static_cast<double>(hp_) - applied);
+    hp_ = static_cast<int>(std::clamp(left, 0.0, 2147483647.0));
+    if (boss && damage == -1 && before > 0 && hp_ == 0) {
         fight.statisticsAchieve(8, 1, 1);
         fight.statisticsAchieve(9, fight.getStageId(), 1);
     }
@@ -330,31 +330,31 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
     if (Global::getInstance()->getShowParticles()) {
         hit.y += boss ? 5 : 10;
         if (owner != 1) {
-            if (hitGates[0] == 0) {
+            if (hitGates_[0] == 0) {
                 if (eng::ParticleSystem* p = particle("res/animation/effect/bomb/hurtPart2.plist")) {
                     if (boss) p->setScale(1.5f);
                     p->setPosition(hit);
-                    addTimedEffect(p, monster, 1000, 0.8f, &hitGates[0]);
+                    addTimedEffect(p, monster_, 1000, 0.8f, &hitGates_[0]);
                 }
             }
-        } else if (waveDelegate) {
-            std::array<std::string, 3> effects = waveDelegate->getHitEffects();
-            if (hitGates[1] == 0) {
+        } else if (waveDelegate_) {
+            std::array<std::string, 3> effects = waveDelegate_->getHitEffects();
+            if (hitGates_[1] == 0) {
                 if (eng::ParticleSystem* p = particle(effects[0])) {
                     p->setPosition(hit);
-                    addTimedEffect(p, monster, 1000, 0.8f, &hitGates[1]);
+                    addTimedEffect(p, monster_, 1000, 0.8f, &hitGates_[1]);
                 }
             }
             eng::Node* scene = getPlane() ? getPlane()->getParent() : nullptr;
-            eng::ParticleSystem* outer = hitGates[2] == 0 && scene ? particle(effects[1]) : nullptr;
+            eng::ParticleSystem* outer = hitGates_[2] == 0 && scene ? particle(effects[1]) : nullptr;
             if (outer) {
-                outer->setPosition(scene->convertToNodeSpace(monster->convertToWorldSpace(hit)));
+                outer->setPosition(scene->convertToNodeSpace(monster_->convertToWorldSpace(hit)));
                 if (eng::ParticleSystem* inner = particle(effects[2])) outer->addChild(inner, 1);
                 scene->addChild(outer, 1000);
-                ++hitGates[2];
+                ++hitGates_[2];
                 eng::RefPtr<EnemySprite> self(this);  // the gate lives in this unit
                 outer->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::CallFunc::create([self] {
-                                                           if (self->hitGates[2] > 0) --self->hitGates[2];
+                                                           if (self->hitGates_[2] > 0) --self->hitGates_[2];
                                                        }),
                                                        eng::DelayTime::create(1), eng::RemoveSelf::create()));
             }
@@ -362,7 +362,7 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
     }
     // Status effects. The hit particle of each kind exists once at a time; the lasting effect once per life.
     auto hitParticle = [&](const char* file, int gate, int z, std::initializer_list<const char*> inner) {
-        if (statusGates[gate] != 0) return;
+        if (statusGates_[gate] != 0) return;
         eng::ParticleSystem* p = particle(file);
         if (!p) return;
         p->setPosition(hit);
@@ -372,46 +372,46 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
                 p->addChild(q, 1000);
             }
         }
-        addTimedEffect(p, monster, z, 1.0f, &statusGates[gate]);
+        addTimedEffect(p, monster_, z, 1.0f, &statusGates_[gate]);
     };
     auto lasting = [&](eng::Node* node, eng::Node* parent, int z) {
         if (!node) return;
         parent->addChild(node, z);
-        statusNodes.push_back(node);
+        statusNodes_.push_back(node);
     };
-    if (bulletType == 5 && !poisoned) {
+    if (bulletType == 5 && !poisoned_) {
         hitParticle("res/particle/duqou1_1.plist", 0, 100000, {});
         if (!boss) {
-            poisoned = true;
+            poisoned_ = true;
             if (!isPaused()) {
                 schedule([this](float dt) { updatePoisonHarm(dt); }, 1.0f, POISON_KEY);
-                ++poisonSchedules;
+                ++poisonSchedules_;
             }
             if (eng::ParticleSystem* p = particle("res/particle/zhognduchixu1_1.plist")) {
                 p->setPosition(hit);
                 if (eng::ParticleSystem* q = particle("res/particle/zhognduchixu1_2.plist")) p->addChild(q, 9);
-                lasting(p, monster, 10);
+                lasting(p, monster_, 10);
             }
         }
-    } else if (bulletType == 3 && !frozen) {
+    } else if (bulletType == 3 && !frozen_) {
         hitParticle("res/particle/bingbao1_1.plist", 1, 10, {"bingbao1_2", "bingbao1_3", "bingbao1_4"});
         if (!boss) {
-            frozen = true;
+            frozen_ = true;
             if (eng::ParticleSystem* p = particle("res/particle/bingdongchixu1_01.plist")) {
                 p->setPosition(hit);
                 if (eng::ParticleSystem* q = particle("res/particle/bingdongchixu1_2.plist")) p->addChild(q);
-                lasting(p, monster, 1000);
+                lasting(p, monster_, 1000);
             }
         }
     } else if (bulletType == 4) {
         hitParticle("res/particle/shandianjizhong.plist", 2, 10,
                     {"shandianjizhong", "shandianjizhong1_1", "shandianjizhong1_2"});
-        if (!paralysed && !boss) {
-            paralysed = true;
+        if (!paralysed_ && !boss) {
+            paralysed_ = true;
             if (eng::ParticleSystem* p = particle("res/particle/mabichixu1_1.plist")) {
                 p->setScale(0.7f);
                 p->setPosition(hit);
-                lasting(p, monster, 10);
+                lasting(p, monster_, 10);
             }
             if (eng::Sprite* s = eng::Sprite::create("res/particle/bingbao1_04.png")) {
                 s->setPosition(eng::Vec2(getContentSize().width / 2, getContentSize().height / 2));
@@ -423,19 +423,19 @@ void EnemySprite::createHitAnimation(eng::Vec2 pos, int owner, int bulletType) {
 }
 
 void EnemySprite::updatePoisonHarm(float) {
-    if (!dying) onHit(configFloat("poison_harm_dt"), -1, eng::Vec2(), 1, 0);
+    if (!dying_) onHit(configFloat("poison_harm_dt"), -1, eng::Vec2(), 1, 0);
 }
 
 // ---- death ----
 
 void EnemySprite::removeStatusNodes() {
-    for (eng::Node* node : statusNodes) node->removeFromParent();
-    statusNodes.clear();
+    for (eng::Node* node : statusNodes_) node->removeFromParent();
+    statusNodes_.clear();
 }
 
 void EnemySprite::onDead() {
-    dying = true;
-    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    dying_ = true;
+    WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
     if (eng::Node* parent = getParent()) {
         eng::Node* deadNode = fight.getDeadEnemyNode();
         if (!deadNode) deadNode = parent->getParent();
@@ -453,9 +453,9 @@ void EnemySprite::onDead() {
     fight.resetTraceTarget(this);
     fight.addKillMonster(this);
     stopAllActions();
-    if (barrage) {
+    if (barrage_) {
         if (isElite() || fight.isAttackUp()) {
-            for (Emitter* emitter : barrage->getEmitterArray()) {
+            for (Emitter* emitter : barrage_->getEmitterArray()) {
                 emitter->getFiredBullets().forEach([this](Bullet* b) {
                     if (b->getIsEmitterCopy()) {
                         auto* copy = static_cast<Emitter*>(b);
@@ -468,18 +468,18 @@ void EnemySprite::onDead() {
         }
         removeBarrage();
     }
-    if (arcBackground) {
-        arcBackground->removeFromParent();
-        arcBackground = nullptr;
-        arc = nullptr;
+    if (arcBackground_) {
+        arcBackground_->removeFromParent();
+        arcBackground_ = nullptr;
+        arc_ = nullptr;
     }
-    bossBars = bossBarsVisible = false;
+    bossBars_ = bossBarsVisible_ = false;
     removeStatusNodes();
     if (isBoss()) fight.setBossTimerOn(false);
     setTransformationCircle(nullptr);
-    if (!isBoss() && monster) {
+    if (!isBoss() && monster_) {
         std::vector<eng::Node*> particles;
-        for (eng::Node* child : monster->getChildren()) {
+        for (eng::Node* child : monster_->getChildren()) {
             if (dynamic_cast<eng::ParticleSystem*>(child)) particles.push_back(child);
         }
         for (eng::Node* p : particles) p->removeFromParent();
@@ -488,7 +488,7 @@ void EnemySprite::onDead() {
 
 void EnemySprite::changeBulletToGold(Bullet* bullet) {
     if (!bullet || bullet->isDestroyed()) return;
-    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
     const eng::Size& win = eng::Director::getInstance().getVisibleSize();
     eng::Vec2 craft = fight.getPlayerAimPoint();
     eng::Vec2 at = bullet->getPosition();
@@ -498,7 +498,7 @@ void EnemySprite::changeBulletToGold(Bullet* bullet) {
     float d = diagonal > 0 ? length / diagonal : 0;
     float g = std::max(0.4f, 1 - d);
     eng::Vec2 v = length > 0 ? away / length * 50 : eng::Vec2();
-    eng::Node* scene = barrage ? barrage->getParent() : nullptr;
+    eng::Node* scene = barrage_ ? barrage_->getParent() : nullptr;
     if (scene) {
         // The pick-up appears d seconds later where the bullet was.
         WaveDelegate* target = &fight;
@@ -511,7 +511,7 @@ void EnemySprite::changeBulletToGold(Bullet* bullet) {
 }
 
 eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
-    WaveDelegate* fight = waveDelegate ? waveDelegate : &noDelegate();
+    WaveDelegate* fight = waveDelegate_ ? waveDelegate_ : &noDelegate();
     std::vector<eng::FiniteTimeAction*> steps;
     int type = getMonsterType();
     if (type == 4 || type == 14) {
@@ -521,7 +521,7 @@ eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
         steps.push_back(eng::CallFunc::create([fight] { fight->onSnowBullet(); }));
         steps.push_back(eng::DelayTime::create(5));
     }
-    if (type != BOSS_TYPE) {
+    if (type != kBossType) {
         steps.push_back(deathFlight());
         if (!fight->isSprinting()) {
             if (eng::Armature* blast = eng::Armature::create("baozha2")) {
@@ -536,8 +536,8 @@ eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
         return eng::Sequence::create(steps);
     }
 
-    float t = configFloat(monster->getArmatureFile() + "_die_time");
-    MonsterObject* body = monster;
+    float t = configFloat(monster_->getArmatureFile() + "_die_time");
+    MonsterObject* body = monster_;
     auto* dieThenWait = eng::Sequence::create(
         eng::CallFunc::create([body] { body->getAnimation()->play("die", 0); }), eng::DelayTime::create(t));
     steps.push_back(eng::Spawn::create(dieThenWait, eng::FadeTo::create(t + 0.5f, 0)));
@@ -584,7 +584,7 @@ eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
 }
 
 eng::FiniteTimeAction* EnemySprite::deathFlight() {
-    WaveDelegate* fight = waveDelegate ? waveDelegate : &noDelegate();
+    WaveDelegate* fight = waveDelegate_ ? waveDelegate_ : &noDelegate();
     runAction(eng::ScaleTo::create(1, 0.35f));
     runAction(eng::RepeatForever::create(eng::RotateBy::create(0.1f, 90)));
     const eng::Size& win = eng::Director::getInstance().getVisibleSize();
@@ -632,14 +632,14 @@ eng::FiniteTimeAction* EnemySprite::deathFlight() {
 }
 
 void EnemySprite::setTransformationCircle(eng::Sprite* circle) {
-    if (transformationCircle) transformationCircle->removeFromParent();
-    transformationCircle = circle;
-    circleAngle = 0;
+    if (transformationCircle_) transformationCircle_->removeFromParent();
+    transformationCircle_ = circle;
+    circleAngle_ = 0;
     if (circle) addChild(circle, -10);
 }
 
 void EnemySprite::cleanUp() {
-    if (waveDelegate) waveDelegate->resetTraceTarget(this);
+    if (waveDelegate_) waveDelegate_->resetTraceTarget(this);
 }
 
 // ---- per frame ----
@@ -648,17 +648,17 @@ void EnemySprite::update(float) {
     EnemyPlane* plane = getPlane();
     if (!plane || !plane->getParent()) return;
     eng::Vec2 planePos = plane->getPosition();
-    if (!planeSeen) {
-        lastPlanePosition = planePos;
-        planeSeen = true;
+    if (!planeSeen_) {
+        lastPlanePosition_ = planePos;
+        planeSeen_ = true;
     }
-    eng::Vec2 delta = lastPlanePosition - planePos;
-    lastPlanePosition = planePos;
-    if (barrage) {
+    eng::Vec2 delta = lastPlanePosition_ - planePos;
+    lastPlanePosition_ = planePos;
+    if (barrage_) {
         eng::Vec2 bip;
         if (eng::Bone* bone = bipBone()) bip = eng::Vec2(bone->getWorldInfo().x, bone->getWorldInfo().y);
         eng::Vec2 at = getPosition() + bip + planePos;
-        for (Emitter* emitter : barrage->getEmitterArray()) {
+        for (Emitter* emitter : barrage_->getEmitterArray()) {
             if (!emitter->getBeBindingDataModel().getBeBinding()) {
                 emitter->setPosition(at + eng::Vec2(emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()));
             }
@@ -669,17 +669,17 @@ void EnemySprite::update(float) {
             }
         }
     }
-    if (transformationCircle) {
-        circleAngle += 2;
-        if (circleAngle > 360) circleAngle -= 360;
-        float a = circleAngle / 180 * 3.14f;
-        transformationCircle->setRotation3D(eng::Vec3{std::cos(a) * -15, std::sin(a) * 15, 0});
+    if (transformationCircle_) {
+        circleAngle_ += 2;
+        if (circleAngle_ > 360) circleAngle_ -= 360;
+        float a = circleAngle_ / 180 * 3.14f;
+        transformationCircle_->setRotation3D(eng::Vec3{std::cos(a) * -15, std::sin(a) * 15, 0});
     }
-    if (contactToggle && !dying && waveDelegate) {
+    if (contactToggle_ && !dying_ && waveDelegate_) {
         float y = 0;
-        if (isCollison(waveDelegate->getPlayerCollisionRect(), &y, true)) waveDelegate->hitPalyerPlane();
+        if (isCollison(waveDelegate_->getPlayerCollisionRect(), &y, true)) waveDelegate_->hitPalyerPlane();
     }
-    contactToggle = !contactToggle;
+    contactToggle_ = !contactToggle_;
 }
 
 }  // namespace skyjoust

@@ -31,14 +31,14 @@ class WaveDelegate;
 // 99 elite units with a small health arc, 4 and 14 blow up and 5 and 15 burst into snow when they die.
 class EnemySprite : public eng::Node, public BarrageSystemDelegate, public TraceTarget {
 public:
-    static constexpr int BOSS_TYPE = 100;
+    static constexpr int kBossType = 100;
 
     static EnemySprite* create(int monsterId);
     using Node::init;
     bool init(int monsterId);
 
-    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate = delegate; }
-    WaveDelegate* getWaveDelegate() const { return waveDelegate; }
+    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate_ = delegate; }
+    WaveDelegate* getWaveDelegate() const { return waveDelegate_; }
 
     void createBullet(BulletTextureCache* cache, BulletShowInfoLib* lib);
     void startBullet(float dt);
@@ -51,7 +51,7 @@ public:
     eng::Vec2 targetPlanePosition(bool* ok) override;
     eng::Vec2 selfPlanePosition() override;
     // TraceTarget
-    bool isTraceTargetDead() const override { return dying; }
+    bool isTraceTargetDead() const override { return dying_; }
     eng::Vec2 getTraceTargetPosition() const override { return getCollosinPos(); }
 
     eng::Vec2 getCollosinPos() const;
@@ -68,44 +68,44 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
-    MonsterObject* getMonster() const { return monster; }
+    MonsterObject* getMonster() const { return monster_; }
     int getMonsterType() const;
-    bool isBoss() const { return getMonsterType() == BOSS_TYPE; }
+    bool isBoss() const { return getMonsterType() == kBossType; }
     bool isElite() const { int t = getMonsterType(); return t >= 11 && t <= 99; }
-    int getMonsterId() const { return monsterId; }
-    BarrageSystem* getBarrage() const { return barrage; }
+    int getMonsterId() const { return monsterId_; }
+    BarrageSystem* getBarrage() const { return barrage_; }
     void removeBarrage();
-    int getHP() const { return hp; }
-    void setHP(int value) { hp = value; }
-    int getMaxHP() const { return maxHP; }
-    int getDropID() const { return dropID; }
-    void setDropID(int id) { dropID = id; }
-    int getGold() const { return gold; }
-    void setGold(int value) { gold = value; }
-    int getPoint() const { return point; }
-    void setPoint(int value) { point = value; }
-    bool isDying() const { return dying; }
-    bool getHittable() const { return hittable; }
-    void setHittable(bool on) { hittable = on; }
-    bool getCanFire() const { return canFire; }
-    bool isFrozen() const { return frozen; }
-    bool isPoisoned() const { return poisoned; }
-    bool isParalysed() const { return paralysed; }
-    int getPoisonTicksScheduled() const { return poisonSchedules; }
+    int getHP() const { return hp_; }
+    void setHP(int value) { hp_ = value; }
+    int getMaxHP() const { return maxHP_; }
+    int getDropID() const { return dropID_; }
+    void setDropID(int id) { dropID_ = id; }
+    int getGold() const { return gold_; }
+    void setGold(int value) { gold_ = value; }
+    int getPoint() const { return point_; }
+    void setPoint(int value) { point_ = value; }
+    bool isDying() const { return dying_; }
+    bool getHittable() const { return hittable_; }
+    void setHittable(bool on) { hittable_ = on; }
+    bool getCanFire() const { return canFire_; }
+    bool isFrozen() const { return frozen_; }
+    bool isPoisoned() const { return poisoned_; }
+    bool isParalysed() const { return paralysed_; }
+    int getPoisonTicksScheduled() const { return poisonSchedules_; }
 
     // Health arc of elite units: the percentage shown (0 when it is gone or there is none).
-    float getArcPercent() const { return arcPercent; }
-    bool hasArc() const { return arcBackground != nullptr; }
+    float getArcPercent() const { return arcPercent_; }
+    bool hasArc() const { return arcBackground_ != nullptr; }
     // Boss bars, drawn by the fight scene's HUD: fractions of the red and yellow bars, and whether shown.
-    bool hasBossBars() const { return bossBars; }
-    bool areBossBarsVisible() const { return bossBarsVisible; }
+    bool hasBossBars() const { return bossBars_; }
+    bool areBossBarsVisible() const { return bossBarsVisible_; }
     void showBossBars();
-    float getRedBar() const { return redBar; }
-    float getYellowBar() const { return yellowBar; }
+    float getRedBar() const { return redBar_; }
+    float getYellowBar() const { return yellowBar_; }
 
     // The transformation circle of a boss (the "baozou" command); replaces any earlier one.
     void setTransformationCircle(eng::Sprite* circle);
-    eng::Sprite* getTransformationCircle() const { return transformationCircle; }
+    eng::Sprite* getTransformationCircle() const { return transformationCircle_; }
 
     // The setup position of the "bip" bone, else of "BIP", else (0, 0).
     eng::Vec2 bipSetupPosition() const;
@@ -125,32 +125,32 @@ private:
     eng::FiniteTimeAction* deathFlight();
     void removeStatusNodes();
 
-    WaveDelegate* waveDelegate = nullptr;
-    MonsterObject* monster = nullptr;  // child
-    BarrageSystem* barrage = nullptr;  // retained; its parent is the fight scene
-    int monsterId = 0;
-    int hp = 0, maxHP = 0;
-    int dropID = -1, gold = 0, point = 0;
-    bool canFire = true;
-    bool dying = false;
-    bool hittable = true;
-    eng::Vec2 lastPlanePosition;
-    bool planeSeen = false;
-    bool contactToggle = false;
-    int hitGates[3] = {0, 0, 0};
-    int statusGates[3] = {0, 0, 0};  // poison, ice, thunder hit particles alive
-    bool frozen = false, poisoned = false, paralysed = false;
-    int poisonSchedules = 0;
-    std::vector<eng::Node*> statusNodes;  // lasting status effects, children of the unit or its monster
-    eng::Sprite* arcBackground = nullptr;
-    eng::ProgressTimer* arc = nullptr;
-    float arcPercent = 0;
-    bool bossBars = false, bossBarsVisible = false;
-    float redBar = 0, yellowBar = 0;
-    eng::Sprite* transformationCircle = nullptr;
-    float circleAngle = 0;
-    std::vector<eng::Bone*> bodyBones;
-    std::vector<eng::Bone*> bossBones;
+    WaveDelegate* waveDelegate_ = nullptr;
+    MonsterObject* monster_ = nullptr;  // child
+    BarrageSystem* barrage_ = nullptr;  // retained; its parent is the fight scene
+    int monsterId_ = 0;
+    int hp_ = 0, maxHP_ = 0;
+    int dropID_ = -1, gold_ = 0, point_ = 0;
+    bool canFire_ = true;
+    bool dying_ = false;
+    bool hittable_ = true;
+    eng::Vec2 lastPlanePosition_;
+    bool planeSeen_ = false;
+    bool contactToggle_ = false;
+    int hitGates_[3] = {0, 0, 0};
+    int statusGates_[3] = {0, 0, 0};  // poison, ice, thunder hit particles alive
+    bool frozen_ = false, poisoned_ = false, paralysed_ = false;
+    int poisonSchedules_ = 0;
+    std::vector<eng::Node*> statusNodes_;  // lasting status effects, children of the unit or its monster
+    eng::Sprite* arcBackground_ = nullptr;
+    eng::ProgressTimer* arc_ = nullptr;
+    float arcPercent_ = 0;
+    bool bossBars_ = false, bossBarsVisible_ = false;
+    float redBar_ = 0, yellowBar_ = 0;
+    eng::Sprite* transformationCircle_ = nullptr;
+    float circleAngle_ = 0;
+    std::vector<eng::Bone*> bodyBones_;
+    std::vector<eng::Bone*> bossBones_;
 };
 
 }  // namespace skyjoust

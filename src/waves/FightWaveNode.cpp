@@ -61,8 +61,8 @@ void placeEmitters(BarrageSystem* barrage) {
 FightWaveNode* FightWaveNode::create() { return eng::Factory::create<FightWaveNode>(); }
 
 FightWaveNode::~FightWaveNode() {
-    for (auto& [id, plane] : planes) plane->release();
-    if (goldShower.effect) goldShower.effect->release();
+    for (auto& [id, plane] : planes_) plane->release();
+    if (goldShower_.effect) goldShower_.effect->release();
 }
 
 bool FightWaveNode::init() {
@@ -77,10 +77,10 @@ void FightWaveNode::onEnter() {
 }
 
 void FightWaveNode::onExit() {
-    if (goldShower.effect) {
-        goldShower.effect->removeFromParent();
-        goldShower.effect->release();
-        goldShower.effect = nullptr;
+    if (goldShower_.effect) {
+        goldShower_.effect->removeFromParent();
+        goldShower_.effect->release();
+        goldShower_.effect = nullptr;
     }
     Node::onExit();
 }
@@ -89,13 +89,13 @@ eng::Node* FightWaveNode::fightNode() { return getParent() ? getParent() : this;
 
 // ---- spawning ----
 
-void FightWaveNode::createWaveInfo(const std::string& name) { startWave(wave.load(name)); }
+void FightWaveNode::createWaveInfo(const std::string& name) { startWave(wave_.load(name)); }
 
-void FightWaveNode::createWaveInfoWithText(const std::string& text) { startWave(wave.parse(text)); }
+void FightWaveNode::createWaveInfoWithText(const std::string& text) { startWave(wave_.parse(text)); }
 
 void FightWaveNode::startWave(bool loaded) {
     if (loaded) {
-        for (int id : wave.startPlanes()) createPlanesInfo(id);
+        for (int id : wave_.startPlanes()) createPlanesInfo(id);
     }
     createPathAnimation();
     createEventAnimation();
@@ -103,7 +103,7 @@ void FightWaveNode::startWave(bool loaded) {
 
 void FightWaveNode::track(int planeID, EnemyPlane* plane) {
     plane->retain();
-    auto [it, added] = planes.try_emplace(planeID, plane);
+    auto [it, added] = planes_.try_emplace(planeID, plane);
     if (!added) {
         it->second->release();  // the older plane of this id goes on untracked
         it->second = plane;
@@ -112,23 +112,23 @@ void FightWaveNode::track(int planeID, EnemyPlane* plane) {
 
 void FightWaveNode::untrack(std::map<int, EnemyPlane*>::iterator it) {
     EnemyPlane* plane = it->second;
-    planes.erase(it);
+    planes_.erase(it);
     plane->release();
 }
 
 EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
-    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
-    lastSpawned.clear();
+    WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
+    lastSpawned_.clear();
     EnemyPlane* last = nullptr;
-    for (const PlaneRecord& record : wave.planeRecords(planeID)) {
+    for (const PlaneRecord& record : wave_.planeRecords(planeID)) {
         EnemyPlane* plane = EnemyPlane::create(planeID);
         if (!plane) continue;
         plane->setOwner(this);
-        plane->setWaveDelegate(waveDelegate);
+        plane->setWaveDelegate(waveDelegate_);
         fightNode()->addChild(plane, 200);
         track(planeID, plane);
         plane->setPathIndex(record.pathIndex);
-        const auto& paths = wave.getPaths();
+        const auto& paths = wave_.getPaths();
         if (record.pathIndex >= 0 && record.pathIndex < static_cast<int>(paths.size()) &&
             !paths[record.pathIndex].empty() && !paths[record.pathIndex][0].points.empty()) {
             plane->setPosition(paths[record.pathIndex][0].points[0]);
@@ -145,7 +145,7 @@ EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
                 eng::logOnce("wave: a unit names a monster that cannot be built");
                 continue;
             }
-            unit->setWaveDelegate(waveDelegate);
+            unit->setWaveDelegate(waveDelegate_);
             plane->addChild(unit);
             fight.addMonster(unit);
             unit->addHPBar(level, band);
@@ -167,7 +167,7 @@ EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
         plane->getHpThresholds() = record.optionalEvent;
         plane->getNextAppear() = record.nextAppear;
         plane->getNextDead() = record.nextDead;
-        lastSpawned.push_back(plane);
+        lastSpawned_.push_back(plane);
         last = plane;
     }
     return last;
@@ -176,31 +176,31 @@ EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
 void FightWaveNode::startPlane(EnemyPlane* plane) {
     plane->setSegmentIndex(0);
     plane->setSegmentRepeat(0);
-    plane->createPathAnimation(wave.getPaths());
+    plane->createPathAnimation(wave_.getPaths());
     std::vector<int> ids;
     for (const auto& [id, state] : plane->getEventStates()) ids.push_back(id);
-    for (int id : ids) plane->createEventAnimation(wave.getEvents(), id, false);
+    for (int id : ids) plane->createEventAnimation(wave_.getEvents(), id, false);
 }
 
 void FightWaveNode::spawnAndStart(int planeID) {
     if (!createPlanesInfo(planeID)) return;
     // Every plane of the id moves and scripts, not only the one the map tracks.
-    std::vector<EnemyPlane*> spawned = lastSpawned;
+    std::vector<EnemyPlane*> spawned = lastSpawned_;
     for (EnemyPlane* plane : spawned) startPlane(plane);
 }
 
 void FightWaveNode::createPathAnimation() {
-    for (auto& [id, plane] : planes) {
+    for (auto& [id, plane] : planes_) {
         plane->setSegmentIndex(0);
         plane->setSegmentRepeat(0);
-        plane->createPathAnimation(wave.getPaths());
+        plane->createPathAnimation(wave_.getPaths());
     }
 }
 
 void FightWaveNode::createEventAnimation() {
-    auto events = std::make_shared<const EventMap>(wave.getEvents());
+    auto events = std::make_shared<const EventMap>(wave_.getEvents());
     std::vector<EnemyPlane*> current;
-    for (auto& [id, plane] : planes) current.push_back(plane);
+    for (auto& [id, plane] : planes_) current.push_back(plane);
     for (EnemyPlane* plane : current) {
         bool boss = plane->getEventStates().count(EnemyPlane::bossEventId) != 0;
         std::vector<int> ids;
@@ -218,7 +218,7 @@ void FightWaveNode::createEventAnimation() {
 }
 
 void FightWaveNode::removePlane(EnemyPlane* plane) {
-    for (auto it = planes.begin(); it != planes.end(); ++it) {
+    for (auto it = planes_.begin(); it != planes_.end(); ++it) {
         if (it->second != plane) continue;
         plane->retain();
         untrack(it);
@@ -231,23 +231,23 @@ void FightWaveNode::removePlane(EnemyPlane* plane) {
 // ---- per frame ----
 
 void FightWaveNode::update(float dt) {
-    elapsed += dt;
+    elapsed_ += dt;
     updateEnemyPlane(dt);
     updateBarrageSystemLoc(dt);
-    if (goldShower.secondsLeft != 0) {
-        goldShower.secondsLeft -= dt;
-        if (goldShower.secondsLeft <= 0) {
-            goldShower.secondsLeft = 0;
+    if (goldShower_.secondsLeft != 0) {
+        goldShower_.secondsLeft -= dt;
+        if (goldShower_.secondsLeft <= 0) {
+            goldShower_.secondsLeft = 0;
             unschedule(GOLD_KEY);
         }
     }
 }
 
 void FightWaveNode::updateEnemyPlane(float) {
-    ticking.clear();
-    for (auto& [id, plane] : planes) {
+    ticking_.clear();
+    for (auto& [id, plane] : planes_) {
         plane->retain();
-        ticking.push_back(plane);
+        ticking_.push_back(plane);
     }
     auto spawnDue = [this](std::vector<std::pair<int, float>>& list) {
         for (size_t i = 0; i < list.size();) {
@@ -260,13 +260,13 @@ void FightWaveNode::updateEnemyPlane(float) {
             spawnAndStart(id);
         }
     };
-    for (EnemyPlane* plane : ticking) {
+    for (EnemyPlane* plane : ticking_) {
         spawnDue(plane->getNextAppear());
         if (plane->getAllUnitsGone()) spawnDue(plane->getNextDead());
         if (plane->getPlaneFinished()) {
             plane->getEventStates().clear();
             plane->removeFromParent();
-            for (auto it = planes.begin(); it != planes.end(); ++it) {
+            for (auto it = planes_.begin(); it != planes_.end(); ++it) {
                 if (it->second == plane) {
                     untrack(it);
                     break;
@@ -274,19 +274,19 @@ void FightWaveNode::updateEnemyPlane(float) {
             }
         }
     }
-    for (EnemyPlane* plane : ticking) plane->release();
-    ticking.clear();
-    if (planes.empty()) waveFinished = true;
+    for (EnemyPlane* plane : ticking_) plane->release();
+    ticking_.clear();
+    if (planes_.empty()) waveFinished_ = true;
 }
 
 void FightWaveNode::updateBarrageSystemLoc(float) {
-    for (BarrageSystem* barrage : waveBarrages) placeEmitters(barrage);
+    for (BarrageSystem* barrage : waveBarrages_) placeEmitters(barrage);
 }
 
 void FightWaveNode::updateGoldGen(float) {
-    if (!waveDelegate) return;
+    if (!waveDelegate_) return;
     if (eng::FiniteTimeAction* action =
-            waveDelegate->createGoldDrop(goldShower.amount, goldShower.radius, goldShower.position)) {
+            waveDelegate_->createGoldDrop(goldShower_.amount, goldShower_.radius, goldShower_.position)) {
         fightNode()->runAction(action);
     }
 }
@@ -295,18 +295,18 @@ void FightWaveNode::updateGoldGen(float) {
 
 void FightWaveNode::onPause() {
     pause();
-    for (auto& [id, plane] : planes) plane->onPause();
-    for (BarrageSystem* barrage : waveBarrages) barrage->onPause();
+    for (auto& [id, plane] : planes_) plane->onPause();
+    for (BarrageSystem* barrage : waveBarrages_) barrage->onPause();
 }
 
 void FightWaveNode::onResume() {
     resume();
-    for (auto& [id, plane] : planes) plane->onResume();
-    for (BarrageSystem* barrage : waveBarrages) barrage->onResume();
+    for (auto& [id, plane] : planes_) plane->onResume();
+    for (BarrageSystem* barrage : waveBarrages_) barrage->onResume();
 }
 
 void FightWaveNode::onTrick() {
-    for (auto& [id, plane] : planes) {
+    for (auto& [id, plane] : planes_) {
         std::vector<EnemySprite*> units;
         for (const auto& [index, unit] : plane->getUnitMap()) units.push_back(unit);
         for (EnemySprite* unit : units) {
@@ -317,16 +317,16 @@ void FightWaveNode::onTrick() {
             }
         }
     }
-    for (BarrageSystem* barrage : waveBarrages) barrage->stopSystem(false);
+    for (BarrageSystem* barrage : waveBarrages_) barrage->stopSystem(false);
     scheduleOnce([this](float dt) { startBullet(dt); }, 2.0f, START_KEY);
 }
 
 void FightWaveNode::startBullet(float) {
-    for (BarrageSystem* barrage : waveBarrages) barrage->startSystem();
+    for (BarrageSystem* barrage : waveBarrages_) barrage->startSystem();
 }
 
 void FightWaveNode::onDeadHit(bool revived) {
-    for (auto& [id, plane] : planes) {
+    for (auto& [id, plane] : planes_) {
         std::vector<EnemySprite*> units;
         for (const auto& [index, unit] : plane->getUnitMap()) units.push_back(unit);
         for (EnemySprite* unit : units) unit->onHit(revived ? -6 : -5, -1, eng::Vec2(), 1, 0);
@@ -337,8 +337,8 @@ void FightWaveNode::onDeadHit(bool revived) {
 
 void FightWaveNode::runWaveCommand(const std::string& name, std::vector<int> intArgs, std::vector<std::string> strArgs,
                                    EnemyPlane* plane) {
-    auto it = commandTable.find(name);
-    if (it == commandTable.end()) {
+    auto it = commandTable_.find(name);
+    if (it == commandTable_.end()) {
         eng::logOnce("wave: unknown wave command \"" + name + "\" is ignored");
         return;
     }
@@ -349,27 +349,27 @@ void FightWaveNode::createCallBack() {
     // Missing arguments read as 0 and "": a short list in a file never reads past its end.
     auto i = [](const std::vector<int>& v, size_t k) { return k < v.size() ? v[k] : 0; };
     auto s = [](const std::vector<std::string>& v, size_t k) { return k < v.size() ? v[k] : std::string(); };
-    auto fight = [this]() -> WaveDelegate& { return waveDelegate ? *waveDelegate : noDelegate(); };
+    auto fight = [this]() -> WaveDelegate& { return waveDelegate_ ? *waveDelegate_ : noDelegate(); };
 
-    commandTable["RemovePlane"] = [](std::vector<int>, std::vector<std::string>, EnemyPlane*) {};
-    commandTable["addPalne"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane*) {
+    commandTable_["RemovePlane"] = [](std::vector<int>, std::vector<std::string>, EnemyPlane*) {};
+    commandTable_["addPalne"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane*) {
         spawnAndStart(i(a, 0));
     };
-    commandTable["changeBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+    commandTable_["changeBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
         EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
         if (unit) unit->changeBullet(s(b, 0), fight().getEnemyBulletCache(), fight().getEnemyBulletLib(), this);
     };
-    commandTable["stopBullet"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+    commandTable_["stopBullet"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
         if (EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr) unit->stopBullet();
     };
-    commandTable["changeAction"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+    commandTable_["changeAction"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
         EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
         if (!unit) return;
         fight().setTrickAllowed(true);
         if (unit->getMonster()) unit->getMonster()->getAnimation()->play(s(b, 0));
         if (s(b, 0) == "baozou" && unit->isBoss()) bossTransformation(unit);
     };
-    commandTable["addParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
+    commandTable_["addParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane* p) {
         EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
         MonsterObject* monster = unit ? unit->getMonster() : nullptr;
         eng::Bone* bone = monster ? monster->getBone(s(b, 1)) : nullptr;
@@ -381,7 +381,7 @@ void FightWaveNode::createCallBack() {
         fightNode()->addChild(effect, 1000);
         removeAfter(effect, i(a, 1) / 30.0f);
     };
-    commandTable["addLocBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+    commandTable_["addLocBullet"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
         BarrageSystem* barrage = BarrageSystem::create(fight().getEnemyBulletCache(), fight().getEnemyBulletLib(), 2);
         if (!barrage) return;
         barrage->deserializeFromeFile(s(b, 0));
@@ -391,25 +391,25 @@ void FightWaveNode::createCallBack() {
             emitter->setConfigPostion(eng::Vec2(static_cast<float>(i(a, 0)), static_cast<float>(i(a, 1))));
         }
         placeEmitters(barrage);
-        waveBarrages.pushBack(barrage);
+        waveBarrages_.pushBack(barrage);
         barrage->runAction(eng::Sequence::create(eng::DelayTime::create(static_cast<float>(i(a, 2))),
                                                  eng::CallFunc::create([this, barrage] {
                                                      barrage->retain();
                                                      barrage->stopSystem(false);
                                                      barrage->cleanUp();
                                                      barrage->removeFromParent();
-                                                     waveBarrages.eraseObject(barrage);
+                                                     waveBarrages_.eraseObject(barrage);
                                                      barrage->release();
                                                  })));
     };
-    commandTable["addLocParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+    commandTable_["addLocParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
         eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
         if (!effect) return;
         effect->setPosition(eng::Vec2(static_cast<float>(i(a, 0)), static_cast<float>(i(a, 1))));
         fightNode()->addChild(effect, 1000);
         removeAfter(effect, i(a, 2) / 30.0f);
     };
-    commandTable["addParticleMove"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+    commandTable_["addParticleMove"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
         eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
         if (!effect) return;
         int startY = i(a, 3), endY = i(a, 5);
@@ -427,7 +427,7 @@ void FightWaveNode::createCallBack() {
             eng::MoveTo::create(static_cast<float>(i(a, 1)), fixPostion(static_cast<float>(i(a, 4)), static_cast<float>(endY))),
             eng::CallFunc::create([scene, effect] { scene->removeHarmfulParticle(effect); }), eng::RemoveSelf::create()));
     };
-    commandTable["addLocArmature"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
+    commandTable_["addLocArmature"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
         int mode = i(a, 2);
         if (mode != 0 && mode != 1) return;
         std::string name = s(b, 0);
@@ -441,23 +441,23 @@ void FightWaveNode::createCallBack() {
         fightNode()->addChild(armature, 900);
         removeAfter(armature, i(a, 1) / 100.0f);
     };
-    commandTable["addEvent"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+    commandTable_["addEvent"] = [this, i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
         if (!p) return;
         p->getEventStates()[i(a, 0)] = {};
-        p->createEventAnimation(wave.getEvents(), i(a, 0), false);
+        p->createEventAnimation(wave_.getEvents(), i(a, 0), false);
     };
-    commandTable["recoverHP"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
+    commandTable_["recoverHP"] = [i](std::vector<int> a, std::vector<std::string>, EnemyPlane* p) {
         EnemySprite* unit = p ? p->getUnit(i(a, 0)) : nullptr;
         if (!unit) return;
         long long hp = unit->getHP() + static_cast<long long>(i(a, 1)) * unit->getMaxHP() / 100;
         unit->setHP(static_cast<int>(std::clamp(hp, 0LL, 2147483647LL)));
         unit->refreshHP();
     };
-    commandTable["createGold"] = [this](std::vector<int> a, std::vector<std::string>, EnemyPlane*) { createGold(a); };
+    commandTable_["createGold"] = [this](std::vector<int> a, std::vector<std::string>, EnemyPlane*) { createGold(a); };
 }
 
 void FightWaveNode::bossTransformation(EnemySprite* unit) {
-    WaveDelegate& fight = waveDelegate ? *waveDelegate : noDelegate();
+    WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
     unit->stopBullet();
     std::string colour = TableManager::getInstance().getConfigValueString(
         formatted("%s_baozou_color", unit->getMonster()->getArmatureFile()));
@@ -502,10 +502,10 @@ void FightWaveNode::bossTransformation(EnemySprite* unit) {
 
 void FightWaveNode::createGold(const std::vector<int>& a) {
     auto i = [&a](size_t k) { return k < a.size() ? a[k] : 0; };
-    if (goldShower.effect) {
-        goldShower.effect->removeFromParent();
-        goldShower.effect->release();
-        goldShower.effect = nullptr;
+    if (goldShower_.effect) {
+        goldShower_.effect->removeFromParent();
+        goldShower_.effect->release();
+        goldShower_.effect = nullptr;
     }
     if (i(0) == -1 && i(1) == -1) {
         const eng::Size& win = eng::Director::getInstance().getVisibleSize();
@@ -513,39 +513,39 @@ void FightWaveNode::createGold(const std::vector<int>& a) {
         int h = std::max(1, static_cast<int>(win.height) - 20);
         int x = 10 + eng::random31() % w;
         int y = 10 + eng::random31() % h;
-        goldShower.position = eng::Vec2(static_cast<float>(x), static_cast<float>(y));
+        goldShower_.position = eng::Vec2(static_cast<float>(x), static_cast<float>(y));
     } else {
-        goldShower.position = eng::Vec2(static_cast<float>(i(0)), static_cast<float>(i(1)));
+        goldShower_.position = eng::Vec2(static_cast<float>(i(0)), static_cast<float>(i(1)));
     }
-    goldShower.radius = static_cast<int>(TableManager::getInstance().getConfigValueFloat("balck_hole_radius_gold"));
+    goldShower_.radius = static_cast<int>(TableManager::getInstance().getConfigValueFloat("balck_hole_radius_gold"));
     float F = TableManager::getInstance().getConfigValueFloat("balck_hole_frequency_gold");
     float D = i(2) / 100.0f;
     eng::ArmatureDataManager::getInstance().addArmatureFileInfo("res/particle/xiaomonvtexiao.ExportJson");
     if (eng::Armature* effect = eng::Armature::create("xiaomonvtexiao")) {
-        effect->setPosition(goldShower.position);
+        effect->setPosition(goldShower_.position);
         effect->getAnimation()->playWithIndex(0, 1);
         fightNode()->addChild(effect, 900);
         effect->retain();
-        goldShower.effect = effect;
+        goldShower_.effect = effect;
         effect->runAction(eng::Sequence::create(eng::DelayTime::create(D), eng::CallFunc::create([this, effect] {
-            if (goldShower.effect == effect) {
-                goldShower.effect = nullptr;
+            if (goldShower_.effect == effect) {
+                goldShower_.effect = nullptr;
                 effect->release();
             }
         }),
                                                 eng::RemoveSelf::create()));
     }
-    if (goldShower.secondsLeft == 0) {
-        goldShower.amount = i(3);
+    if (goldShower_.secondsLeft == 0) {
+        goldShower_.amount = i(3);
         // A frequency of 0 would tick every frame without end; the shower then drops nothing.
         if (F > 0) schedule([this](float dt) { updateGoldGen(dt); }, F, GOLD_KEY);
     } else if (F > 0 && D > 0) {
         auto whole = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); };
-        int carried = whole(goldShower.secondsLeft * goldShower.amount / F);
+        int carried = whole(goldShower_.secondsLeft * goldShower_.amount / F);
         int merged = whole(carried + i(3) * D / F);
-        goldShower.amount = whole(merged / (D / F));
+        goldShower_.amount = whole(merged / (D / F));
     }
-    goldShower.secondsLeft = D;
+    goldShower_.secondsLeft = D;
 }
 
 }  // namespace skyjoust

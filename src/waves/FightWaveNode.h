@@ -33,8 +33,8 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate = delegate; }
-    WaveDelegate* getWaveDelegate() const { return waveDelegate; }
+    void setWaveDelegate(WaveDelegate* delegate) { waveDelegate_ = delegate; }
+    WaveDelegate* getWaveDelegate() const { return waveDelegate_; }
 
     void createWaveInfo(const std::string& name);
     // The same from the text of a wave file already in memory.
@@ -60,17 +60,17 @@ public:
     void onCannonHit(const eng::Vec2&, int) {}
     void updateLocklLine(float) {}
 
-    bool getWaveFinished() const { return waveFinished; }
-    float getElapsed() const { return elapsed; }
-    const WaveFile& getWaveFile() const { return wave; }
-    const std::map<int, EnemyPlane*>& getPlanes() const { return planes; }
-    const eng::RefVector<BarrageSystem>& getWaveBarrages() const { return waveBarrages; }
-    const std::map<std::string, Command>& getCommandTable() const { return commandTable; }
+    bool getWaveFinished() const { return waveFinished_; }
+    float getElapsed() const { return elapsed_; }
+    const WaveFile& getWaveFile() const { return wave_; }
+    const std::map<int, EnemyPlane*>& getPlanes() const { return planes_; }
+    const eng::RefVector<BarrageSystem>& getWaveBarrages() const { return waveBarrages_; }
+    const std::map<std::string, Command>& getCommandTable() const { return commandTable_; }
     // The gold shower: amount per tick, seconds left, radius.
-    int getGoldPerTick() const { return goldShower.amount; }
-    float getGoldSecondsLeft() const { return goldShower.secondsLeft; }
-    int getGoldRadius() const { return goldShower.radius; }
-    eng::Vec2 getGoldPosition() const { return goldShower.position; }
+    int getGoldPerTick() const { return goldShower_.amount; }
+    float getGoldSecondsLeft() const { return goldShower_.secondsLeft; }
+    int getGoldRadius() const { return goldShower_.radius; }
+    eng::Vec2 getGoldPosition() const { return goldShower_.position; }
 
 protected:
     FightWaveNode() = default;
@@ -89,22 +89,22 @@ private:
     void bossTransformation(EnemySprite* unit);
     void createGold(const std::vector<int>& args);
 
-    WaveDelegate* waveDelegate = nullptr;
-    WaveFile wave;
-    std::map<int, EnemyPlane*> planes;  // retained
-    std::vector<EnemyPlane*> lastSpawned;
-    std::vector<EnemyPlane*> ticking;  // the planes of this tick, held while spawning changes the map
-    std::map<std::string, Command> commandTable;
-    eng::RefVector<BarrageSystem> waveBarrages;
+    WaveDelegate* waveDelegate_ = nullptr;
+    WaveFile wave_;
+    std::map<int, EnemyPlane*> planes_;  // retained
+    std::vector<EnemyPlane*> lastSpawned_;
+    std::vector<EnemyPlane*> ticking_;  // the planes of this tick, held while spawning changes the map
+    std::map<std::string, Command> commandTable_;
+    eng::RefVector<BarrageSystem> waveBarrages_;
     struct GoldShower {
         eng::Vec2 position;
         int radius = 100;
         int amount = 0;
         float secondsLeft = 0;
         eng::Armature* effect = nullptr;  // retained
-    } goldShower;
-    bool waveFinished = false;
-    float elapsed = 0;
+    } goldShower_;
+    bool waveFinished_ = false;
+    float elapsed_ = 0;
 };
 
 }  // namespace skyjoust

@@ -42,12 +42,12 @@ std::vector<std::pair<int, Second>> readPairs(const rapidjson::Value& list) {
 std::string WaveFile::fileName(const std::string& name) { return "res/table/wave/" + name + ".json"; }
 
 void WaveFile::clear() {
-    document.SetNull();
-    document.GetAllocator().Clear();
-    paths.clear();
-    events.clear();
-    lastTension = 0;
-    lastEaseArg = 0;
+    document_.SetNull();
+    document_.GetAllocator().Clear();
+    paths_.clear();
+    events_.clear();
+    lastTension_ = 0;
+    lastEaseArg_ = 0;
 }
 
 bool WaveFile::load(const std::string& name) {
@@ -61,12 +61,12 @@ bool WaveFile::load(const std::string& name) {
 
 bool WaveFile::parse(const std::string& text) {
     clear();
-    if (!eng::json::parse(document, text) || !document.IsObject()) {
-        document.SetNull();
+    if (!eng::json::parse(document_, text) || !document_.IsObject()) {
+        document_.SetNull();
         return false;
     }
-    createPathsInfo(member(document, "paths"));
-    createEventsInfo(member(document, "events"));
+    createPathsInfo(member(document_, "paths"));
+    createEventsInfo(member(document_, "events"));
     return true;
 }
 
@@ -84,20 +84,20 @@ void WaveFile::createPathsInfo(const rapidjson::Value& value) {
             }
             info.pathTime = eng::json::toFloat(member(object, "pathTime"));
             const auto& tension = member(object, "tension");
-            if (tension.IsNumber()) lastTension = eng::json::toFloat(tension);
-            info.tension = lastTension;
+            if (tension.IsNumber()) lastTension_ = eng::json::toFloat(tension);
+            info.tension = lastTension_;
             info.pathType = exactInt(member(object, "pathType"), 0);
             info.loop = exactInt(member(object, "loop"), 0);
             const auto& easeType = member(object, "easeType");
             if (easeType.IsInt()) {
                 info.easeType = easeType.GetInt();
                 const auto& easeArg = member(object, "easeArg");
-                if (easeArg.IsNumber()) lastEaseArg = eng::json::toFloat(easeArg);
-                info.easeArg = lastEaseArg;
+                if (easeArg.IsNumber()) lastEaseArg_ = eng::json::toFloat(easeArg);
+                info.easeArg = lastEaseArg_;
             }
             segments.push_back(std::move(info));
         }
-        paths.push_back(std::move(segments));
+        paths_.push_back(std::move(segments));
     }
 }
 
@@ -129,13 +129,13 @@ void WaveFile::createEventsInfo(const rapidjson::Value& value) {
                 info.eventData.push_back(std::move(step));
             }
         }
-        events[exactInt(member(object, "eventID"), 0)] = std::move(info);
+        events_[exactInt(member(object, "eventID"), 0)] = std::move(info);
     }
 }
 
 std::vector<int> WaveFile::startPlanes() const {
     std::vector<int> ids;
-    const auto& list = member(member(document, "wave"), "startPalne");
+    const auto& list = member(member(document_, "wave"), "startPalne");
     if (!list.IsArray()) return ids;
     for (const auto& v : list.GetArray()) ids.push_back(exactInt(v, 0));
     return ids;
@@ -143,7 +143,7 @@ std::vector<int> WaveFile::startPlanes() const {
 
 std::vector<PlaneRecord> WaveFile::planeRecords(int planeID) const {
     std::vector<PlaneRecord> records;
-    const auto& planes = member(document, "planes");
+    const auto& planes = member(document_, "planes");
     if (!planes.IsArray()) return records;
     for (const auto& object : planes.GetArray()) {
         if (!object.IsObject() || exactInt(member(object, "planeID"), 0) != planeID) continue;

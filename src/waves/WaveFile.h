@@ -36,17 +36,17 @@ public:
     std::vector<PlaneRecord> planeRecords(int planeID) const;
     static PlaneRecord readPlane(const rapidjson::Value& object);
 
-    const std::vector<PathGroup>& getPaths() const { return paths; }
-    const EventMap& getEvents() const { return events; }
-    const rapidjson::Document& getDocument() const { return document; }
+    const std::vector<PathGroup>& getPaths() const { return paths_; }
+    const EventMap& getEvents() const { return events_; }
+    const rapidjson::Document& getDocument() const { return document_; }
 
 private:
-    rapidjson::Document document;
-    std::vector<PathGroup> paths;
-    EventMap events;
+    rapidjson::Document document_;
+    std::vector<PathGroup> paths_;
+    EventMap events_;
     // A segment that omits these keeps the value of the previous segment of the same file.
-    float lastTension = 0;
-    float lastEaseArg = 0;
+    float lastTension_ = 0;
+    float lastEaseArg_ = 0;
 };
 
 }  // namespace skyjoust
