@@ -2,25 +2,19 @@
 
 #include "app/AutoplayDriver.h"
 
-#include <SDL.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/platform/DeviceId.h"
-#include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/HeadlessView.h"
-#include "engine/platform/InputPump.h"
+#include "engine/platform/HostLoop.h"
 #include "engine/platform/Window.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
@@ -28,19 +22,6 @@
 #include "src/shell/LaunchHandler.h"
 
 namespace {
-
-constexpr uint64_t kLastFrame = UINT64_MAX;
-
-// The screenshot asked for: a PNG written after frame `at` (kLastFrame: when the run ends).
-struct Screenshot {
-    std::string path;
-    uint64_t at = kLastFrame;
-    void take() const {
-        if (path.empty()) return;
-        if (!eng::Director::getInstance().saveScreenshot(path))
-            std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", path.c_str());
-    }
-};
 
 bool parseWindowSize(const std::string& text, eng::Size& size) {
     int w = 0, h = 0;
@@ -61,51 +42,6 @@ eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32
     if (options.stage) values["stage"] = *options.stage;
     if (options.prefight) values["prefight"] = *options.prefight;
     return values;
-}
-
-// Frames at the Director's interval until the window closes, the scripts quit or the frame count is
-// reached. While the application is in the background the loop only listens for the way back.
-uint64_t runWindowed(LaunchHandler& handler, eng::Window& window, uint64_t frames, const Screenshot& shot,
-                     const std::function<void(uint64_t)>& beforeFrame) {
-    bool quit = false;
-    eng::Director& director = eng::Director::getInstance();
-    eng::InputPump pump(director.getEventDispatcher(), window.getFrameSize(), director.getVisibleSize());
-    pump.onBackground = [&] { handler.didEnterBackground(); };
-    pump.onForeground = [&] { handler.willEnterForeground(); };
-    pump.onQuit = [&] { quit = true; };
-    uint64_t frame = 0;
-    double next = eng::Clock::monotonicSeconds();
-    while (!quit && (frames == 0 || frame < frames)) {
-        pump.pump();
-        if (director.isAnimating()) {
-            if (beforeFrame) beforeFrame(frame);
-            director.mainLoop(director.getAnimationInterval());
-            ++frame;
-            if (frame == shot.at) shot.take();
-        } else if (!handler.isInBackground()) {
-            break;  // the scripts stopped the frame loop: the program is done
-        }
-        next += director.getAnimationInterval();
-        double wait = next - eng::Clock::monotonicSeconds();
-        if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000));
-        else next = eng::Clock::monotonicSeconds();
-    }
-    if (shot.at == kLastFrame) shot.take();
-    return frame;
-}
-
-// Headless frames as fast as the machine goes, in two runs around the screenshot.
-uint64_t runHeadless(uint64_t frames, const Screenshot& shot, const std::function<void(uint64_t)>& beforeFrame) {
-    uint64_t total = frames ? frames : UINT64_MAX;
-    uint64_t first = std::min(shot.at, total);
-    uint64_t ran = eng::HeadlessRunner::run(first, beforeFrame);
-    if (shot.at != kLastFrame && ran == first) shot.take();
-    if (ran == first)
-        ran += eng::HeadlessRunner::run(total - first, [&](uint64_t frame) {
-            if (beforeFrame) beforeFrame(first + frame);
-        });
-    if (shot.at == kLastFrame) shot.take();
-    return ran;
 }
 
 }  // namespace
@@ -158,37 +94,34 @@ int runProgram(const ProgramOptions& options) {
     eng::seedRandom(seed);
     settings.scriptOptions = scriptOptions(options, headless, seed);
 
-    Screenshot shot;
+    eng::HostLoop loop;
     if (!options.screenshot.empty()) {
         std::error_code error;
-        shot.path = std::filesystem::absolute(options.screenshot, error).string();
-        shot.at = options.screenshotAt.value_or(kLastFrame);
+        loop.setScreenshot(std::filesystem::absolute(options.screenshot, error).string(),
+                           options.screenshotAt.value_or(eng::HostLoop::kLastFrame));
     }
 
     eng::Director& director = eng::Director::getInstance();
     if (!headless) eng::AudioEngine::getInstance().openDevice();
     // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot.
-    std::unique_ptr<eng::SdlRenderer> offscreen;
-    if (headless) {
-        if (!shot.path.empty())
-            offscreen = eng::SdlRenderer::createOffscreen(static_cast<int>(settings.frameSize.width),
-                                                          static_cast<int>(settings.frameSize.height),
-                                                          director.getVisibleSize());
-        director.setView(eng::HeadlessView::create(settings.frameSize, offscreen.get()));
-    }
+    if (headless)
+        director.setView(options.screenshot.empty()
+                             ? eng::HeadlessView::create(settings.frameSize)
+                             : eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize()));
 
     {
         AutoplayDriver autoplay;
-        std::function<void(uint64_t)> beforeFrame;
-        if (options.autoplay) beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
+        if (options.autoplay) loop.beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
         // The scripts open fights through the bridge, which sits below the fight.
         skyjoust::FightBridge::install();
         LaunchHandler handler(std::move(settings));
+        loop.onBackground = [&handler] { handler.didEnterBackground(); };
+        loop.onForeground = [&handler] { handler.willEnterForeground(); };
         handler.didFinishLaunching();
-        if (auto* window = dynamic_cast<eng::Window*>(director.getView()))
-            runWindowed(handler, *window, options.frames.value_or(0), shot, beforeFrame);
-        else
-            runHeadless(options.frames.value_or(3600), shot, beforeFrame);
+        bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
+        loop.run(options.frames.value_or(windowed ? 0 : 3600));
+        if (!loop.screenshotWritten())
+            std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
     }
     eng::Director::destroyInstance();
     return 0;

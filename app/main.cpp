@@ -5,8 +5,8 @@
 
 #include "app/Program.h"
 #include "app/ScriptPacker.h"
-#include "src/barrage/PatternPlayer.h"
-#include "src/data/SaveCommand.h"
+#include "app/PatternCommand.h"
+#include "app/SaveCommand.h"
 #include "engine/platform/Window.h"
 #include "engine/resources/FileUtils.h"
 #include "src/shell/LaunchSettings.h"

@@ -5,7 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/HostLoop.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -53,7 +53,7 @@ int main() {
     }
     director.runWithScene(scene);
     double start = eng::Clock::monotonicSeconds();
-    uint64_t frames = eng::HeadlessRunner::run(kFrames);
+    uint64_t frames = eng::HostLoop().run(kFrames);
     double elapsed = eng::Clock::monotonicSeconds() - start;
     std::printf("{\"frames\":%llu,\"nodes\":%d,\"meanMsPerFrame\":%.4f}\n", static_cast<unsigned long long>(frames),
                 kNodes, frames ? elapsed * 1000.0 / static_cast<double>(frames) : 0.0);

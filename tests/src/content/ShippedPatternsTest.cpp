@@ -8,7 +8,7 @@
 #include "engine/resources/TextureCache.h"
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/Emitter.h"
-#include "src/barrage/PatternPlayer.h"
+#include "app/PatternPlayer.h"
 #include "src/data/TableManager.h"
 #include "tests/src/content/ShippedAssetsFixture.h"
 

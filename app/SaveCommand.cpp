@@ -1,4 +1,4 @@
-#include "src/data/SaveCommand.h"
+#include "app/SaveCommand.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -57,8 +56,5 @@ private:
     BulletTextureCache* mCache = nullptr;  // a child
     BarrageSystem* mSystem = nullptr;      // a child
 };
-
-// Runs the command; returns the exit status (0, or 1 with a message on standard error).
-int runPatternCommand(const PatternOptions& options);
 
 }  // namespace skyjoust

@@ -5,7 +5,7 @@
 
 #include <rapidjson/document.h>
 
-#include "src/barrage/PatternPlayer.h"
+#include "app/PatternCommand.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
 using namespace skyjoust;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace eng {
+
+// The frame loop of every program, on the Director's view. In a window it runs at the Director's frame
+// interval and pumps the desktop's input; on any other view (headless) it runs one 1/60 s frame after
+// another as fast as the machine goes. It stops when the frame count is reached, the window is closed, or
+// the Director stops animating while the application is in the foreground (the game is done). While in
+// the background it only listens for the way back.
+class HostLoop {
+public:
+    static constexpr uint64_t kLastFrame = UINT64_MAX;
+
+    // Called with the number of frames run so far: before a frame (the place to inject input) and after it.
+    std::function<void(uint64_t)> beforeFrame;
+    std::function<void(uint64_t)> afterFrame;
+    // The window was minimised or restored (once per transition).
+    std::function<void()> onBackground;
+    std::function<void()> onForeground;
+
+    // A PNG of the view's picture after frame `at`, or after the last frame when the run ends before it.
+    void setScreenshot(const std::string& path, uint64_t at = kLastFrame);
+
+    // Runs up to `frames` frames (0: no limit) and returns how many ran.
+    uint64_t run(uint64_t frames);
+    // False when the screenshot asked for could not be written.
+    bool screenshotWritten() const { return screenshotPath_.empty() || screenshotWritten_; }
+
+private:
+    void takeScreenshot();
+
+    std::string screenshotPath_;
+    uint64_t screenshotAt_ = kLastFrame;
+    bool screenshotTaken_ = false;
+    bool screenshotWritten_ = false;
+};
+
+}  // namespace eng

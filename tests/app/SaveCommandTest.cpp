@@ -1,0 +1,47 @@
+#include "app/SaveCommand.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/src/data/BagTestSupport.h"
+
+namespace {
+
+class SaveCommandTest : public BagTest {
+public:
+    using BagTest::savePath;
+};
+
+TEST_F(SaveCommandTest, ShowAndImport) {
+    std::ostringstream out, err;
+    std::string writable = (root / "writable").string();
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 1);
+    EXPECT_NE(err.str().find("no save file"), std::string::npos);
+
+    std::string file = (root / "bag.json").string();
+    { std::ofstream(file) << R"([["id","flag","name"], [301, 3, "Wing"], [101, 1, "Red"]])"; }
+    EXPECT_EQ(SaveCommand::import(writable, file, out, err), 0);
+    EXPECT_EQ(out.str(), "wrote 2 characters to " + savePath().string() + "\n");
+    EXPECT_EQ(decryptedSave(),
+              R"([["id","flag","name","level","is_loading","loading_position","is_locking","is_trial","trial_remain_times"],)"
+              R"([101,1,"Red",0,0,0,0,0,0],[301,3,"Wing",0,0,0,0,0,0]])");
+
+    out.str("");
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 0);
+    EXPECT_EQ(out.str(),
+              "[\n  [\"id\",\"flag\",\"name\",\"level\",\"is_loading\",\"loading_position\",\"is_locking\",\"is_trial\","
+              "\"trial_remain_times\"],\n  [101,1,\"Red\",0,0,0,0,0,0],\n  [301,3,\"Wing\",0,0,0,0,0,0]\n]\n");
+
+    { std::ofstream(file) << "{}"; }
+    err.str("");
+    EXPECT_EQ(SaveCommand::import(writable, file, out, err), 1);
+    EXPECT_NE(err.str().find("not a bag"), std::string::npos);
+    EXPECT_EQ(SaveCommand::import(writable, file + ".missing", out, err), 1);
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 0);  // the save is untouched
+
+    FileKeys::setDeviceId("another-phone-id");
+    EXPECT_EQ(SaveCommand::show(writable, out, err), 1);
+    EXPECT_NE(err.str().find("does not decrypt"), std::string::npos);
+}
+
+}  // namespace
