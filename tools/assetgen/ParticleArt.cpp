@@ -386,6 +386,34 @@ bool itemEffects() {
     return ok;
 }
 
+bool waveEffects() {
+    // Hazards and marks the wave files place ("addParticleMove", "addLocParticle").
+    bool ok = true;
+    {
+        // A falling fireball: a hot core and a trail of embers left behind as it moves.
+        Emitter e = stream(rgb(255, 140, 50), 60, 0.5f, 34, 30);
+        e.finish = withAlpha(rgb(160, 40, 20), 0);
+        e.angle = 90;
+        e.angleVar = 15;
+        e.positionVar = {6, 6};
+        ok &= particle("meteor", e);
+    }
+    {
+        // A bolt striking down a column: crackling bolts along a tall narrow source.
+        Emitter e = textured(stream(rgb(180, 210, 255), 60, 0.25f, 40, 0), "particle_bolt.png");
+        e.positionVar = {10, 60};
+        e.spinStartVar = 20;
+        ok &= particle("thunder_strike", e);
+    }
+    {
+        Emitter e = textured(burst(rgb(200, 190, 230, 0.6f), 16, 60, 0.8f, 30), "particle_smoke.png");
+        e.finishSize = 60;
+        e.additive = false;
+        ok &= particle("smoke_puff", e);
+    }
+    return ok;
+}
+
 bool monsterEffects() {
     // Particles the wave files put on monsters' bones ("addParticle"): a boss gathering power, a trail of embers.
     bool ok = true;
@@ -416,6 +444,7 @@ bool ParticleArt::writeAll() {
     ok &= skillEffects();
     ok &= bulletAndStatusEffects();
     ok &= itemEffects();
+    ok &= waveEffects();
     ok &= monsterEffects();
     return ok;
 }
