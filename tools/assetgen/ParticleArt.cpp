@@ -400,8 +400,8 @@ bool waveEffects() {
     }
     {
         // A bolt striking down a column: crackling bolts along a tall narrow source.
-        Emitter e = textured(stream(rgb(180, 210, 255), 60, 0.25f, 40, 0), "particle_bolt.png");
-        e.positionVar = {10, 60};
+        Emitter e = textured(stream(rgb(180, 210, 255), 120, 0.2f, 48, 0), "particle_bolt.png");
+        e.positionVar = {14, 200};
         e.spinStartVar = 20;
         ok &= particle("thunder_strike", e);
     }
