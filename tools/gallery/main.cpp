@@ -1,6 +1,7 @@
 // skyjoust-gallery: draws each effect animation and particle effect of the content pack over the fight's sky,
 // offscreen, and writes one small PNG per effect for the README's gallery.
 // Usage: skyjoust-gallery ASSET_DIR OUT_DIR [--sheet FILE]   (--sheet: all of them on one picture, for review)
+//        skyjoust-gallery --half IN.png OUT.png              (a fight screenshot at half size, for the README)
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -115,6 +116,24 @@ bool take(const Shot& shot, const std::string& outDir) {
     return ok;
 }
 
+// Halves a picture by averaging each 2 x 2 block.
+bool half(const char* in, const char* out) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(in, &w, &h, &n, 3);
+    if (!pixels) return false;
+    const int hw = w / 2, hh = h / 2;
+    std::vector<unsigned char> small(static_cast<size_t>(hw) * hh * 3);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x)
+            for (int c = 0; c < 3; ++c) {
+                auto at = [&](int dx, int dy) { return pixels[((static_cast<size_t>(2 * y + dy)) * w + 2 * x + dx) * 3 + c]; };
+                small[(static_cast<size_t>(y) * hw + x) * 3 + c] =
+                    static_cast<unsigned char>((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+            }
+    stbi_image_free(pixels);
+    return stbi_write_png(out, hw, hh, 3, small.data(), hw * 3) != 0;
+}
+
 std::string particle(const char* name) { return std::string("res/particle/") + name + ".plist"; }
 
 }  // namespace
@@ -123,6 +142,7 @@ std::string particle(const char* name) { return std::string("res/particle/") + n
 
 int main(int argc, char** argv) {
     using namespace skyjoust;
+    if (argc == 4 && std::string(argv[1]) == "--half") return half(argv[2], argv[3]) ? 0 : 1;
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s ASSET_DIR OUT_DIR\n", argv[0]);
         return 2;
