@@ -57,11 +57,15 @@ end
 function resetShowAchieveDtable() achievements.clearBanner() end
 
 local TEXTS = {
-  [1024] = 'Ember: a steady flame.', [1025] = 'Frost: slows what it hits.', [1026] = 'Gale: fast and wide.',
-  [1027] = 'Thunder: strikes through.', [1028] = 'Shadow: the last word.',
-  [1029] = 'Scout', [1030] = 'Lancer', [1031] = 'Warden', [1032] = 'Hunter', [1033] = 'Sage',
+  -- The hangar's descriptions: dragons 101-105, then wing-men 301-305.
+  [1024] = 'Ember: a steady stream of fire.', [1025] = 'Glacier: frost that slows.',
+  [1026] = 'Venom: poison that lingers.', [1027] = 'Tempest: lightning that chains.',
+  [1028] = 'Aurum: the golden storm.',
+  [1029] = 'Sparrow: quick darts.', [1030] = 'Kestrel: twin lances.', [1031] = 'Falcon: a diving volley.',
+  [1032] = 'Harrier: homing talons.', [1033] = 'Condor: the heavy guns.',
   [1035] = 'The dragon joins you!', [1036] = 'The wing-man joins you!', [1037] = 'Not unlocked.',
-  [1039] = 'Unlock it with gold?',
+  [1038] = 'Already at the highest level.', [1039] = 'Unlock it with gold?',
+  [1045] = 'Earned! Collect it first.',
 }
 function getText(textId) g_Text = TEXTS[textId] or '' end
 

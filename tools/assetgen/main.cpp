@@ -25,6 +25,8 @@
 
 using namespace skyjoust;
 
+namespace assetgen { bool writePrefightArt(); }
+
 namespace {
 
 // The contact sheet: a sample of everything over the fight background, for the README and for reviewing art.
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     ok &= SkyArt::writeAll();
     Sheet hud(1024);
     ok &= HudArt::writeAll(hud);
+    ok &= writePrefightArt();  // tools/assetgen/PrefightArt.cpp: the hangar screen's pieces
     if (contact) ok &= ImageFile::writePictureTo(contact, contactSheet(enemy, player, hud));
 
     // The pictures are built, not committed: the generator keeps the asset folder's ignore list in step with

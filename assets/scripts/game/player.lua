@@ -21,10 +21,13 @@ local data
 
 local function load()
   if data then return data end
-  data = json.decode(eng.FileUtils:getDecryptedString(eng.FileUtils:getWritablePath() .. FILE))
+  local text = eng.FileUtils:getDecryptedString(eng.FileUtils:getWritablePath() .. FILE)
+  data = json.decode(text)
   for k, v in pairs(DEFAULTS) do
     if type(data[k]) ~= 'number' then data[k] = v end
   end
+  -- The core reads the gold from the file: a new player's starting gold is written at once.
+  if text == nil or text == '' then player.save() end
   return data
 end
 
