@@ -18,6 +18,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
+#include "src/prefight/PreFightBridge.h"
 #include "src/data/FileKeys.h"
 #include "src/shell/LaunchHandler.h"
 
@@ -114,6 +115,7 @@ int runProgram(const ProgramOptions& options) {
         if (options.autoplay) loop.beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
         // The scripts open fights through the bridge, which sits below the fight.
         skyjoust::FightBridge::install();
+        skyjoust::PreFightBridge::install();
         LaunchHandler handler(std::move(settings));
         loop.onBackground = [&handler] { handler.didEnterBackground(); };
         loop.onForeground = [&handler] { handler.willEnterForeground(); };

@@ -116,8 +116,6 @@ eng::Sprite* picture(const std::string& name) {
     return eng::Sprite::create(name);
 }
 
-PreFightScene* runningScene = nullptr;
-
 }  // namespace
 
 PreFightScene* PreFightScene::create(int stage) { return eng::Factory::create<PreFightScene>(stage); }
@@ -130,9 +128,7 @@ bool PreFightScene::init(int stage) {
     return true;
 }
 
-PreFightScene::~PreFightScene() {
-    if (runningScene == this) runningScene = nullptr;
-}
+PreFightScene::~PreFightScene() = default;
 
 PreFightScene* PreFightScene::getRunning() {
     if (!eng::Director::hasInstance()) return nullptr;
@@ -147,7 +143,6 @@ void PreFightScene::setRootEnabled(bool enabled) {
 
 void PreFightScene::onEnter() {
     eng::Scene::onEnter();
-    runningScene = this;
     if (built_) return;
     built_ = true;
 
@@ -172,10 +167,7 @@ void PreFightScene::onEnter() {
     runTutorialSteps();
 }
 
-void PreFightScene::onExit() {
-    if (runningScene == this) runningScene = nullptr;
-    eng::Scene::onExit();
-}
+void PreFightScene::onExit() { eng::Scene::onExit(); }
 
 void PreFightScene::findWidgets() {
     Widget* root = root_.get();

@@ -10,7 +10,7 @@
 #include "tools/assetgen/ImageFile.h"
 #include "tools/assetgen/Sheet.h"
 
-namespace assetgen {
+namespace skyjoust {
 
 namespace {
 
@@ -186,4 +186,4 @@ bool writePrefightArt() {
     return ok;
 }
 
-}  // namespace assetgen
+}  // namespace skyjoust

@@ -25,7 +25,7 @@
 
 using namespace skyjoust;
 
-namespace assetgen { bool writePrefightArt(); }
+namespace skyjoust { bool writePrefightArt(); }
 
 namespace {
 

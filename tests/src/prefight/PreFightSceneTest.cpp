@@ -5,6 +5,7 @@
 #include "engine/ui/TextAtlas.h"
 #include "src/battle/FightLayer.h"
 #include "src/data/PartnerPlaneObject.h"
+#include "src/prefight/PreFightBridge.h"
 #include "tests/src/prefight/PreFightTestSupport.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST_F(HangarTest, TheFightButtonStartsTheFightAndSpendsTheTrial) {
     frames(1);
     skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();
     ASSERT_NE(fight, nullptr);
-    EXPECT_EQ(fight->stageId, 2);
+    EXPECT_EQ(fight->getStageId(), 2);
     EXPECT_EQ(entry(102).is_trial, 0);
     EXPECT_EQ(ints("finishedGuides"), (std::vector<int>{303, 806, 903, 3000001}));
 }
@@ -379,4 +380,25 @@ TEST(PreFightText, ConvertsGb2312) {
     EXPECT_EQ(Scene::utilConvert("\xc4\xe3\xba\xc3 ok"), "\xe4\xbd\xa0\xe5\xa5\xbd ok");
     EXPECT_EQ(Scene::utilConvert("\xff\xff"), "");
     EXPECT_EQ(Scene::utilConvert(nullptr), "");
+}
+
+TEST_F(HangarTest, TheBridgeOpensTheHangarAndTheBannerHoldsItStill) {
+    skyjoust::PreFightBridge::install();
+    lua("CppToLua:enterPreFightScene(3)");
+    frames(40);  // through the fade
+    auto* hangar = dynamic_cast<Scene*>(director().getRunningScene());
+    ASSERT_NE(hangar, nullptr);
+    EXPECT_EQ(hangar->getStage(), 3);
+
+    lua("bannerIds = {1}; answers.createAchieveLayer = nil");
+    CppToLua::getInstance()->createAchieveShowLayer();
+    eng::Node* banner = hangar->getChildren().back();
+    ASSERT_EQ(banner->getLocalZOrder(), 1000);
+    eng::Vec2 at = banner->convertToWorldSpace({banner->getContentSize().width / 2, banner->getContentSize().height / 2});
+    director().getEventDispatcher().handleTouchBegan(0, at);
+    director().getEventDispatcher().handleTouchEnded(0, at);
+    EXPECT_FALSE(hangar->getRoot()->isEnabled());
+    CppToLua::notifyFeedback(nullptr, true, 0);
+    EXPECT_TRUE(hangar->getRoot()->isEnabled());
+    CppToLua::setPreFightDelegate(nullptr);
 }
