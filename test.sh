@@ -10,6 +10,8 @@ cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 # The shipped data must load exactly as the core reads it: any fault fails the run.
 ./build-test/tools/skyjoust-lint assets
+# The hangar in a real window, driven by real mouse events (skips where Xvfb cannot start).
+./tests/window/hangar.sh build-test/skyjoust
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null

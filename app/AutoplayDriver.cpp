@@ -18,6 +18,7 @@ constexpr float kCruiseHeight = 200.0f;
 }  // namespace
 
 void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
+    if (hangar_.beforeFrame()) return;
     skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();
     skyjoust::PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
     if (!player) {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "app/HangarAutoplay.h"
 #include "engine/base/Vec2.h"
 
-// Flies the running fight without a player: one finger goes down when a fight is running and then moves
+// Plays the hangar's script when the hangar shows (HangarAutoplay), and flies the running fight without a
+// player: one finger goes down when a fight is running and then moves
 // every frame so the craft sweeps left and right low on the screen, stepping sideways away from the nearest
 // enemy bullet. It reads only the fight's state and uses no randomness, so a seeded run repeats exactly.
 class AutoplayDriver {
@@ -18,6 +20,7 @@ public:
     static constexpr float kDodgeRadius = 140.0f;
 
 private:
+    HangarAutoplay hangar_;
     bool down_ = false;
     uint64_t tick_ = 0;
     eng::Vec2 finger_;

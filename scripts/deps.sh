@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-liberation2
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-apps
 )
 
 missing=()

@@ -76,14 +76,14 @@ function enterCustomPassScene() require('ui.menu').show('stages') end
 function enterRechargeScene() dialog.open('The shop is closed in this build.', 'notice', function() end) end
 
 -- The fight record: one JSON line on standard output, then back to the menu (or the end of the program
--- when it was started for one stage).
+-- when it was started for one stage, straight into its fight or through the hangar).
 function EnterFightReult(record)
   io.stdout:write(json.encode(record), '\n')
   io.stdout:flush()
   if record.result == 1 and type(record.stage) == 'number' and record.stage < 100 then
     player.set('m_nStageOpen', math.max(player.get('m_nStageOpen'), record.stage + 1))
   end
-  if options().stage then
+  if options().stage or options().prefight then
     Shell:quit()
   else
     require('ui.menu').show()
