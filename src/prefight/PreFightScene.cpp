@@ -51,6 +51,9 @@ constexpr eng::Color3B kRed{255, 0, 0};
 constexpr float kGiftPackLoop = 1.75f;
 constexpr const char* kRollbackKey = "onRollback";
 
+// What the scripts answer later holds the scene: an answer that comes after the scene has gone finds it whole.
+using Hold = eng::RefPtr<PreFightScene>;
+
 bool isDragonId(int id) { return id >= 101 && id <= 105; }
 bool isPartnerId(int id) { return id >= 301 && id <= 305; }
 
@@ -531,7 +534,7 @@ void PreFightScene::doUnlock(int id, int gold, int price) {
 
     if (price == -1) {
         setRootEnabled(false);
-        scripts_->showBuyDragonGuide(true, true, [this](bool yes) {
+        scripts_->showBuyDragonGuide(true, true, [this, hold = Hold(this)](bool yes) {
             setRootEnabled(true);
             if (!yes) rollback(DK_DRAGON);
             else refreshAfterAnswer();
@@ -548,7 +551,7 @@ void PreFightScene::doUnlock(int id, int gold, int price) {
         return;
     }
     setRootEnabled(false);
-    bag_->setUnclock(id, price, [this, id](bool success) {
+    bag_->setUnclock(id, price, [this, hold = Hold(this), id](bool success) {
         if (success) {
             utilShowDialog(isDragonId(id) ? 1035 : 1036, UI_NOTICE);
             refreshAfterAnswer();
@@ -566,7 +569,7 @@ void PreFightScene::rollbackAfterFailedUnlock(int id) {
 
 void PreFightScene::gainGold(bool rollbackOnRefusal) {
     setRootEnabled(false);
-    scripts_->buyShopItem(this, 3, [this, rollbackOnRefusal](bool yes) {
+    scripts_->buyShopItem(this, 3, [this, hold = Hold(this), rollbackOnRefusal](bool yes) {
         setRootEnabled(true);
         updateRelative();
         if (rollbackOnRefusal && !yes) rollback(DK_DRAGON);
@@ -630,7 +633,7 @@ void PreFightScene::onUpgradeBtnClicked(eng::Ref*, TouchType) {
 void PreFightScene::onCollectBtnClicked(eng::Ref*, TouchType) {
     int achievement = achievementOf(getIdByIndex(currentTab_, -1));
     setRootEnabled(false);
-    scripts_->completeAchieve(achievement, [this](bool) {
+    scripts_->completeAchieve(achievement, [this, hold = Hold(this)](bool) {
         setRootEnabled(true);
         refreshAfterAnswer();
     });
@@ -638,7 +641,7 @@ void PreFightScene::onCollectBtnClicked(eng::Ref*, TouchType) {
 
 void PreFightScene::onAchievement() {
     setRootEnabled(false);
-    scripts_->showAchievementDialog([this](bool) {
+    scripts_->showAchievementDialog([this, hold = Hold(this)](bool) {
         setRootEnabled(true);
         updateMark();
         updateRelative();
@@ -647,7 +650,7 @@ void PreFightScene::onAchievement() {
 
 void PreFightScene::onShop() {
     setRootEnabled(false);
-    scripts_->showShopDialog(this, [this](bool) {
+    scripts_->showShopDialog(this, [this, hold = Hold(this)](bool) {
         setRootEnabled(true);
         bool rich = eng::json::toInt(TableManager::getInstance().getPlayerInfoTableValue("rich_gift_pack")) != 0;
         showIf(w_.richGift, rich);
@@ -658,7 +661,7 @@ void PreFightScene::onShop() {
 
 void PreFightScene::onGiftPack(int item) {
     setRootEnabled(false);
-    scripts_->buyShopItem(this, item, [this, item](bool yes) {
+    scripts_->buyShopItem(this, item, [this, hold = Hold(this), item](bool yes) {
         setRootEnabled(true);
         if (item == 1 && yes) {
             showIf(w_.gift, false);
@@ -784,7 +787,7 @@ void PreFightScene::utilShowDialog(int textId, UI_TYPE kind, std::function<void(
     dialogCallback_ = std::move(callback);
     setRootEnabled(false);
     std::string text = scripts_->getText(textId);
-    scripts_->showDialog(this, text, kind, [this](bool answer) {
+    scripts_->showDialog(this, text, kind, [this, hold = Hold(this)](bool answer) {
         setRootEnabled(true);
         if (!dialogCallback_) return;
         std::function<void(bool)> callback = std::move(dialogCallback_);
@@ -796,7 +799,7 @@ void PreFightScene::utilShowDialog(int textId, UI_TYPE kind, std::function<void(
 void PreFightScene::utilShowDialog(const char* text, UI_TYPE kind, std::function<void(bool)> callback) {
     dialogCallback_ = std::move(callback);
     setRootEnabled(false);
-    scripts_->showDialog(this, utilConvert(text), kind, [this](bool answer) {
+    scripts_->showDialog(this, utilConvert(text), kind, [this, hold = Hold(this)](bool answer) {
         setRootEnabled(true);
         if (!dialogCallback_) return;
         std::function<void(bool)> callback = std::move(dialogCallback_);
@@ -1084,7 +1087,7 @@ void PreFightScene::updatePreview(int type, bool force) {
     bag_->setLoadingFlyDragon(id);
     if (rollingAllowed_ && scripts_->addClickDragonCount()) {
         setRootEnabled(false);
-        scripts_->showBuyDragonGuide(false, true, [this](bool) {
+        scripts_->showBuyDragonGuide(false, true, [this, hold = Hold(this)](bool) {
             setRootEnabled(true);
             refreshAfterAnswer();
         });

@@ -20,9 +20,11 @@ if ! xdotool getdisplaygeometry > /dev/null 2>&1; then
   echo "hangar window test: skipped (Xvfb could not start on $display)"; exit 0
 fi
 
+fail() { echo "hangar window test: $1"; cat "$work/out" "$work/err" | tail -20; exit 1; }
 SDL_AUDIODRIVER=dummy "$bin" --prefight 1 --writable "$work/w" --device-id window-test --seed 7 \
   > "$work/out" 2> "$work/err" & game=$!
-window=$(xdotool search --sync --onlyvisible --name skyjoust | head -1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name skyjoust | head -1) || true
+[[ -n "$window" ]] || fail "no window appeared"
 sleep 1.5
 # Window pixels, y down: the layout's design points (480 x 800, y up) flipped.
 click() { xdotool mousemove --window "$window" "$1" "$((800 - $2))" click 1; sleep "${3:-0.7}"; }
@@ -33,10 +35,8 @@ click 122 96; click 240 340                        # unlock, and the notice's OK
 click 362 70 3                                     # fight
 xdotool key --window "$window" Escape; sleep 1.5   # the pause menu ...
 click 330 340 1.5                                  # ... and its "No" ends the fight
-wait "$game" || true
-game=
-
-fail() { echo "hangar window test: $1"; cat "$work/out" "$work/err" | tail -20; exit 1; }
+# The fight's record ends the program; give it 20 s.
+for _ in $(seq 100); do kill -0 "$game" 2> /dev/null || break; sleep 0.2; done
 grep -q '"stage":1' "$work/out" || fail "no fight record on standard output"
 save=$("$bin" save show --writable "$work/w" --device-id window-test)
 echo "$save" | grep -q '^ *\[102,1,"[^"]*",1,1,0,0,' || fail "Glacier is not unlocked and loaded: $save"

@@ -394,7 +394,8 @@ TEST_F(HangarTest, TheBridgeOpensTheHangarAndTheBannerHoldsItStill) {
     CppToLua::getInstance()->createAchieveShowLayer();
     eng::Node* banner = hangar->getChildren().back();
     ASSERT_EQ(banner->getLocalZOrder(), 1000);
-    eng::Vec2 at = banner->convertToWorldSpace({banner->getContentSize().width / 2, banner->getContentSize().height / 2});
+    const eng::Size& size = banner->getContentSize();
+    eng::Vec2 at = banner->convertToWorldSpace({size.width / 2, size.height / 2});
     director().getEventDispatcher().handleTouchBegan(0, at);
     director().getEventDispatcher().handleTouchEnded(0, at);
     EXPECT_FALSE(hangar->getRoot()->isEnabled());

@@ -115,7 +115,9 @@ protected:
         frames(30);
         return scene;
     }
-    eng::ui::Widget* widget(const char* name) const { return eng::ui::Helper::seekWidgetByName(scene->getRoot(), name); }
+    eng::ui::Widget* widget(const char* name) const {
+        return eng::ui::Helper::seekWidgetByName(scene->getRoot(), name);
+    }
     int currentId(int tab) const { return scene->getIdByIndex(tab, -1); }
     // A finger down and up on the middle of a widget, as a player taps it.
     void tap(const char* name) {
