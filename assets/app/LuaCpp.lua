@@ -6,6 +6,8 @@ local dialog = require 'ui.dialog'
 local json = require 'game.json'
 
 local function options() return g_AppOptions or {} end
+-- Revival offers answered headless in the running fight.
+local revivals = 0
 
 -- Reports and questions -----------------------------------------------------------------------------
 
@@ -78,6 +80,7 @@ function enterRechargeScene() dialog.open('The shop is closed in this build.', '
 -- The fight record: one JSON line on standard output, then back to the menu (or the end of the program
 -- when it was started for one stage, straight into its fight or through the hangar).
 function EnterFightReult(record)
+  revivals = 0
   io.stdout:write(json.encode(record), '\n')
   io.stdout:flush()
   if record.result == 1 and type(record.stage) == 'number' and record.stage < 100 then
@@ -90,14 +93,21 @@ function EnterFightReult(record)
   end
 end
 
--- In-fight menus: the pause menu resumes; the revival offer (stage 0) is declined headless; a shop offer
--- during the fight buys nothing headless.
+-- In-fight menus: the pause menu resumes; the revival offer (stage 0) asks in a window and, headless,
+-- revives the craft once a fight and declines the next offer; a shop offer during the fight buys nothing
+-- headless.
 function createFightUILayer(layer, stage, node)
   if stage == 0 then
-    dialog.open('Fly again?', 'purchase', function(yes)
+    local function answer(yes)
       CppToLua:onBtnBuyLife(yes and 1 or 0)
       CppToLua:continueFight(layer, yes and 1 or 0)
-    end)
+    end
+    if dialog.isHeadless() then
+      revivals = revivals + 1
+      answer(revivals == 1)
+    else
+      dialog.open(node and 'Fly again, on a new dragon?' or 'Fly again?', 'question', answer)
+    end
   else
     dialog.open('Paused. Resume?', 'question', function(yes)
       CppToLua:continueFight(layer, yes and -1 or 0)

@@ -23,6 +23,10 @@ bool FightAwards::isAttackUp() const { return false; }
 
 void FightAwards::createDropAnimation(int, int, EnemySprite*) {}
 
+void FightAwards::createDyingGold(const eng::Vec2&) {}
+
+void FightAwards::collectDyingGold() {}
+
 void FightAwards::skillBulletGold(int, float, int) {}
 
 eng::FiniteTimeAction* FightAwards::createGoldDrop(int, int, const eng::Vec2&) { return nullptr; }

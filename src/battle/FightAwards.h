@@ -39,6 +39,11 @@ public:
     virtual eng::FiniteTimeAction* createGoldDrop(int amount, int radius, const eng::Vec2& centre);
     // A point pick-up where an enemy bullet was, pushed, held, then falling toward the craft.
     virtual void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold);
+    // The last life is lost: a gold pick-up (kind 202) where an enemy bullet was, flying to a random point
+    // of the screen's edge and on from there.
+    virtual void createDyingGold(const eng::Vec2& position);
+    // The craft revived: every such pick-up becomes a gold icon falling to the gold counter.
+    virtual void collectDyingGold();
 
 protected:
     FightLayer& fight_;

@@ -26,11 +26,13 @@ void FightBridge::onPause(bool showMenu) {
     if (FightLayer* fight = FightLayer::getRunningFight()) fight->onPause(showMenu);
 }
 
-// The HUD's counts, the bought revival and the tutorial's steps are not part of the fight yet: these
-// answers find nothing to act on.
+// The HUD's counts and the tutorial's steps are not part of the fight yet: these answers find nothing to
+// act on.
 void FightBridge::refreshItemCount() {}
 
-void FightBridge::onBtnBuyLife(int /*n*/) {}
+void FightBridge::onBtnBuyLife(int n) {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->onBtnBuyLife(n);
+}
 
 void FightBridge::finishedGuideLayer(int /*guideId*/) {}
 

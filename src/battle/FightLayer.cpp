@@ -36,6 +36,7 @@
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FlyDragonObject.h"
+#include "src/data/MonsterObject.h"
 #include "src/data/TableManager.h"
 #include "src/shell/AudioManage.h"
 #include "src/shell/CppToLua.h"
@@ -303,8 +304,9 @@ bool FightLayer::onTouchBegan(eng::Touch* touch) {
 void FightLayer::onTouchMoved(eng::Touch* touch) {
     if (!state_.moveEnabled || touch->getId() != 0 || !player_) return;
     eng::Vec2 delta = touch->getDelta();
-    eng::Rect rect = player_->getCollisonRect();
-    rect.origin += delta;
+    // Several moves can arrive in one frame, before the hit area follows the craft: test where this move
+    // would put it.
+    eng::Rect rect = player_->getCollisonRectAfterMove(delta);
     eng::Size size = winSize();
     // The whole move or none of it: the craft is never clamped against the edge.
     if (rect.getMinX() >= 0 && rect.getMaxX() <= size.width && rect.getMinY() >= 0 && rect.getMaxY() <= size.height)
@@ -378,7 +380,8 @@ void FightLayer::onEnter() {
 
     // The background event is not bound to the layer: a paused fight must still hear it.
     customListener_ = events.addCustomEventListener("APPLICATION_EVENT", [this](eng::EventCustom*) {
-        if (CppToLua::getInstance()->hasGuildLayer() || state_.fightFinished) return;
+        // A paused fight already shows its menu (or a dialog that resumes it).
+        if (CppToLua::getInstance()->hasGuildLayer() || state_.fightFinished || paused_) return;
         setGameSpeed(1.0f);
         if (player_) skills_->stopSkill(player_->getPosition(), 1);
         onPause(true);
@@ -624,18 +627,18 @@ eng::FiniteTimeAction* FightLayer::createFightEnd() {
     record["pointAdd"] = grow + state_.pointAddBonus;
     record["point"] = state_.pointCount;
     endFight();
-    std::vector<eng::FiniteTimeAction*> steps{LambdaCallFunc::create([this, record] {
+    return LambdaCallFunc::create([this, record] {
         state_.fightFinished = true;
         if (touchListener_) touchListener_->setEnabled(false);
         if (state_.stageId == kEndlessStage) hud_->refreshPointInfo();
         handToScripts(record);
-    })};
-    if (state_.stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount()) {
-        // The endless-count switch of the tutorial lives with the HUD; it starts on.
-        steps.push_back(eng::DelayTime::create(5.0f));
-        steps.push_back(LambdaCallFunc::create([] { CppToLua::getInstance()->showBuyDragonGuide(false, false, [](bool) {}); }));
-    }
-    return eng::Sequence::create(steps);
+        // The endless fight is counted when its record is handed, not when the ending is built. The
+        // endless-count switch of the tutorial lives with the HUD; it starts on.
+        if (state_.stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount())
+            runAction(eng::Sequence::create(eng::DelayTime::create(5.0f), LambdaCallFunc::create([] {
+                CppToLua::getInstance()->showBuyDragonGuide(false, false, [](bool) {});
+            })));
+    });
 }
 
 void FightLayer::endFight() { Global::getInstance()->setShowParticles(true); }
@@ -649,38 +652,49 @@ void FightLayer::pauseFightObjects() {
     awards_->pauseAwards();
     if (enemyCache_)
         for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
-    if (bossWarning_) bossWarning_->pause();
+    if (bossWarningNode_) bossWarningNode_->pause();
 }
 
 void FightLayer::onPause(bool showMenu) {
+    paused_ = true;
     for (auto& [id, wave] : activeWaves_) wave->onPause();
     pause();
-    for (eng::Node* child : deadEnemyNode_->getChildren()) child->pause();
+    for (eng::Node* child : deadEnemyNode_->getChildren()) {
+        child->pause();
+        // A dying enemy's armature plays its death on its own.
+        if (auto* unit = dynamic_cast<EnemySprite*>(child); unit && unit->getMonster()) unit->getMonster()->pause();
+    }
     for (eng::Node* child : explosionNode_->getChildren()) child->pause();
     if (player_) player_->onPause();
     awards_->pauseAwards();
     if (enemyCache_)
         for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->pause();
-    if (bossWarning_) bossWarning_->pause();
+    if (bossWarningNode_) bossWarningNode_->pause();
     state_.controlsEnabled = false;
     // Last: scripts may answer from inside the call (headless, they do) and resume a complete pause.
     if (showMenu) CppToLua::getInstance()->createFightUILayer(this, state_.stageId, nullptr);
 }
 
 void FightLayer::onResume() {
+    paused_ = false;
     if (state_.sprinting) setGameSpeed(state_.spurTimeScale);
     for (auto& [id, wave] : activeWaves_) wave->onResume();
     resume();
-    for (eng::Node* child : deadEnemyNode_->getChildren()) child->resume();
+    for (eng::Node* child : deadEnemyNode_->getChildren()) {
+        child->resume();
+        if (auto* unit = dynamic_cast<EnemySprite*>(child); unit && unit->getMonster()) unit->getMonster()->resume();
+    }
     for (eng::Node* child : explosionNode_->getChildren()) child->resume();
     if (player_) player_->onResume();
     awards_->resumeAwards();
     if (enemyCache_)
         for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
-    if (bossWarning_) bossWarning_->resume();
+    if (bossWarningNode_) bossWarningNode_->resume();
     state_.controlsEnabled = true;
     state_.fingerCount = 0;
 }
+
+void FightLayer::onBtnBuyLife(int choice) { collisions_->onBtnBuyLife(choice); }
 
 void FightLayer::continueFight(int choice) {
     switch (choice) {
@@ -690,7 +704,7 @@ void FightLayer::continueFight(int choice) {
             break;
         case 1:
             onResume();
-            collisions_->createPalyerRelive();
+            if (player_) player_->runAction(collisions_->createPalyerRelive());
             break;
         case -1: onResume(); break;
         default: break;
@@ -708,16 +722,18 @@ void FightLayer::createPauseEffect(float seconds, eng::Node* node, bool trick) {
         awards_->resumeAwards();
         if (enemyCache_)
             for (Bullet* bullet : enemyCache_->getAllBullets()) bullet->resume();
-        if (bossWarning_) bossWarning_->resume();
+        if (bossWarningNode_) bossWarningNode_->resume();
     })));
 }
 
 void FightLayer::createBossAppr() {
-    if (bossWarning_) bossWarning_->removeFromParent();
+    if (bossWarningNode_) bossWarningNode_->removeFromParent();
     bossWarning_ = eng::Armature::create("boss_come");
     eng::Node* warning = bossWarning_.get();
-    // Without the animation the warning still runs its timing, on a plain node.
+    // Without the animation the warning still runs its timing, on a plain node, and is paused and
+    // waited for the same way.
     eng::RefPtr<eng::Node> holder = warning ? warning : eng::Node::create();
+    bossWarningNode_ = holder;
     holder->setPosition(240, 600);
     addChild(holder.get(), 1200);
     holder->runAction(eng::Sequence::create(
@@ -734,6 +750,7 @@ void FightLayer::createBossAppr() {
             state_.bossTimerOn = true;
             holder->removeFromParent();
             bossWarning_ = nullptr;
+            bossWarningNode_ = nullptr;
             if (player_ && player_->getShieldCount() < 10) {
                 onPause(true);
                 CppToLua::getInstance()->showConsumeTip([](bool) {});
@@ -767,7 +784,7 @@ void FightLayer::endSprint() {
     state_.controlsEnabled = true;
     if (player_) {
         player_->setGunsHeld(false);
-        if (!bossWarning_) player_->startBullet();
+        if (!isBossWarningPlaying()) player_->startBullet();
     }
     if (sprintEffect_) sprintEffect_->removeFromParent();
     sprintEffect_ = nullptr;

@@ -63,6 +63,8 @@ public:
     void onPause(bool showMenu);
     void onResume();
     void continueFight(int choice);
+    // The scripts' answer to the revival offer (1: revive), before they continue the fight.
+    void onBtnBuyLife(int choice);
     void endFight();
     void createPauseEffect(float seconds, eng::Node* node, bool trick);
     void createBossAppr() override;
@@ -103,7 +105,11 @@ public:
     eng::Node* getDeadEnemyNode() override { return deadEnemyNode_; }
     eng::Node* getExplosionNode() override { return explosionNode_; }
     eng::Sprite* getBackground() const { return background_; }
+    // The "boss_come" animation while the warning plays (null without the animation file).
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
+    // The warning runs its timing with or without its animation.
+    bool isBossWarningPlaying() const { return bossWarningNode_ != nullptr; }
+    bool isPaused() const { return paused_; }
     const std::map<int, FightWave>& getPendingWaves() const { return pendingWaves_; }
     const std::map<int, eng::RefPtr<FightWaveNode>>& getActiveWaves() const { return activeWaves_; }
     // The endless generator; null outside endless mode.
@@ -187,6 +193,8 @@ private:
     eng::Node* explosionNode_ = nullptr;
     eng::Sprite* background_ = nullptr;
     eng::RefPtr<eng::Armature> bossWarning_;
+    eng::RefPtr<eng::Node> bossWarningNode_;  // the animation, or a plain node standing in for it
+    bool paused_ = false;
     eng::Armature* sprintEffect_ = nullptr;
     std::unique_ptr<EndlessInfo> endless_;
     std::map<int, FightWave> pendingWaves_;

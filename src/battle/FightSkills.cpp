@@ -43,4 +43,14 @@ void FightSkills::onBlast(const eng::Vec2&) {}
 
 void FightSkills::onSnowBullet() {}
 
+void FightSkills::bulletCannonHit(Bullet*, int) {}
+
+void FightSkills::createFuriousPrecent() {}
+
+void FightSkills::refreshFuriousPrecent() {}
+
+void FightSkills::fillMP() {}
+
+bool FightSkills::isSkillRunning() const { return false; }
+
 }  // namespace skyjoust

@@ -4,6 +4,7 @@
 
 namespace skyjoust {
 
+class Bullet;
 class EnemySprite;
 class FightLayer;
 struct FightState;
@@ -43,6 +44,15 @@ public:
     // An enemy's exploding death at a point, and a snow monster's freezing bullets.
     virtual void onBlast(const eng::Vec2& position);
     virtual void onSnowBullet();
+    // A player bullet hit an enemy for this damage (a thunder bullet strikes on around the hit).
+    virtual void bulletCannonHit(Bullet* bullet, int damage);
+    // The furious gauge: rebuilt on a revival, redrawn when the furious state is cancelled.
+    virtual void createFuriousPrecent();
+    virtual void refreshFuriousPrecent();
+    // MP just short of its maximum: the skill is ready at the next refill.
+    virtual void fillMP();
+    // The dragon's skill is running.
+    virtual bool isSkillRunning() const;
 
 protected:
     FightLayer& fight_;

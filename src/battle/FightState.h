@@ -40,6 +40,15 @@ struct FightState {
     float goldSoundCooldown = 0;
     float pointSoundCooldown = 0;
     int fingerCount = 0;  // touches that are down
+
+    // The craft's shields and hits.
+    int shieldState = 0;           // 0 no shield, 1 raised, 2 just broken (grace period)
+    float shieldGraceTime = 0;     // seconds left in state 2
+    bool bulletsHitPlayer = true;  // enemy bullets are tested against the craft
+    int itemUseCount = 0;          // shields broken plus tricks used
+    int endlessDeaths = 0;         // lives lost in endless mode
+    int offeredDragonId = -1;      // the dragon of the revival offer; -1 none
+    int oldDragonLevel = 0;        // the dragon's level when the last life was lost
 };
 
 }  // namespace skyjoust

@@ -268,6 +268,12 @@ eng::Rect PalyerPlane::getCollisonRect() const {
     return collisionSprite_ ? rectOf(*collisionSprite_) : eng::Rect(0, 0, 0, 0);
 }
 
+eng::Rect PalyerPlane::getCollisonRectAfterMove(const eng::Vec2& delta) const {
+    if (!collisionSprite_) return eng::Rect(0, 0, 0, 0);
+    eng::Vec2 origin = collisionMarkerPoint() + delta - collisionSprite_->getAnchorPointInPoints();
+    return eng::Rect(origin, collisionSprite_->getContentSize());
+}
+
 eng::Rect PalyerPlane::getPlayerPlaneRect() const { return rectOf(*this); }
 
 void PalyerPlane::setVisible(bool visible) {

@@ -53,6 +53,9 @@ public:
     void createCollisonEffect(eng::Node* fightLayer);
     // The collision sprite's rectangle in the fight layer (unscaled); empty without a collision sprite.
     eng::Rect getCollisonRect() const;
+    // The same rectangle where a move of the craft by `delta` would put it (the collision sprite itself
+    // follows the craft once a frame).
+    eng::Rect getCollisonRectAfterMove(const eng::Vec2& delta) const;
     eng::Rect getPlayerPlaneRect() const;
     // The dragon's collision marker in the fight layer's space (the craft's position without a marker).
     eng::Vec2 collisionMarkerPoint() const;
@@ -95,6 +98,9 @@ public:
     // While held, no system is started.
     bool isGunsHeld() const { return gunsHeld_; }
     void setGunsHeld(bool held) { gunsHeld_ = held; }
+    // No life can be lost: from a life lost until 3 s after the revival.
+    bool isHitProtected() const { return hitProtected_; }
+    void setHitProtected(bool on) { hitProtected_ = on; }
 
 private:
     friend struct eng::Factory;
@@ -125,6 +131,7 @@ private:
     int startLevel_ = 0;
     int maxLevel_ = 0;
     bool gunsHeld_ = false;
+    bool hitProtected_ = false;
     PalyerPlaneDelegate* delegate_ = nullptr;
     BulletTextureCache* cache_ = nullptr;
     BulletShowInfoLib* library_ = nullptr;

@@ -127,8 +127,10 @@ TEST_F(ShippedScriptsTest, HeadlessFightMenusResumeAndDeclineTheOffers) {
         "CppToLua.continueFight = function(self, layer, n) seen[#seen + 1] = 'continue ' .. n end");
     eng::Node* layer = eng::Node::create();
     bridge().createFightUILayer(layer, 3, nullptr);  // the pause menu
-    bridge().createFightUILayer(layer, 0, nullptr);  // the revival offer
+    bridge().createFightUILayer(layer, 0, nullptr);  // the revival offer: taken once a fight...
+    bridge().createFightUILayer(layer, 0, nullptr);  // ...and declined the next time
     bridge().quickBuyItem(layer, 5);
-    EXPECT_EQ(strings("seen"), (std::vector<std::string>{"continue -1", "life 0", "continue 0", "continue -1"}));
+    EXPECT_EQ(strings("seen"), (std::vector<std::string>{"continue -1", "life 1", "continue 1", "life 0", "continue 0",
+                                                         "continue -1"}));
     EXPECT_EQ(bridge().getItemCount(1), 3);  // no shield bought
 }
