@@ -31,8 +31,8 @@ click() { xdotool mousemove --window "$window" "$1" "$((800 - $2))" click 1; sle
 yes_button() { click 150 340; }
 for _ in 1 2; do click 250 762; yes_button; done   # gold: 1000 more each time, up to 3000
 click 30 470; click 30 470                         # roll left twice: from Tempest to Glacier (3000 gold)
-click 122 96; click 240 340                        # unlock, and the notice's OK
-click 362 70 3                                     # fight
+click 110 76; click 240 340                        # unlock, and the notice's OK
+click 362 62 3                                     # fight
 xdotool key --window "$window" Escape; sleep 1.5   # the pause menu ...
 click 330 340 1.5                                  # ... and its "No" ends the fight
 # The fight's record ends the program; give it 20 s.
