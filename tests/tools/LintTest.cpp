@@ -70,6 +70,50 @@ TEST_F(LintTest, EachFaultIsOneLineNamingFileAndPath) {
               0);
 }
 
+// What the wave reader, the pattern player and the fight take in silence: authoring faults, patterns that
+// never fire, and files the core plays by name that the content lacks.
+TEST_F(LintTest, SilentContentFaultsAreReported) {
+    const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/content");
+    const std::string wave = "res/table/wave/faulty.json: ";
+    const std::string expected[] = {
+        wave + "paths[0][0].pathType: integer written as a real",
+        wave + "planes[1].planeID: plane 1 recorded twice",
+        wave + "planes[0].palneInfo[1]: unit without a position",
+        wave + "planes[0].palneInfo[0].palneScale: a scale without a fraction is not applied",
+        wave + "planes[1].palneInfo[0].gold: integer written as a real",
+        wave + "planes[0].eventIndex[1]: no event 6",
+        wave + "planes[1].nextDead[0][0]: no plane 8",
+        wave + "wave.startPalne[1]: no plane 3",
+        wave + "events[0].nextID: no event 9",
+        wave + "events[0].eventData[0].eventArgs[0][0]: no event 7",
+        wave + "events[0].eventData[1].eventArgs[0][0]: no plane 42",
+        wave + "events[0].eventData[2].eventName: unknown command fireEverything",
+        wave + "events[0].eventData[3].eventArgs[1][0]: unknown pattern nowhere",
+        wave + "events[0].eventData[4].eventArgs[1][0]: missing particle file res/particle/ghost.plist",
+        wave + "events[0].eventData[5].eventArgs[1][0]: missing armature file res/particle/phantom.ExportJson",
+        wave + "events[0].eventData[6].eventArgs: recoverHP needs 2 integers",
+        wave + "events[0].eventData[7].eventArgs: needs [[integers], [strings]]",
+        "res/table/bullets/never.json: emitter[0].emitterDataModel: never fires: its first volley would come on tick 84, "
+        "after its last tick 100 and the cycle's 60 frames",
+        "res/table/bullets/never.json: emitter[1].emitterDataModel: never fires: its first volley would come on tick 40, "
+        "after its last tick 30",
+        "res/particle/boss_come/boss_come.ExportJson: (root): missing file (the core plays it)",
+        "res/particle/duqou1_1.plist: (root): missing file (the core plays it)",
+        "res/sound/android/get_item.ogg: (root): missing file (the core plays the sound \"get_item\")",
+    };
+    for (const std::string& line : expected) {
+        const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.rfind(line, 0) == 0; });
+        EXPECT_TRUE(found) << line;
+    }
+    // Sound steps raise nothing: a plane or event that is there, the boss's entrance, an emitter that fires in
+    // time, and a binding's target, which only flies as copies.
+    for (const std::string& clean : {wave + "events[0].eventData[8]", wave + "events[0].eventData[9]",
+                                     std::string("res/table/bullets/never.json: emitter[2].emitterDataModel: never"),
+                                     std::string("res/table/bullets/never.json: emitter[3].emitterDataModel: never")})
+        EXPECT_FALSE(std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.rfind(clean, 0) == 0; }))
+            << clean;
+}
+
 TEST_F(LintTest, ABagThatDoesNotDecryptIsAFault) {
     const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/plainbag");
     EXPECT_NE(std::find(faults.begin(), faults.end(),

@@ -1,6 +1,7 @@
 #include "tools/lint/Lint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/armature/ArmatureDataManager.h"
@@ -18,6 +19,7 @@
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
 #include "src/data/TableLayouts.h"
+#include "src/shell/AudioManage.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/WaveFile.h"
 
@@ -172,6 +174,8 @@ void Lint::run() {
     checkReferences();
     checkPatterns();
     checkWaves();
+    checkEffects();
+    checkLayouts();
     checkBag();
     // No frame loop runs here to let go of the objects the core's readers hand out.
     eng::AutoreleasePool::getInstance().clear();
@@ -231,6 +235,7 @@ void Lint::checkPattern(const std::string& file, const std::string& name) {
     if (!check(file, "", &doc, OBJECT)) return;
     // A pattern named only by player tables fires player kinds; one named by neither may fire either.
     const bool player = mPlayerPatterns.count(name) > 0, enemy = mEnemyPatterns.count(name) > 0 || name == "snow";
+    mPlayerPattern = player;
     const int kinds = player && !enemy ? mPlayerKinds : enemy && !player ? mEnemyKinds : std::min(mPlayerKinds, mEnemyKinds);
     const rapidjson::Value* system = find(doc, "system");
     if (check(file, "system", system, OBJECT)) {
@@ -239,12 +244,48 @@ void Lint::checkPattern(const std::string& file, const std::string& name) {
             fault(file, "system.frameCount", "must be above 0");
     }
     int emitters = checkGroup(file, "", doc, 0, kinds);
+    std::vector<std::pair<std::string, const rapidjson::Value*>> groups{{"", &doc}};
     if (const rapidjson::Value* more = find(doc, "barragesSystem")) {
         if (check(file, "barragesSystem", more, ARRAY))
             for (rapidjson::SizeType i = 0; i < more->Size(); ++i)
-                if (check(file, at("barragesSystem", i), &(*more)[i], OBJECT))
+                if (check(file, at("barragesSystem", i), &(*more)[i], OBJECT)) {
                     emitters = checkGroup(file, at("barragesSystem", i), (*more)[i], emitters, kinds);
+                    groups.emplace_back(at("barragesSystem", i), &(*more)[i]);
+                }
     }
+    // Emitters that fire on their own (a binding's target only flies as copies) must fire within the cycle.
+    const rapidjson::Value* frames = system && system->IsObject() ? find(*system, "frameCount") : nullptr;
+    if (!frames || !frames->IsInt() || frames->GetInt() <= 0) return;
+    std::vector<std::pair<std::string, const rapidjson::Value*>> all;
+    std::set<int> targets;
+    for (const auto& [path, group] : groups) {
+        if (const rapidjson::Value* list = find(*group, "emitter"); list && list->IsArray())
+            for (rapidjson::SizeType i = 0; i < list->Size(); ++i) all.emplace_back(at(member(path, "emitter"), i), &(*list)[i]);
+        if (const rapidjson::Value* bindings = find(*group, "binding"); bindings && bindings->IsArray())
+            for (const rapidjson::Value& b : bindings->GetArray())
+                if (b.IsArray() && b.Size() >= 3 && b[2].IsInt()) targets.insert(b[2].GetInt());
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!targets.count(static_cast<int>(i))) checkFiring(file, all[i].first, *all[i].second, frames->GetInt());
+}
+
+void Lint::checkFiring(const std::string& file, const std::string& path, const rapidjson::Value& emitter, int frameCount) {
+    const rapidjson::Value* em = emitter.IsObject() ? find(emitter, "emitterDataModel") : nullptr;
+    const eng::json::Shape& layout = EmitterDataModel::fileLayout();
+    if (!em || !em->IsArray() || em->Size() < layout.required()) return;  // reported already
+    auto number = [&](const char* name, double fallback) {
+        const rapidjson::Value& v = eng::json::at(*em, layout.indexOf(name));
+        return v.IsNumber() ? v.GetDouble() : fallback;
+    };
+    // Ticks count from 1; the volley countdown starts at the period and runs while begin <= tick <= end,
+    // so the first volley comes on tick max(begin, 1) + period - 1 (the smallest period a spread allows).
+    const int begin = static_cast<int>(number("EmitterBeginFrame_r", 0)), end = static_cast<int>(number("EmitterEndFrame_r", 0));
+    const int period = std::max(1, static_cast<int>(number("EmitPeriod_r", 1) - std::fabs(number("EmitPeriod_random", 0))));
+    const int first = std::max(begin, 1) + period - 1, last = std::min(end, frameCount);
+    if (first > last)
+        fault(file, member(path, "emitterDataModel"),
+              "never fires: its first volley would come on tick " + std::to_string(first) + ", after its last tick " +
+                  std::to_string(end) + (end > frameCount ? " and the cycle's " + std::to_string(frameCount) + " frames" : ""));
 }
 
 int Lint::checkGroup(const std::string& file, const std::string& path, const rapidjson::Value& group, int before,
@@ -302,7 +343,16 @@ void Lint::checkEmitter(const std::string& file, const std::string& path, const 
                                       std::to_string(kindCount) + " kinds)");
     }
     const rapidjson::Value* bm = find(e, "bulletDataModel");
-    if (check(file, member(path, "bulletDataModel"), bm, ARRAY)) checkLayout(file, member(path, "bulletDataModel"), *bm, BulletDataModel::fileLayout());
+    if (check(file, member(path, "bulletDataModel"), bm, ARRAY)) {
+        checkLayout(file, member(path, "bulletDataModel"), *bm, BulletDataModel::fileLayout());
+        // Poison bullets trail a particle, and so do the player's thunder bullets (two).
+        const int typeAt = BulletDataModel::fileLayout().indexOf("BulletType");
+        const rapidjson::Value& type = eng::json::at(*bm, typeAt);
+        const std::string p = at(member(path, "bulletDataModel"), static_cast<size_t>(typeAt));
+        if (type.IsInt() && type.GetInt() == 5) checkParticle(file, p, "res/particle/duqou1_1.plist");
+        if (type.IsInt() && type.GetInt() == 4 && mPlayerPattern)
+            for (const char* name : {"res/particle/leiqou1_1.plist", "res/particle/leiqou1_2.plist"}) checkParticle(file, p, name);
+    }
     if (const rapidjson::Value* g = find(e, "emitterEvent")) checkEvents(file, member(path, "emitterEvent"), *g, true, kindCount);
     if (const rapidjson::Value* g = find(e, "bulletEvent")) checkEvents(file, member(path, "bulletEvent"), *g, false, kindCount);
 }
@@ -461,6 +511,20 @@ void Lint::checkReferences() {
                                                                     !mUiFrames.count(v->GetString()))
                 fault("res/table/ItemTable.json", at(member("Table", it->name.GetString()), image),
                       std::string("missing sprite frame ") + v->GetString());
+    const int particle = column("ItemTable", "particle");
+    if (items && particle >= 0)
+        for (auto it = items->MemberBegin(); it != items->MemberEnd(); ++it)
+            if (const rapidjson::Value* v = cell(it->value, particle); v && v->IsString() && v->GetStringLength() > 0)
+                checkParticle("res/table/ItemTable.json", at(member("Table", it->name.GetString()), particle),
+                              std::string("res/particle/") + v->GetString() + ".plist");
+    const int hits = dragonInfoLayout().indexOf("hitEffects");
+    if (const rapidjson::Value* dragons = rows("DragonInfoTable"); dragons && hits >= 0)
+        for (auto it = dragons->MemberBegin(); it != dragons->MemberEnd(); ++it)
+            if (const rapidjson::Value* list = cell(it->value, hits); list && list->IsArray())
+                for (rapidjson::SizeType i = 0; i < std::min<rapidjson::SizeType>(list->Size(), 3); ++i)
+                    if ((*list)[i].IsString())
+                        checkParticle("res/table/DragonInfoTable.json", at(at(member("Table", it->name.GetString()), hits), i),
+                                      (*list)[i].GetString());
     const int item = column("DropTable", "item");
     if (const rapidjson::Value* drops = rows("DropTable"); drops && items && item >= 0)
         for (auto it = drops->MemberBegin(); it != drops->MemberEnd(); ++it)
@@ -602,6 +666,345 @@ void Lint::checkWave(const std::string& name, const std::string& from) {
         }
     }
     if (units == 0) fault(file, "planes", "spawns no enemy");
+    checkWaveRecords(file, wave.getDocument());
+}
+
+namespace {
+
+// The wave commands and the arguments each needs: integers, then strings.
+struct Command {
+    const char* name;
+    int ints, strings;
+};
+const Command kCommands[] = {
+    {"RemovePlane", 0, 0},  {"addPalne", 1, 0},     {"changeBullet", 1, 1},    {"stopBullet", 1, 0},
+    {"changeAction", 1, 1}, {"addParticle", 2, 2},  {"addLocBullet", 3, 1},    {"addLocParticle", 3, 1},
+    {"addParticleMove", 6, 1}, {"addLocArmature", 5, 1}, {"addEvent", 1, 0}, {"recoverHP", 2, 0},
+    {"createGold", 4, 0},
+};
+const int kBossAppearance = 10001;  // the runner's own event: the boss's entrance
+
+}  // namespace
+
+void Lint::checkWaveRecords(const std::string& file, const rapidjson::Value& root) {
+    if (!root.IsObject()) return;
+    // Integers the reader takes only as JSON integers (a real reads as the default).
+    auto integer = [&](const std::string& path, const rapidjson::Value* v) {
+        if (v && v->IsNumber() && !v->IsInt()) check(file, path, v, INT);
+    };
+    auto integers = [&](const std::string& path, const rapidjson::Value* list) {
+        if (list && list->IsArray())
+            for (rapidjson::SizeType i = 0; i < list->Size(); ++i) integer(at(path, i), &(*list)[i]);
+    };
+    if (const rapidjson::Value* paths = find(root, "paths"); paths && paths->IsArray())
+        for (rapidjson::SizeType g = 0; g < paths->Size(); ++g)
+            if ((*paths)[g].IsArray())
+                for (rapidjson::SizeType k = 0; k < (*paths)[g].Size(); ++k) {
+                    const rapidjson::Value& seg = (*paths)[g][k];
+                    if (!seg.IsObject()) continue;
+                    for (const char* key : {"pathType", "loop", "easeType"})
+                        integer(member(at(at("paths", g), k), key), find(seg, key));
+                }
+    std::set<int> events, planes;
+    const rapidjson::Value* eventList = find(root, "events");
+    if (eventList && eventList->IsArray())
+        for (const rapidjson::Value& e : eventList->GetArray())
+            if (const rapidjson::Value* id = e.IsObject() ? find(e, "eventID") : nullptr; id && id->IsInt()) events.insert(id->GetInt());
+    const rapidjson::Value* planeList = find(root, "planes");
+    if (planeList && planeList->IsArray()) {
+        for (rapidjson::SizeType i = 0; i < planeList->Size(); ++i) {
+            const rapidjson::Value& p = (*planeList)[i];
+            const rapidjson::Value* id = p.IsObject() ? find(p, "planeID") : nullptr;
+            if (id && id->IsInt() && !planes.insert(id->GetInt()).second)
+                fault(file, at("planes", i) + ".planeID",
+                      "plane " + std::to_string(id->GetInt()) + " recorded twice: each record spawns a plane of its own");
+        }
+    }
+    auto event = [&](const std::string& path, const rapidjson::Value* v) {
+        if (v && v->IsInt() && v->GetInt() != kBossAppearance && !events.count(v->GetInt()))
+            fault(file, path, "no event " + std::to_string(v->GetInt()));
+    };
+    auto plane = [&](const std::string& path, const rapidjson::Value* v) {
+        if (v && v->IsInt() && !planes.count(v->GetInt())) fault(file, path, "no plane " + std::to_string(v->GetInt()));
+    };
+    if (const rapidjson::Value* wave = find(root, "wave"); wave && wave->IsObject())
+        if (const rapidjson::Value* start = find(*wave, "startPalne"); start && start->IsArray())
+            for (rapidjson::SizeType i = 0; i < start->Size(); ++i) {
+                integer(at("wave.startPalne", i), &(*start)[i]);
+                plane(at("wave.startPalne", i), &(*start)[i]);
+            }
+    if (planeList && planeList->IsArray())
+        for (rapidjson::SizeType i = 0; i < planeList->Size(); ++i) {
+            const rapidjson::Value& p = (*planeList)[i];
+            if (!p.IsObject()) continue;
+            const std::string path = at("planes", i);
+            for (const char* key : {"planeID", "pathIndex"}) integer(member(path, key), find(p, key));
+            if (const rapidjson::Value* list = find(p, "eventIndex"); list && list->IsArray())
+                for (rapidjson::SizeType k = 0; k < list->Size(); ++k) {
+                    integer(at(member(path, "eventIndex"), k), &(*list)[k]);
+                    event(at(member(path, "eventIndex"), k), &(*list)[k]);
+                }
+            if (const rapidjson::Value* list = find(p, "optionalEvent"); list && list->IsArray())
+                for (rapidjson::SizeType k = 0; k < list->Size(); ++k) {
+                    const std::string q = at(member(path, "optionalEvent"), k);
+                    integers(q, &(*list)[k]);
+                    if ((*list)[k].IsArray() && (*list)[k].Size() >= 2) event(at(q, 1), &(*list)[k][1]);
+                }
+            for (const char* key : {"nextAppear", "nextDead"})
+                if (const rapidjson::Value* list = find(p, key); list && list->IsArray())
+                    for (rapidjson::SizeType k = 0; k < list->Size(); ++k) {
+                        const std::string q = at(member(path, key), k);
+                        if (!(*list)[k].IsArray() || (*list)[k].Empty()) continue;
+                        integer(at(q, 0), &(*list)[k][0]);
+                        plane(at(q, 0), &(*list)[k][0]);
+                    }
+            if (const rapidjson::Value* units = find(p, "palneInfo"); units && units->IsArray())
+                for (rapidjson::SizeType u = 0; u < units->Size(); ++u) {
+                    const rapidjson::Value& unit = (*units)[u];
+                    const std::string q = at(member(path, "palneInfo"), u);
+                    if (!unit.IsObject()) continue;
+                    if (!find(unit, "palnePostion"))
+                        fault(file, q, "unit without a position (\"palnePostion\"): the wave skips it");
+                    for (const char* key : {"dataIndex", "dropID", "gold", "point"}) integer(member(q, key), find(unit, key));
+                    if (const rapidjson::Value* scale = find(unit, "palneScale"); scale && scale->IsInt())
+                        fault(file, member(q, "palneScale"), "a scale without a fraction is not applied (write " +
+                                                                 std::to_string(scale->GetInt()) + ".0)");
+                }
+        }
+    if (eventList && eventList->IsArray())
+        for (rapidjson::SizeType i = 0; i < eventList->Size(); ++i) {
+            const rapidjson::Value& e = (*eventList)[i];
+            if (!e.IsObject()) continue;
+            const std::string path = at("events", i);
+            for (const char* key : {"eventID", "loop", "nextID"}) integer(member(path, key), find(e, key));
+            if (const rapidjson::Value* next = find(e, "nextID"); next && next->IsInt() && next->GetInt() != -1)
+                event(member(path, "nextID"), next);
+            if (const rapidjson::Value* steps = find(e, "eventData"); steps && steps->IsArray())
+                for (rapidjson::SizeType k = 0; k < steps->Size(); ++k)
+                    checkCommand(file, at(member(path, "eventData"), k), (*steps)[k], events, planes);
+        }
+}
+
+void Lint::checkCommand(const std::string& file, const std::string& path, const rapidjson::Value& step,
+                        const std::set<int>& events, const std::set<int>& planes) {
+    if (!step.IsObject()) return;
+    const rapidjson::Value* name = find(step, "eventName");
+    const rapidjson::Value* args = find(step, "eventArgs");
+    if (!name || !name->IsString()) return;  // the runner skips a step without a name
+    if (const rapidjson::Value* loop = find(step, "loop"); loop && loop->IsNumber() && !loop->IsInt())
+        check(file, member(path, "loop"), loop, INT);
+    const Command* command = nullptr;
+    for (const Command& c : kCommands)
+        if (name->GetString() == std::string(c.name)) command = &c;
+    if (!command) {
+        fault(file, member(path, "eventName"), std::string("unknown command ") + name->GetString() + ": the runner skips it");
+        return;
+    }
+    const rapidjson::Value* ints = args && args->IsArray() && args->Size() >= 1 && (*args)[0].IsArray() ? &(*args)[0] : nullptr;
+    const rapidjson::Value* strs = args && args->IsArray() && args->Size() >= 2 && (*args)[1].IsArray() ? &(*args)[1] : nullptr;
+    if (!ints || !strs) {
+        fault(file, member(path, "eventArgs"), "needs [[integers], [strings]]: the runner skips the step");
+        return;
+    }
+    const std::string ip = at(member(path, "eventArgs"), 0), sp = at(member(path, "eventArgs"), 1);
+    for (rapidjson::SizeType i = 0; i < ints->Size(); ++i) check(file, at(ip, i), &(*ints)[i], INT);
+    for (rapidjson::SizeType i = 0; i < strs->Size(); ++i) check(file, at(sp, i), &(*strs)[i], STRING);
+    if (static_cast<int>(ints->Size()) < command->ints || static_cast<int>(strs->Size()) < command->strings) {
+        fault(file, member(path, "eventArgs"), std::string(command->name) + " needs " + std::to_string(command->ints) +
+                                                   " integers and " + std::to_string(command->strings) + " strings");
+        return;
+    }
+    auto str = [&](rapidjson::SizeType i) { return (*strs)[i].IsString() ? std::string((*strs)[i].GetString()) : std::string(); };
+    const std::string c = command->name;
+    const int i0 = (*ints).Size() > 0 && (*ints)[0].IsInt() ? (*ints)[0].GetInt() : 0;
+    if (c == "addPalne" && !planes.count(i0)) fault(file, at(ip, 0), "no plane " + std::to_string(i0));
+    if (c == "addEvent" && i0 != kBossAppearance && !events.count(i0)) fault(file, at(ip, 0), "no event " + std::to_string(i0));
+    if ((c == "changeBullet" || c == "addLocBullet") &&
+        !eng::FileUtils::getInstance().isFileExist("res/table/bullets/" + str(0) + ".json"))
+        fault(file, at(sp, 0), "unknown pattern " + str(0) + " (no res/table/bullets/" + str(0) + ".json)");
+    if (c == "addParticle") checkParticle(file, at(sp, 0), "res/animation/plane/monster/" + str(0) + ".plist");
+    if (c == "addLocParticle" || c == "addParticleMove") checkParticle(file, at(sp, 0), "res/particle/" + str(0) + ".plist");
+    if (c == "addLocArmature") checkEffectArmature(file, at(sp, 0), "res/particle/" + str(0) + ".ExportJson", str(0));
+    if (c == "createGold")
+        checkEffectArmature(file, member(path, "eventName"), "res/particle/xiaomonvtexiao.ExportJson", "xiaomonvtexiao");
+}
+
+// ---- files the core plays by fixed names ----
+
+void Lint::checkParticle(const std::string& from, const std::string& path, const std::string& file) {
+    if (!mCheckedFiles.insert(file).second) return;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (!files.isFileExist(file)) {
+        if (from.empty()) fault(file, "", "missing file (the core plays it)");
+        else fault(from, path, "missing particle file " + file);
+        return;
+    }
+    const eng::Value root = eng::PlistReader::parse(files.getStringFromFile(file));
+    if (root.getType() != eng::Value::Type::MAP) {
+        fault(file, "", "not a property list");
+        return;
+    }
+    const eng::ValueMap& dict = root.asValueMap();
+    auto max = dict.find("maxParticles");
+    if (max == dict.end() || max->second.asDouble() < 1) fault(file, "maxParticles", "holds no particles");
+    auto texture = dict.find("textureFileName");
+    if (texture == dict.end() || texture->second.asString().empty()) {
+        fault(file, "textureFileName", "no texture");
+        return;
+    }
+    const std::string picture = folderOf(file) + texture->second.asString();
+    if (!files.isFileExist(picture)) fault(file, "textureFileName", "missing picture " + picture);
+}
+
+void Lint::checkEffectArmature(const std::string& from, const std::string& path, const std::string& file,
+                               const std::string& name) {
+    if (!mCheckedFiles.insert(file + "#" + name).second) return;
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    if (!files.isFileExist(file)) {
+        if (from.empty()) fault(file, "", "missing file (the core plays it)");
+        else fault(from, path, "missing armature file " + file);
+        return;
+    }
+    eng::ArmatureDataManager::FileContents contents;
+    std::string error;
+    if (!eng::ArmatureDataManager::parse(files.getStringFromFile(file), contents, error)) {
+        fault(file, "", error);
+        return;
+    }
+    std::set<std::string> frames;
+    for (size_t i = 0; i < contents.sheets.size(); ++i) {
+        const std::string sheet = folderOf(file) + contents.sheets[i];
+        if (!files.isFileExist(sheet)) fault(file, at("sheets", i), "missing sheet " + sheet);
+        const std::set<std::string> more = sheetFrames(sheet);
+        frames.insert(more.begin(), more.end());
+    }
+    const eng::ArmatureData* arm = nullptr;
+    for (const eng::ArmatureData& a : contents.armatures)
+        if (a.name == name) arm = &a;
+    if (!arm) {
+        fault(file, "armatures", "no armature named " + name);
+        return;
+    }
+    for (const eng::BoneData& bone : arm->bones)
+        for (const eng::DisplayData& d : bone.displays)
+            if (d.type == eng::DisplayData::Type::SPRITE && !frames.count(d.name))
+                fault(file, arm->name + "." + bone.name, "missing sprite frame " + d.name);
+    if (arm->movements.empty()) fault(file, name, "no movements: the game plays the first one");
+}
+
+void Lint::checkEffects() {
+    const std::string code;  // named by the core itself: a missing file is the fault of its own name
+    // The effect animations the fight and the pre-fight scene play: (file, armature).
+    const std::pair<const char*, const char*> armatures[] = {
+        {"res/particle/hudunbaozha.ExportJson", "hudunbaozha"},
+        {"res/particle/zhufu/zuoqi_01.ExportJson", "zuoqi_01"},
+        {"res/particle/chongcipart.ExportJson", "chongcipart"},
+        {"res/particle/boss_come/boss_come.ExportJson", "boss_come"},
+        {"res/particle/zhongjibisha.ExportJson", "zhongjibisha"},
+        {"res/particle/baozou/baozoutexiao.ExportJson", "baozoutexiao"},
+        {"res/animation/effect/bomb/baozha.ExportJson", "baozha"},
+        {"res/animation/effect/bomb/baozha2.ExportJson", "baozha2"},
+        {"res/particle/gongjijiaqiang.ExportJson", "gongjijiaqiang"},
+        {"res/particle/baozou/baozoubianshen.ExportJson", "baozoubianshen"},
+        {"res/particle/baozou/baozoubianshenblue.ExportJson", "baozoubianshenblue"},
+        {"res/particle/baozou/baozoubianshenfazhenyellow.ExportJson", "baozoubianshenfazhenyellow"},
+        {"res/particle/xiaomonvtexiao.ExportJson", "xiaomonvtexiao"},
+        {"res/animation/effect/ui_main/shop.ExportJson", "shop"},
+        {"res/animation/effect/ui_main/tuhaodalibaoshouye.ExportJson", "tuhaodalibaoshouye"},
+        {"res/animation/effect/ui_main/yimaoqianlibaoshouye.ExportJson", "yimaoqianlibaoshouye"},
+        {"res/animation/effect/ui_main/yiyuanqianlibaoshouye.ExportJson", "yiyuanqianlibaoshouye"},
+    };
+    for (const auto& [file, name] : armatures) checkEffectArmature(code, "", file, name);
+    // Particle effects of hits, skills, pick-ups, bullets and enemy states.
+    const char* const particles[] = {
+        "A0007_0101", "A0007_0102", "A0007_0103", "A0010_1", "A0005_0501", "A0005_0601", "A0005_0602",
+        "A0005_0603", "A0005_0604", "A0005_0605", "A0005_0701", "A000201", "A000202", "A0009_1",
+        "zongse1_1", "zongse1_2", "zongse1_4", "jijia1_1", "jijia1_2", "jijia1_3", "lichang1_1", "lichang1_2",
+        "duqou1_1", "leiqou1_1", "leiqou1_2", "zhognduchixu1_1", "zhognduchixu1_2", "bingbao1_1", "bingbao1_2",
+        "bingbao1_3", "bingbao1_4", "bingdongchixu1_01", "bingdongchixu1_2", "shandianjizhong",
+        "shandianjizhong1_1", "shandianjizhong1_2", "mabichixu1_1",
+    };
+    for (const char* name : particles) checkParticle(code, "", std::string("res/particle/") + name + ".plist");
+    checkParticle(code, "", "res/animation/effect/bomb/hurtPart2.plist");
+    // Pictures and sheets shown by name.
+    const char* const pictures[] = {
+        "res/bg.jpg", "res/explode_point.png", "res/ui/battle_golden_coin.png", "res/ui/battle_golden_coin.plist",
+        "res/ui/resources.plist", "res/ui/resources00.png", "res/bullets/bullets.png", "res/bullets/bullets.plist",
+        "res/bullets/self_plane_bullets.jpg", "res/bullets/self_plane_bullets.plist", "res/particle/duqou1_02.png",
+        "res/particle/yuhuadian.png", "res/particle/A0005_0201.png", "res/particle/A0005_0203.png",
+        "res/particle/A0005_0802.png", "res/particle/UI/hudun.png", "res/particle/UI/shikong.png",
+        "res/particle/bingbao1_04.png", "res/particle/baozou/baozoubianshenfazhen0.png",
+        "res/particle/baozou/baozoubianshenfazhenblue0.png", "res/particle/baozou/baozoubianshenfazhenyellow0.png",
+        "res/ui/fight_monster_bg.png", "res/ui/fight_monster_bar.png", "res/ui/fight_player_mp_bg.png",
+        "res/ui/fight_player_mp_bar.png", "res/ui/fight_furious_percent.png", "res/ui/fight_gold_num.png",
+        "res/ui/fight_point_num.png", "res/ui/label_atlas_level_number.png",
+    };
+    for (const char* file : pictures)
+        if (!eng::FileUtils::getInstance().isFileExist(file)) fault(file, "", "missing file (the core shows it)");
+    // The frames the HUD and the pick-ups show from the fight's sheets.
+    const std::set<std::string> coins = sheetFrames("res/ui/battle_golden_coin.plist");
+    for (const char* frame : {"glod_1.png", "battle_point_score_1.png"})
+        if (!coins.count(frame)) fault("res/ui/battle_golden_coin.plist", "frames", std::string("missing sprite frame ") + frame);
+    const char* const hud[] = {
+        "battle_field_button_pause_normal.png", "battle_field_texture_life_icon.png", "fight_furious_bg.png",
+        "icon_super_defence.png", "fight_shield_lab.png", "fight_shield_auto.png",
+        "common_use_texture_pop_up_view_title_icon_bg.png", "icon_clear.png", "fight_trick_lab.png",
+        "common_use_button_shop_icon_normal.png", "common_use_texture_golden_coin.png", "score_6.png",
+        "guild_finger_img.png", "fight_item_item_bg.png", "bar_boss_bg.png", "battle_field_texture_blood_bar_boss.png",
+        "bar_boss.png", "achievement_top_bg.png", "common_use_texture_lv.png", "common_use_texture_max.png",
+        "common_use_texture_furious.png",
+    };
+    for (const char* frame : hud)
+        if (!mUiFrames.count(frame)) fault("res/ui/resources.plist", "frames", std::string("missing sprite frame ") + frame);
+    // Every sound the core plays.
+    for (const std::string& name : AudioManage::soundNames()) {
+        const std::string file = AudioManage::getAudioFilePath(name);
+        if (!eng::FileUtils::getInstance().isFileExist(file)) fault(file, "", "missing file (the core plays the sound \"" + name + "\")");
+    }
+}
+
+// Widget layouts: their sheets, and every picture they name, in a sheet ("#frame") or as a file.
+void Lint::checkLayouts() {
+    const fs::path folder = fs::path(mDir) / "res/ui";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".ExportJson") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string file = "res/ui/" + name;
+        rapidjson::Document doc;
+        if (!load(file, doc, false) || !check(file, "", &doc, OBJECT)) continue;
+        std::set<std::string> frames;
+        if (const rapidjson::Value* sheets = find(doc, "sheets"); sheets && check(file, "sheets", sheets, ARRAY))
+            for (rapidjson::SizeType i = 0; i < sheets->Size(); ++i) {
+                if (!check(file, at("sheets", i), &(*sheets)[i], STRING)) continue;
+                const std::string sheet = folderOf(file) + (*sheets)[i].GetString();
+                if (!eng::FileUtils::getInstance().isFileExist(sheet)) fault(file, at("sheets", i), "missing sheet " + sheet);
+                const std::set<std::string> more = sheetFrames(sheet);
+                frames.insert(more.begin(), more.end());
+            }
+        // Walk the widget tree without recursion.
+        std::vector<std::pair<std::string, const rapidjson::Value*>> todo;
+        if (const rapidjson::Value* root = find(doc, "root")) todo.emplace_back("root", root);
+        while (!todo.empty()) {
+            auto [path, w] = todo.back();
+            todo.pop_back();
+            if (!w->IsObject()) continue;
+            for (const char* key : {"normal", "pressed", "disabled", "image", "backgroundImage", "charMap"}) {
+                const rapidjson::Value* v = find(*w, key);
+                if (!v || !v->IsString() || v->GetStringLength() == 0) continue;
+                const std::string picture = v->GetString();
+                if (picture[0] == '#') {
+                    if (!frames.count(picture.substr(1))) fault(file, member(path, key), "missing sprite frame " + picture.substr(1));
+                } else if (!eng::FileUtils::getInstance().isFileExist(folderOf(file) + picture)) {
+                    fault(file, member(path, key), "missing picture " + folderOf(file) + picture);
+                }
+            }
+            if (const rapidjson::Value* children = find(*w, "children"); children && children->IsArray())
+                for (rapidjson::SizeType i = 0; i < children->Size(); ++i) todo.emplace_back(at(member(path, "children"), i), &(*children)[i]);
+        }
+    }
 }
 
 void Lint::checkBag() {

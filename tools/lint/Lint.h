@@ -64,6 +64,22 @@ private:
     void checkBag();
     void checkWaves();
     void checkWave(const std::string& name, const std::string& from);
+    // The authoring faults the wave reader lets through: planes recorded twice, units without a position,
+    // reals where integers belong, unknown commands, events and planes that are named but not there.
+    void checkWaveRecords(const std::string& file, const rapidjson::Value& root);
+    void checkCommand(const std::string& file, const std::string& path, const rapidjson::Value& step,
+                      const std::set<int>& events, const std::set<int>& planes);
+    // The files the core plays by fixed names: effect animations, particles, pictures, the HUD's frames, sounds.
+    void checkEffects();
+    void checkLayouts();
+    // A particle file: there, a property list with particles, its texture there. `from`/`path` name who asks
+    // (empty: the core itself).
+    void checkParticle(const std::string& from, const std::string& path, const std::string& file);
+    // An effect armature file holding armature `name`, its frames in its sheets, with at least one movement.
+    void checkEffectArmature(const std::string& from, const std::string& path, const std::string& file,
+                             const std::string& name);
+    // An emitter whose first volley would come after its last tick or the pattern's cycle never fires.
+    void checkFiring(const std::string& file, const std::string& path, const rapidjson::Value& emitter, int frameCount);
     void checkArmature(const std::string& kind, const std::string& name, const std::string& from, const std::string& path);
 
     std::string mDir;
@@ -73,6 +89,8 @@ private:
     std::set<std::string> mPlayerPatterns, mEnemyPatterns;  // named by the tables
     std::map<std::string, std::pair<std::string, std::string>> mPatternRefs;  // name -> the first cell naming it
     std::map<std::string, rapidjson::Document> mTables;
+    bool mPlayerPattern = false;          // the pattern being checked is fired by the player's side
+    std::set<std::string> mCheckedFiles;  // particle and effect files already checked (each is reported once)
 };
 
 }  // namespace skyjoust
