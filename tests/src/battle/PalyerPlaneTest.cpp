@@ -7,6 +7,8 @@
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/barrage/Emitter.h"
+#include "src/barrage/TraceTarget.h"
+#include "src/battle/PalyerPlaneDelegate.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/PartnerPlaneObject.h"
 #include "tests/src/battle/FightTestSupport.h"
@@ -119,6 +121,50 @@ TEST_F(PalyerPlaneTest, FuriousSwitchesTheRunningRowAndHeldGunsStartNothing) {
     plane->cancelFurious();
     EXPECT_TRUE(plane->getNormalSystem(0)->isSystemRunning());
     EXPECT_FALSE(plane->getFuriousSystem(0)->isSystemRunning());
+}
+
+TEST_F(PalyerPlaneTest, HomingBulletsAskTheirDelegateForATarget) {
+    struct StillEnemy : TraceTarget {
+        bool isTraceTargetDead() const override { return false; }
+        eng::Vec2 getTraceTargetPosition() const override { return {240, 700}; }
+    } enemy;
+    struct Targets : PalyerPlaneDelegate {
+        TraceTarget* enemy = nullptr;
+        TraceTarget* firstLivingEnemy() const override { return enemy; }
+    } delegate;
+    // A craft outside any fight, on a fight's player bullets. The fight comes first: the fixture's two
+    // bullet sheets share frame names, and the player's sheet must be the last one loaded.
+    eng::RefPtr<FightLayer> fight = FightLayer::create(1);
+    PalyerPlane* plane = craft(5);
+    plane->createBullet(fight->getPlayerBulletCache(), fight->getPlayerBulletLib());
+    plane->setPosition(240, 200);
+    ASSERT_TRUE(plane->doAttackUp(true));
+    plane->doFurious();
+    // The homing bullets, and how many of them fly at the enemy.
+    auto homing = [&](int* aimed) {
+        int count = 0;
+        *aimed = 0;
+        for (Bullet* bullet : fight->getPlayerBulletCache()->getAllBullets()) {
+            if (bullet->getBulletType() != 2) continue;
+            ++count;
+            if (bullet->getTraceTarget() == &enemy) ++*aimed;
+        }
+        return count;
+    };
+    int aimed = 0;
+    frames(30);
+    EXPECT_GT(homing(&aimed), 0);
+    EXPECT_EQ(aimed, 0);  // no delegate: they fly on untargeted
+    plane->setPlaneDelegate(&delegate);
+    frames(1);
+    homing(&aimed);
+    EXPECT_EQ(aimed, 0);  // the delegate knows no living enemy
+    delegate.enemy = &enemy;
+    frames(1);
+    int count = homing(&aimed);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(aimed, count);
+    plane->setPlaneDelegate(nullptr);
 }
 
 TEST_F(PalyerPlaneTest, CollisionRectFollowsTheMarkerAndIsEmptyWithoutASprite) {
