@@ -15,6 +15,8 @@
 #include "src/waves/EnemySprite.h"
 #include "src/waves/FightWaveNode.h"
 
+namespace skyjoust {
+
 namespace {
 
 constexpr uint64_t kSweepFrames = 480;  // one sweep left and back
@@ -27,8 +29,8 @@ constexpr float kEdgeMargin = 24.0f;
 
 void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
     if (hangar_.beforeFrame()) return;
-    skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();
-    skyjoust::PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
+    FightLayer* fight = FightLayer::getRunningFight();
+    PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
     if (!player) {
         down_ = false;
         return;
@@ -52,14 +54,14 @@ void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
 
     threats_.clear();
     auto near = [&](const eng::Vec2& p) { return (p - hit).length() < kDodgeRadius; };
-    if (skyjoust::BulletTextureCache* cache = fight->getEnemyBulletCache()) {
+    if (BulletTextureCache* cache = fight->getEnemyBulletCache()) {
         for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
             if (!batch) continue;
             for (eng::Node* child : batch->getChildren()) {
                 if (!child->isVisible() || !near(child->getPosition())) continue;
-                auto* bullet = dynamic_cast<skyjoust::Bullet*>(child);
+                auto* bullet = dynamic_cast<Bullet*>(child);
                 if (!bullet) continue;
-                skyjoust::Segment step = bullet->getSegment();
+                Segment step = bullet->getSegment();
                 threats_.push_back({step.start, step.end - step.start, kBulletClearance});
             }
         }
@@ -102,3 +104,5 @@ void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
     finger_ += best;
     events.handleTouchMoved(0, finger_);
 }
+
+}  // namespace skyjoust

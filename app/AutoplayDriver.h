@@ -6,6 +6,8 @@
 #include "app/HangarAutoplay.h"
 #include "engine/base/Vec2.h"
 
+namespace skyjoust {
+
 // Plays the hangar's script when the hangar shows (HangarAutoplay), and flies the running fight without a
 // player: one finger goes down when a fight is running and then moves every frame. The craft sweeps left and right low on the screen; each frame it takes, of the steps it can
 // make (none, or up to kStep in any of eight directions), the one whose next kLookAhead frames come least
@@ -36,3 +38,5 @@ private:
     eng::Vec2 finger_;
     std::vector<Threat> threats_;
 };
+
+}  // namespace skyjoust

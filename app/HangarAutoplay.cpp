@@ -6,12 +6,12 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Widget.h"
-#include "src/data/BagInfoLogic.h"
 #include "engine/base/JsonFields.h"
+#include "src/data/BagInfoLogic.h"
 #include "src/data/TableManager.h"
 #include "src/prefight/PreFightScene.h"
 
-using skyjoust::PreFightScene;
+namespace skyjoust {
 
 namespace {
 
@@ -130,3 +130,5 @@ void HangarAutoplay::report(PreFightScene& scene, const std::string& step) const
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
 }
+
+}  // namespace skyjoust

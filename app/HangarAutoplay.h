@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace skyjoust { class PreFightScene; }
+namespace skyjoust {
+
+class PreFightScene;
 
 // Walks the pre-fight scene through a fixed script with real taps on its widgets: turn each carousel, try
 // a locked dragon, load the best characters owned, upgrade the dragon when the gold allows, fight. After
@@ -24,11 +26,11 @@ private:
     struct Step {
         std::string name;
         // Taps what the step needs; returns false to be called again after the next pause (a roll at a time).
-        std::function<bool(skyjoust::PreFightScene&)> run;
+        std::function<bool(PreFightScene&)> run;
         bool reportAtOnce = false;
     };
     static std::vector<Step> script();
-    void report(skyjoust::PreFightScene& scene, const std::string& step) const;
+    void report(PreFightScene& scene, const std::string& step) const;
 
     std::vector<Step> steps_ = script();
     size_t next_ = 0;
@@ -36,3 +38,5 @@ private:
     int tries_ = 0;
     std::string pending_;  // the step whose line is printed once it has come to rest
 };
+
+}  // namespace skyjoust

@@ -14,51 +14,45 @@
 namespace skyjoust {
 
 PatternPlayer* PatternPlayer::create(const PatternOptions& options) {
-    auto* player = new PatternPlayer();
-    if (!player->init(options)) {
-        player->release();
-        return nullptr;
-    }
-    player->autorelease();
-    return player;
+    return eng::Factory::create<PatternPlayer>(options);
 }
 
 bool PatternPlayer::init(const PatternOptions& options) {
-    mOptions = options;
+    options_ = options;
     const bool player = options.side == "player";
     const std::string sheet = player ? "res/bullets/self_plane_bullets" : "res/bullets/bullets";
-    mShooter = player ? kPlayerShooter : kEnemyShooter;
+    shooter_ = player ? kPlayerShooter : kEnemyShooter;
 
     eng::FileUtils& files = eng::FileUtils::getInstance();
     eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet + ".plist");
-    mCache = BulletTextureCache::create(sheet + (player ? ".jpg" : ".png"));
-    addChild(mCache);
+    cache_ = BulletTextureCache::create(sheet + (player ? ".jpg" : ".png"));
+    addChild(cache_);
     auto* library = BulletShowInfoLib::creat(files.getStringFromFile(sheet + ".json"));
     addChild(library);
 
-    mSystem = BarrageSystem::create(mCache, library, player ? OWNER_DRAGON : OWNER_ENEMY);
-    mSystem->deserializeFromeFile(options.name);
-    if (!player) mSystem->setSystemDelegate(this);
-    addChild(mSystem);
+    system_ = BarrageSystem::create(cache_, library, player ? OWNER_DRAGON : OWNER_ENEMY);
+    system_->deserializeFromeFile(options.name);
+    if (!player) system_->setSystemDelegate(this);
+    addChild(system_);
     // Before the system's own update, as the unit carrying a barrage places its emitters first.
     scheduleUpdateWithPriority(-1);
     placeEmitters();
-    mSystem->startSystem();
+    system_->startSystem();
     return true;
 }
 
 void PatternPlayer::placeEmitters() {
-    for (Emitter* emitter : mSystem->getEmitterArray()) {
+    for (Emitter* emitter : system_->getEmitterArray()) {
         if (emitter->getBindingDataModel().getBindingOthers()) continue;
-        emitter->setPosition(mShooter + eng::Vec2{emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()});
+        emitter->setPosition(shooter_ + eng::Vec2{emitter->getCoordinateXOffset(), emitter->getCoordinateYOffset()});
     }
 }
 
 void PatternPlayer::update(float /*dt*/) { placeEmitters(); }
 
 eng::Vec2 PatternPlayer::targetPlanePosition(bool* found) {
-    if (found) *found = mOptions.target.has_value();
-    return mOptions.target.value_or(eng::Vec2{});
+    if (found) *found = options_.target.has_value();
+    return options_.target.value_or(eng::Vec2{});
 }
 
 std::string PatternPlayer::traceLine(uint64_t frame) const {
@@ -69,7 +63,7 @@ std::string PatternPlayer::traceLine(uint64_t frame) const {
     w.Uint64(frame);
     w.Key("bullets");
     w.StartArray();
-    for (Bullet* b : mCache->getAllBullets()) {
+    for (Bullet* b : cache_->getAllBullets()) {
         w.StartObject();
         w.Key("id");
         w.Uint(b->getSerial());

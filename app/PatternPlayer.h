@@ -40,21 +40,22 @@ public:
 
     void update(float dt) override;
     eng::Vec2 targetPlanePosition(bool* found) override;
-    eng::Vec2 selfPlanePosition() override { return mShooter; }
+    eng::Vec2 selfPlanePosition() override { return shooter_; }
 
-    BarrageSystem* getBarrageSystem() const { return mSystem; }
-    BulletTextureCache* getBulletTextureCache() const { return mCache; }
+    BarrageSystem* getBarrageSystem() const { return system_; }
+    BulletTextureCache* getBulletTextureCache() const { return cache_; }
     // Every live bullet as one JSON object: {"frame":n,"bullets":[{"id","x","y","speed","direction","kind","age"}]}.
     std::string traceLine(uint64_t frame) const;
 
 private:
+    friend struct eng::Factory;
     PatternPlayer() = default;
     void placeEmitters();
 
-    PatternOptions mOptions;
-    eng::Vec2 mShooter;
-    BulletTextureCache* mCache = nullptr;  // a child
-    BarrageSystem* mSystem = nullptr;      // a child
+    PatternOptions options_;
+    eng::Vec2 shooter_;
+    BulletTextureCache* cache_ = nullptr;  // a child
+    BarrageSystem* system_ = nullptr;      // a child
 };
 
 }  // namespace skyjoust

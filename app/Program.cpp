@@ -22,6 +22,8 @@
 #include "src/data/FileKeys.h"
 #include "src/shell/LaunchHandler.h"
 
+namespace skyjoust {
+
 namespace {
 
 bool parseWindowSize(const std::string& text, eng::Size& size) {
@@ -114,8 +116,8 @@ int runProgram(const ProgramOptions& options) {
         AutoplayDriver autoplay;
         if (options.autoplay) loop.beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
         // The scripts open fights through the bridge, which sits below the fight.
-        skyjoust::FightBridge::install();
-        skyjoust::PreFightBridge::install();
+        FightBridge::install();
+        PreFightBridge::install();
         LaunchHandler handler(std::move(settings));
         loop.onBackground = [&handler] { handler.didEnterBackground(); };
         loop.onForeground = [&handler] { handler.willEnterForeground(); };
@@ -128,3 +130,5 @@ int runProgram(const ProgramOptions& options) {
     eng::Director::destroyInstance();
     return 0;
 }
+
+}  // namespace skyjoust

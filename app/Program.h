@@ -6,6 +6,8 @@
 
 namespace CLI { class App; }
 
+namespace skyjoust {
+
 // What the skyjoust program is asked to do: the options of its command line.
 struct ProgramOptions {
     bool headless = false;
@@ -32,3 +34,5 @@ int runProgram(const ProgramOptions& options);
 // Points the file services at the asset and writable folders and sets the file keys of the options; false
 // (with a message on standard error) when the asset folder does not exist.
 bool applyFileOptions(const ProgramOptions& options);
+
+}  // namespace skyjoust

@@ -11,6 +11,8 @@
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
 
+namespace skyjoust {
+
 namespace {
 
 std::string savePath(const std::string& writableDir) {
@@ -71,3 +73,5 @@ int SaveCommand::import(const std::string& writableDir, const std::string& file,
     BagInfoLogic::destroyInstance();
     return status;
 }
+
+}  // namespace skyjoust

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+namespace skyjoust {
+
 // Support and content tools on the save file of a writable folder ("skyjoust save show|import").
 // Both use the device identifier and script key of FileKeys. They return a process exit code.
 class SaveCommand {
@@ -14,3 +16,5 @@ public:
     static int import(const std::string& writableDir, const std::string& file, std::ostream& out,
                       std::ostream& err);
 };
+
+}  // namespace skyjoust

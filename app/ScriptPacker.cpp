@@ -15,6 +15,8 @@
 
 namespace fs = std::filesystem;
 
+namespace skyjoust {
+
 namespace {
 // 1980-01-01, the first day a zip entry can carry.
 constexpr zip_uint16_t kFirstDosDay = (1 << 5) | 1;
@@ -75,3 +77,5 @@ int packScripts(const std::string& folder, const std::string& archivePath, const
     std::printf("pack-scripts: %zu scripts into %s\n", files.size(), archivePath.c_str());
     return 0;
 }
+
+}  // namespace skyjoust

@@ -11,7 +11,10 @@
 #include "engine/resources/FileUtils.h"
 #include "src/shell/LaunchSettings.h"
 
-int main(int argc, char** argv) {
+namespace skyjoust {
+namespace {
+
+int runCommandLine(int argc, char** argv) {
     CLI::App app{"skyjoust: a portrait bullet-hell shooter. With no subcommand it runs the game."};
     ProgramOptions options;
     options.addTo(app);
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
         status = packScripts(scriptFolder, scriptArchive, key, settings.scriptSignature);
     });
 
-    skyjoust::PatternOptions pattern;
+    PatternOptions pattern;
     std::string target;
     auto* play = app.add_subcommand("pattern", "Play one barrage pattern alone (res/table/bullets/NAME.json)");
     play->add_option("NAME", pattern.name, "Pattern name")->required();
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
         pattern.seed = options.seed.value_or(1);
         pattern.screenshot = options.screenshot;
         pattern.screenshotAt = options.screenshotAt.value_or(0);
-        status = skyjoust::runPatternCommand(pattern);
+        status = runPatternCommand(pattern);
     });
 
     CLI11_PARSE(app, argc, argv);
@@ -82,3 +85,8 @@ int main(int argc, char** argv) {
     if (!app.get_subcommands().empty()) return status;
     return runProgram(options);
 }
+
+}  // namespace
+}  // namespace skyjoust
+
+int main(int argc, char** argv) { return skyjoust::runCommandLine(argc, argv); }

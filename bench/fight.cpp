@@ -32,7 +32,7 @@ skyjoust::FightLayer* startFight(bool furious) {
     eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
     BagInfoLogic::getInstance().readBagJson(kBag);
     skyjoust::FightBridge::install();
-    CppToLua::enterFightLayer(1);
+    skyjoust::CppToLua::enterFightLayer(1);
     eng::Director& director = eng::Director::getInstance();
     director.mainLoop(1.0f / 60);
     skyjoust::FightLayer* fight = skyjoust::FightLayer::getRunningFight();

@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+namespace skyjoust {
 namespace {
 
 // A node that drifts by its own velocity and wraps around the screen.
@@ -17,7 +18,7 @@ class Drifter : public eng::Node {
 public:
     static Drifter* create() { return eng::Factory::create<Drifter>(); }
     void update(float dt) override {
-        eng::Vec2 p = getPosition() + velocity * dt;
+        eng::Vec2 p = getPosition() + velocity_ * dt;
         if (p.x < 0) p.x += 480;
         if (p.x > 480) p.x -= 480;
         if (p.y < 0) p.y += 800;
@@ -25,10 +26,14 @@ public:
         setPosition(p);
         setRotation(getRotation() + 90 * dt);
     }
-    eng::Vec2 velocity;
+    void setVelocity(const eng::Vec2& velocity) { velocity_ = velocity; }
+
+private:
+    eng::Vec2 velocity_;
 };
 
 }  // namespace
+}  // namespace skyjoust
 
 int main() {
     constexpr int kNodes = 5000;
@@ -37,9 +42,9 @@ int main() {
     eng::Director& director = eng::Director::getInstance();
     eng::Scene* scene = eng::Scene::create();
     for (int i = 0; i < kNodes; ++i) {
-        Drifter* d = Drifter::create();
+        auto* d = skyjoust::Drifter::create();
         d->setPosition(static_cast<float>(eng::random31() % 480), static_cast<float>(eng::random31() % 800));
-        d->velocity = {static_cast<float>(eng::random31() % 200) - 100, static_cast<float>(eng::random31() % 200) - 100};
+        d->setVelocity({static_cast<float>(eng::random31() % 200) - 100, static_cast<float>(eng::random31() % 200) - 100});
         d->setContentSize({8, 8});
         scene->addChild(d, i % 3);
         d->scheduleUpdate();

@@ -1,5 +1,7 @@
 #include "src/shell/AudioManage.h"
 
+namespace skyjoust {
+
 std::string AudioManage::getAudioFilePath(const std::string& name) { return "res/sound/android/" + name + ".ogg"; }
 
 const std::vector<std::string>& AudioManage::soundNames() {
@@ -11,3 +13,5 @@ const std::vector<std::string>& AudioManage::soundNames() {
     };
     return names;
 }
+
+}  // namespace skyjoust

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace skyjoust {
+
 // Every sound the core plays is named by a bare name; this is the one rule that turns it into a file.
 class AudioManage {
 public:
@@ -13,3 +15,5 @@ public:
     // and skyjoust-lint checks that it does. A new sound in the code is added here.
     static const std::vector<std::string>& soundNames();
 };
+
+}  // namespace skyjoust

@@ -22,11 +22,13 @@
 #include "src/shell/LambdaCallFunc.h"
 #include "src/shell/PreFightBridgeDelegate.h"
 
+namespace skyjoust {
+
 namespace {
 
 CppToLua* instance = nullptr;
-skyjoust::FightBridgeDelegate* fightDelegate = nullptr;
-skyjoust::PreFightBridgeDelegate* preFightDelegate = nullptr;
+FightBridgeDelegate* fightDelegate = nullptr;
+PreFightBridgeDelegate* preFightDelegate = nullptr;
 
 // A native object the scripts only hand back: pushed as a light user datum (nil for none, so that a script's
 // "if node then" means what it says).
@@ -59,7 +61,7 @@ int toInt(lua_State* L, int index) {
 }
 
 // The fight's side of the bridge when a fight is running; null otherwise.
-skyjoust::FightBridgeDelegate* runningFight() {
+FightBridgeDelegate* runningFight() {
     return fightDelegate && fightDelegate->getRunningFight() ? fightDelegate : nullptr;
 }
 
@@ -102,13 +104,13 @@ BagInfoLogicDelegate* CppToLua::bagDelegate() {
     return &delegate;
 }
 
-void CppToLua::setFightDelegate(skyjoust::FightBridgeDelegate* delegate) { fightDelegate = delegate; }
+void CppToLua::setFightDelegate(FightBridgeDelegate* delegate) { fightDelegate = delegate; }
 
-void CppToLua::setPreFightDelegate(skyjoust::PreFightBridgeDelegate* delegate) { preFightDelegate = delegate; }
+void CppToLua::setPreFightDelegate(PreFightBridgeDelegate* delegate) { preFightDelegate = delegate; }
 
-skyjoust::FightBridgeDelegate* CppToLua::getFightDelegate() { return fightDelegate; }
+FightBridgeDelegate* CppToLua::getFightDelegate() { return fightDelegate; }
 
-skyjoust::PreFightBridgeDelegate* CppToLua::getPreFightDelegate() { return preFightDelegate; }
+PreFightBridgeDelegate* CppToLua::getPreFightDelegate() { return preFightDelegate; }
 
 eng::LuaStack* CppToLua::stack() {
     return eng::LuaEngine::hasInstance() ? &eng::LuaEngine::getInstance().getLuaStack() : nullptr;
@@ -206,7 +208,7 @@ void CppToLua::finishGuideLayer(eng::Node* node, int guideId) {
 // Dialogs
 
 void CppToLua::arm(Feedback callback) {
-    waitingFeedback = true;
+    waitingFeedback_ = true;
     pendingFeedback_ = std::move(callback);
 }
 
@@ -248,13 +250,13 @@ void CppToLua::buyShopItem(eng::Node* scene, int itemId, Feedback callback) {
 void CppToLua::notifyFeedback(void* /*handle*/, bool answer, int /*n*/) {
     if (!instance || !instance->pendingFeedback_) return;
     CppToLua& self = *instance;
-    self.waitingFeedback = false;
+    self.waitingFeedback_ = false;
     // The callback runs from a local: opening another dialog inside it replaces the stored one.
     Feedback callback = std::move(self.pendingFeedback_);
     self.pendingFeedback_ = nullptr;
     callback(answer);
     // Still false: the callback opened no new dialog, so a later answer finds nothing armed.
-    if (!self.waitingFeedback) self.pendingFeedback_ = nullptr;
+    if (!self.waitingFeedback_) self.pendingFeedback_ = nullptr;
 }
 
 // Script to native
@@ -278,30 +280,30 @@ void CppToLua::enterFightLayer(int stage) {
 
 void CppToLua::continueFight(void* handle, int n) {
     // Only the layer of the running fight counts: any other pointer a script hands back is never touched.
-    skyjoust::FightBridgeDelegate* fight = runningFight();
+    FightBridgeDelegate* fight = runningFight();
     if (!fight || handle != static_cast<void*>(fight->getRunningFight())) return;
     fight->continueFight(n);
 }
 
 void CppToLua::refreshItemCount() {
-    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->refreshItemCount();
+    if (FightBridgeDelegate* fight = runningFight()) fight->refreshItemCount();
 }
 
 void CppToLua::onBtnBuyLife(int n) {
-    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->onBtnBuyLife(n);
+    if (FightBridgeDelegate* fight = runningFight()) fight->onBtnBuyLife(n);
 }
 
 void CppToLua::fightEnd() {
-    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->endFight();
+    if (FightBridgeDelegate* fight = runningFight()) fight->endFight();
 }
 
 void CppToLua::finishedGuideLayer(int guideId) {
-    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->finishedGuideLayer(guideId);
+    if (FightBridgeDelegate* fight = runningFight()) fight->finishedGuideLayer(guideId);
 }
 
 // Pauses the fight without its menu: a tutorial step is showing over it.
 void CppToLua::showedGuildLayer() {
-    if (skyjoust::FightBridgeDelegate* fight = runningFight()) fight->onPause(false);
+    if (FightBridgeDelegate* fight = runningFight()) fight->onPause(false);
 }
 
 namespace {
@@ -435,3 +437,5 @@ void CppToLua::createAchieveShowLayer() {
         label->runAction(eng::Sequence::create(steps));
     }
 }
+
+}  // namespace skyjoust

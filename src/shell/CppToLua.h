@@ -4,17 +4,17 @@
 #include <string>
 
 #include "engine/base/Value.h"
-
-class BagInfoLogicDelegate;
-namespace skyjoust {
-class FightBridgeDelegate;
-class PreFightBridgeDelegate;
-}  // namespace skyjoust
+#include "src/data/BagInfoLogicDelegate.h"
 
 namespace eng {
 class LuaStack;
 class Node;
 }  // namespace eng
+
+namespace skyjoust {
+
+class FightBridgeDelegate;
+class PreFightBridgeDelegate;
 
 // The two-way bridge to the Lua scripts. Native to script: each operation calls one named global of the
 // scripts ("call with result": protected, one integer back, 0 on any failure; "direct": no result).
@@ -35,10 +35,10 @@ public:
     static BagInfoLogicDelegate* bagDelegate();
     // The scenes above the bridge register what the scripts reach of them (null: none). The registration
     // outlives the bridge object; the registered object must outlive its registration.
-    static void setFightDelegate(skyjoust::FightBridgeDelegate* delegate);
-    static void setPreFightDelegate(skyjoust::PreFightBridgeDelegate* delegate);
-    static skyjoust::FightBridgeDelegate* getFightDelegate();
-    static skyjoust::PreFightBridgeDelegate* getPreFightDelegate();
+    static void setFightDelegate(FightBridgeDelegate* delegate);
+    static void setPreFightDelegate(PreFightBridgeDelegate* delegate);
+    static FightBridgeDelegate* getFightDelegate();
+    static PreFightBridgeDelegate* getPreFightDelegate();
 
     // Native to script: reports, questions and screens.
     void statisticsAchieve(int kind, int value, int count);
@@ -94,10 +94,8 @@ public:
     static void showedGuildLayer();
     void showFightPasue() {}
 
-    bool isWaitingFeedback() const { return waitingFeedback; }
+    bool isWaitingFeedback() const { return waitingFeedback_; }
     bool hasPendingFeedback() const { return static_cast<bool>(pendingFeedback_); }
-
-    bool waitingFeedback = false;
 
 private:
     CppToLua() = default;
@@ -105,5 +103,8 @@ private:
     static eng::LuaStack* stack();
     void arm(Feedback callback);
 
+    bool waitingFeedback_ = false;
     Feedback pendingFeedback_;
 };
+
+}  // namespace skyjoust

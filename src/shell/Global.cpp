@@ -1,5 +1,7 @@
 #include "src/shell/Global.h"
 
+namespace skyjoust {
+
 namespace {
 Global* instance = nullptr;
 }  // namespace
@@ -13,3 +15,5 @@ void Global::destroyInstance() {
     delete instance;
     instance = nullptr;
 }
+
+}  // namespace skyjoust

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace skyjoust {
+
 // Process-wide game switches. Only one so far: whether the optional particle effects (pick-ups, hit
 // animations, item and point effects) are added.
 class Global {
@@ -10,11 +12,13 @@ public:
     // Tests start from a fresh record.
     static void destroyInstance();
 
-    bool getShowParticles() const { return showParticles != 0; }
-    void setShowParticles(bool on) { showParticles = on ? 1 : 0; }
-
-    uint8_t showParticles = 1;
+    bool getShowParticles() const { return showParticles_ != 0; }
+    void setShowParticles(bool on) { showParticles_ = on ? 1 : 0; }
 
 private:
     Global() = default;
+
+    uint8_t showParticles_ = 1;  // one byte, on from the start
 };
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 
 #include "engine/actions/ActionInstants.h"
 
+namespace skyjoust {
+
 // The last step of a timed sequence that runs game logic: an instant call-back action owning one callable,
 // run when the action fires (nothing when it is empty) and destroyed with the action.
 class LambdaCallFunc : public eng::CallFunc {
@@ -15,3 +17,5 @@ private:
     friend struct eng::Factory;
     LambdaCallFunc() = default;
 };
+
+}  // namespace skyjoust

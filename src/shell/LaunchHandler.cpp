@@ -12,6 +12,8 @@
 #include "src/shell/CppToLua.h"
 #include "src/shell/ShellBindings.h"
 
+namespace skyjoust {
+
 LaunchHandler::LaunchHandler(LaunchSettings settings) : settings_(std::move(settings)) {}
 
 LaunchHandler::~LaunchHandler() { eng::AudioEngine::getInstance().shutdown(); }
@@ -86,3 +88,5 @@ void LaunchHandler::willEnterForeground() {
     audio.resumeBackgroundMusic();
     audio.resumeAllEffects();
 }
+
+}  // namespace skyjoust

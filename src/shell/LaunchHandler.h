@@ -5,6 +5,8 @@
 
 #include "src/shell/LaunchSettings.h"
 
+namespace skyjoust {
+
 // The core's entry under the engine host: the host calls it once launching has finished, when the
 // application goes to the background and when it comes back. After launch the main script drives.
 class LaunchHandler {
@@ -35,3 +37,5 @@ private:
     LaunchSettings settings_;
     bool inBackground_ = false;
 };
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 #include "engine/base/JsonFields.h"
 #include "engine/resources/FileUtils.h"
 
+namespace skyjoust {
+
 LaunchSettings LaunchSettings::fromFile(const std::string& name) {
     LaunchSettings settings;
     std::string text = eng::FileUtils::getInstance().getStringFromFile(name);
@@ -18,3 +20,5 @@ LaunchSettings LaunchSettings::fromFile(const std::string& name) {
         settings.frameSize = eng::Size(size[0], size[1]);
     return settings;
 }
+
+}  // namespace skyjoust

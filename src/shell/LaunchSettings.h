@@ -5,6 +5,8 @@
 #include "engine/base/Size.h"
 #include "engine/base/Value.h"
 
+namespace skyjoust {
+
 // The project configuration the host sets before launch. The shipped defaults live in the asset file
 // "config/launch.json"; the program's options override them.
 struct LaunchSettings {
@@ -22,3 +24,5 @@ struct LaunchSettings {
     // "frameSize": [w, h]); what the file lacks keeps its default.
     static LaunchSettings fromFile(const std::string& name = kConfigFile);
 };
+
+}  // namespace skyjoust

@@ -6,6 +6,8 @@
 #include "engine/scene/Director.h"
 #include "engine/script/LuaStack.h"
 
+namespace skyjoust {
+
 namespace {
 
 int quit(lua_State* /*L*/) {
@@ -40,3 +42,5 @@ void registerShellBindings(eng::LuaStack& stack) {
                                      {"quit", quit},
                                  });
 }
+
+}  // namespace skyjoust

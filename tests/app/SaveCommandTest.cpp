@@ -5,6 +5,8 @@
 
 #include "tests/src/data/BagTestSupport.h"
 
+namespace skyjoust {
+
 namespace {
 
 class SaveCommandTest : public BagTest {
@@ -45,3 +47,5 @@ TEST_F(SaveCommandTest, ShowAndImport) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

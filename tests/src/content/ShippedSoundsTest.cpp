@@ -32,14 +32,14 @@ Decoded decode(const std::string& path) {
     return d;
 }
 
-std::string fileOf(const std::string& name) { return std::string(SKYJOUST_ASSETS) + "/" + AudioManage::getAudioFilePath(name); }
+std::string fileOf(const std::string& name) { return std::string(SKYJOUST_ASSETS) + "/" + skyjoust::AudioManage::getAudioFilePath(name); }
 
 }  // namespace
 
 using ShippedSoundsTest = ShippedAssetsTest;
 
 TEST_F(ShippedSoundsTest, EverySoundTheCorePlaysDecodesAndIsHeard) {
-    for (const std::string& name : AudioManage::soundNames()) {
+    for (const std::string& name : skyjoust::AudioManage::soundNames()) {
         Decoded d = decode(fileOf(name));
         ASSERT_GT(d.rate, 0) << name << " is missing or not Ogg Vorbis";
         float peak = 0;

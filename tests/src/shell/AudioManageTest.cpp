@@ -3,6 +3,8 @@
 #include "src/shell/AudioManage.h"
 #include "src/shell/Global.h"
 
+namespace skyjoust {
+
 TEST(AudioManage, SoundNamesBecomeOggFilesUnderTheSoundFolder) {
     struct Case {
         const char* name;
@@ -23,3 +25,5 @@ TEST(Global, StartsWithParticlesOn) {
     EXPECT_FALSE(Global::getInstance()->getShowParticles());
     Global::destroyInstance();
 }
+
+}  // namespace skyjoust

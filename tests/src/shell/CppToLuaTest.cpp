@@ -13,10 +13,12 @@
 #include "src/shell/PreFightBridgeDelegate.h"
 #include "tests/src/shell/ShellTestSupport.h"
 
+namespace skyjoust {
+
 namespace {
 
 // Stand-ins for the scenes above the bridge: they record what reaches them.
-struct FakeFight : skyjoust::FightBridgeDelegate {
+struct FakeFight : FightBridgeDelegate {
     eng::Scene* createFightScene(int stage) override {
         seen.push_back("scene " + std::to_string(stage));
         return eng::Scene::create();
@@ -33,7 +35,7 @@ struct FakeFight : skyjoust::FightBridgeDelegate {
     std::vector<std::string> seen;
 };
 
-struct FakePreFight : skyjoust::PreFightBridgeDelegate {
+struct FakePreFight : PreFightBridgeDelegate {
     eng::Scene* createPreFightScene(int n) override {
         seen.push_back(n);
         built = eng::Scene::create();
@@ -347,3 +349,5 @@ TEST_F(CppToLuaTest, ATapOnTheBannerDisablesItAndOpensTheAchievementDialog) {
     frames(130);
     EXPECT_EQ(banner(), nullptr);  // a tap does not keep it
 }
+
+}  // namespace skyjoust

@@ -3,6 +3,8 @@
 #include "engine/scene/Node.h"
 #include "tests/HeadlessFixture.h"
 
+namespace skyjoust {
+
 using LambdaCallFuncTest = HeadlessTest;
 
 TEST_F(LambdaCallFuncTest, RunsItsCallableOnceWhenItFires) {
@@ -34,3 +36,5 @@ TEST_F(LambdaCallFuncTest, DestroyingTheActionDestroysTheCallable) {
     frames(2);
     EXPECT_TRUE(watch.expired());
 }
+
+}  // namespace skyjoust

@@ -11,6 +11,8 @@
 #include "tests/engine/ZipMaker.h"
 #include "tests/src/shell/ShellTestSupport.h"
 
+namespace skyjoust {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,3 +171,5 @@ TEST_F(LaunchHandlerTest, BackgroundStopsTheFramesAndSendsTheEventOncePerTransit
     handler.didEnterBackground();
     EXPECT_EQ(backgroundEvents, 2);
 }
+
+}  // namespace skyjoust

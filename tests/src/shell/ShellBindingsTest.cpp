@@ -2,6 +2,8 @@
 
 #include "tests/src/shell/ShellTestSupport.h"
 
+namespace skyjoust {
+
 using ShellBindingsTest = ShellTest;
 
 TEST_F(ShellBindingsTest, PrintGoesToTheLogAndLeavesStandardOutputToTheRecords) {
@@ -18,3 +20,5 @@ TEST_F(ShellBindingsTest, QuitEndsTheFramesAfterThisOne) {
     EXPECT_FALSE(director().isAnimating());
     EXPECT_EQ(eng::HeadlessRunner::run(10), 0u);
 }
+
+}  // namespace skyjoust

@@ -15,6 +15,8 @@
 #include "src/shell/CppToLua.h"
 #include "tests/HeadlessFixture.h"
 
+namespace skyjoust {
+
 // A running empty scene, a fresh script engine with the bridge's class table, no bridge yet, the asset root
 // at a fixture folder and a temporary writable folder. The log is captured.
 class ShellTest : public HeadlessTest {
@@ -58,3 +60,5 @@ protected:
     std::string writable;
     std::string logged;
 };
+
+}  // namespace skyjoust

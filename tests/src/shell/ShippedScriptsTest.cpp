@@ -4,6 +4,8 @@
 #include "src/shell/ShellBindings.h"
 #include "tests/src/shell/ShellTestSupport.h"
 
+namespace skyjoust {
+
 namespace {
 
 class ShippedScriptsTest : public ShellTest {
@@ -134,3 +136,5 @@ TEST_F(ShippedScriptsTest, HeadlessFightMenusResumeAndDeclineTheOffers) {
                                                          "continue -1"}));
     EXPECT_EQ(bridge().getItemCount(1), 3);  // no shield bought
 }
+
+}  // namespace skyjoust
