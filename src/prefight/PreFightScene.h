@@ -12,7 +12,7 @@
 #include "engine/ui/Widget.h"
 
 class BagInfoLogic;
-class CppToLua;
+namespace skyjoust { class CppToLua; }
 class FlyDragonObject;
 class PartnerPlaneObject;
 

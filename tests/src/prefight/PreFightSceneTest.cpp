@@ -391,7 +391,7 @@ TEST_F(HangarTest, TheBridgeOpensTheHangarAndTheBannerHoldsItStill) {
     EXPECT_EQ(hangar->getStage(), 3);
 
     lua("bannerIds = {1}; answers.createAchieveLayer = nil");
-    CppToLua::getInstance()->createAchieveShowLayer();
+    skyjoust::CppToLua::getInstance()->createAchieveShowLayer();
     eng::Node* banner = hangar->getChildren().back();
     ASSERT_EQ(banner->getLocalZOrder(), 1000);
     const eng::Size& size = banner->getContentSize();
@@ -399,7 +399,7 @@ TEST_F(HangarTest, TheBridgeOpensTheHangarAndTheBannerHoldsItStill) {
     director().getEventDispatcher().handleTouchBegan(0, at);
     director().getEventDispatcher().handleTouchEnded(0, at);
     EXPECT_FALSE(hangar->getRoot()->isEnabled());
-    CppToLua::notifyFeedback(nullptr, true, 0);
+    skyjoust::CppToLua::notifyFeedback(nullptr, true, 0);
     EXPECT_TRUE(hangar->getRoot()->isEnabled());
-    CppToLua::setPreFightDelegate(nullptr);
+    skyjoust::CppToLua::setPreFightDelegate(nullptr);
 }

@@ -55,9 +55,9 @@ protected:
         FileKeys::setScriptKey("qel.vind");
         FileKeys::setSignature("vextoni");
         stack().setXXTEAKeyAndSign(FileKeys::getScriptKey(), FileKeys::getSignature());
-        CppToLua::registerScriptFunctions(stack());
-        registerShellBindings(stack());
-        CppToLua::getInstance();
+        skyjoust::CppToLua::registerScriptFunctions(stack());
+        skyjoust::registerShellBindings(stack());
+        skyjoust::CppToLua::getInstance();
         loadBag(kBag);
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ protected:
         HeadlessTest::TearDown();
     }
     static void resetServices() {
-        CppToLua::destroyInstance();
+        skyjoust::CppToLua::destroyInstance();
         eng::LuaEngine::destroyInstance();
         BagInfoLogic::destroyInstance();
         TableManager::destroyInstance();
@@ -78,12 +78,12 @@ protected:
         eng::AudioEngine::destroyInstance();
         eng::DeviceId::reset();
         FileKeys::reset();
-        Global::destroyInstance();
+        skyjoust::Global::destroyInstance();
     }
     static BagInfoLogic& bag() { return BagInfoLogic::getInstance(); }
     static void loadBag(const std::string& json) {
         bag().readBagJson(json);
-        bag().setDelegate(CppToLua::bagDelegate());
+        bag().setDelegate(skyjoust::CppToLua::bagDelegate());
     }
     static eng::LuaStack& stack() { return eng::LuaEngine::getInstance().getLuaStack(); }
     static void lua(const std::string& code) { ASSERT_TRUE(stack().executeString(code)) << code; }
