@@ -28,6 +28,7 @@
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/battle/CollisionDetection.h"
+#include "src/battle/FightBridge.h"
 #include "src/battle/FightCollisions.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/PalyerPlane.h"
@@ -89,6 +90,7 @@ FightLayer* startFight() {
     files.setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
     files.setSearchPaths({overrideDir()});
     BagInfoLogic::getInstance().readBagJson(kBag);
+    FightBridge::install();
     CppToLua::enterFightLayer(1);
     eng::Director& director = eng::Director::getInstance();
     director.mainLoop(1.0f / 60);
