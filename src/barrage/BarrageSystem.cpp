@@ -1,5 +1,6 @@
 #include "src/barrage/BarrageSystem.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
 #include "engine/resources/FileUtils.h"
@@ -31,10 +32,7 @@ void forgetSystem(Emitter* emitter) {
 }  // namespace
 
 BarrageSystem* BarrageSystem::create(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType) {
-    auto* system = new BarrageSystem();
-    system->init(cache, library, ownerType);
-    system->autorelease();
-    return system;
+    return eng::Factory::create<BarrageSystem>(cache, library, ownerType);
 }
 
 bool BarrageSystem::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType) {

@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Create.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Node.h"
 #include "src/barrage/BulletList.h"
@@ -23,6 +24,7 @@ class ReboundPlate;
 // restarted from its first frame every frameCount frames. Bullets already in flight fly on.
 class BarrageSystem : public eng::Node, public ReboundPlateDelegate, public EmitterDelegate {
 public:
+    friend struct eng::Factory;
     static BarrageSystem* create(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType);
     bool init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType);
     using eng::Node::init;

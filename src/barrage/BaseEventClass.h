@@ -18,6 +18,7 @@ class BaseEventClass : public eng::Ref {
 public:
     // The layout of one event array in a pattern file (16 elements).
     void deserializeEventData(const rapidjson::Value& value);
+    bool init() { return true; }
     static const eng::json::Layout<BaseEventClass>& fileLayout();
     // Keeps the present condition values, change value and duration as the recorded ones.
     void initData();

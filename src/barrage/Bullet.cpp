@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/actions/ActionCurves.h"
+#include "engine/base/Create.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -27,39 +28,29 @@ float rotationFor(const eng::Vec2& v) { return static_cast<float>(360.0 - std::a
 }  // namespace
 
 Bullet* Bullet::createByIndex(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
-    auto* bullet = new Bullet();
-    if (!bullet->init(library ? library->getBulletShowInfoByIndex(index) : nullptr)) {
-        bullet->release();
-        return nullptr;
-    }
-    bullet->setBulletTypeId(index);
-    bullet->mBulletShowInfoLib = library;
-    bullet->mBulletTextureCache = cache;
-    bullet->autorelease();
-    return bullet;
+    return eng::Factory::create<Bullet>(cache, library, index);
+}
+
+bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
+    if (!init(library ? library->getBulletShowInfoByIndex(index) : nullptr)) return false;
+    setBulletTypeId(index);
+    mBulletShowInfoLib = library;
+    mBulletTextureCache = cache;
+    return true;
 }
 
 Bullet* Bullet::createByName(BulletTextureCache* cache, BulletShowInfoLib* library, const std::string& name) {
-    auto* bullet = new Bullet();
-    if (!bullet->init(library ? library->getBulletShowInfoByName(name) : nullptr)) {
-        bullet->release();
-        return nullptr;
-    }
-    bullet->mBulletShowInfoLib = library;
-    bullet->mBulletTextureCache = cache;
-    bullet->autorelease();
-    return bullet;
+    return eng::Factory::create<Bullet>(cache, library, name);
 }
 
-Bullet* Bullet::create(const std::string& frameName) {
-    auto* bullet = new Bullet();
-    if (!bullet->init(frameName)) {
-        bullet->release();
-        return nullptr;
-    }
-    bullet->autorelease();
-    return bullet;
+bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, const std::string& name) {
+    if (!init(library ? library->getBulletShowInfoByName(name) : nullptr)) return false;
+    mBulletShowInfoLib = library;
+    mBulletTextureCache = cache;
+    return true;
 }
+
+Bullet* Bullet::create(const std::string& frameName) { return eng::Factory::create<Bullet>(frameName); }
 
 bool Bullet::init(BulletShowInfo* showInfo) {
     if (!showInfo) return false;

@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/actions/ActionCurves.h"
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Sprite.h"
@@ -29,6 +30,7 @@ class TraceTarget;
 // events, movement, attached effects, life, leaving the screen.
 class Bullet : public eng::Sprite, public BulletDataModel, public virtual BulletEventDelegate {
 public:
+    friend struct eng::Factory;
     // The attached effect slots, moved along with the bullet.
     enum Effect { TRACE_PARTICLE = 0, POISON_OR_THUNDER = 1, THUNDER_2 = 2, TRACE_STREAK = 3 };
 
@@ -37,6 +39,8 @@ public:
     static Bullet* create(const std::string& frameName);
     bool init(BulletShowInfo* showInfo);
     bool init(const std::string& frameName);
+    bool init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index);
+    bool init(BulletTextureCache* cache, BulletShowInfoLib* library, const std::string& name);
     using eng::Sprite::init;
 
     Bullet* getBullet() override { return this; }

@@ -1,15 +1,12 @@
 #include "src/barrage/BulletEvent.h"
 
+#include "engine/base/Create.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Bullet.h"
 
 namespace skyjoust {
 
-BulletEvent* BulletEvent::create() {
-    auto* event = new BulletEvent();
-    event->autorelease();
-    return event;
-}
+BulletEvent* BulletEvent::create() { return eng::Factory::create<BulletEvent>(); }
 
 void BulletEvent::setDelegate(BaseEventClassDelegate* delegate) {
     BaseEventClass::setDelegate(delegate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Create.h"
 #include "src/barrage/BaseEventClass.h"
 
 namespace skyjoust {
@@ -10,6 +11,7 @@ class Bullet;
 // the bullet's own parameters and, where they show, its sprite at once.
 class BulletEvent : public BaseEventClass {
 public:
+    friend struct eng::Factory;
     static BulletEvent* create();
     void deserializeBulletEventData(const rapidjson::Value& value) { deserializeEventData(value); }
 

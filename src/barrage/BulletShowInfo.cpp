@@ -3,13 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/base/Create.h"
+
 namespace skyjoust {
 
-BulletShowInfo* BulletShowInfo::create() {
-    auto* info = new BulletShowInfo();
-    info->autorelease();
-    return info;
-}
+BulletShowInfo* BulletShowInfo::create() { return eng::Factory::create<BulletShowInfo>(); }
 
 std::string BulletShowInfo::frameName(int32_t n) const {
     const std::string& f = mBulletFrameName;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Create.h"
 #include "engine/base/Ref.h"
 
 namespace skyjoust {
@@ -10,7 +11,9 @@ namespace skyjoust {
 // One visual kind of bullet: the sprite frames it shows. A bullet shows frame number 1.
 class BulletShowInfo : public eng::Ref {
 public:
+    friend struct eng::Factory;
     static BulletShowInfo* create();
+    bool init() { return true; }
 
     const std::string& getBulletName() const { return mBulletName; }
     void setBulletName(const std::string& name) { mBulletName = name; }

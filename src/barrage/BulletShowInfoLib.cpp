@@ -1,5 +1,6 @@
 #include "src/barrage/BulletShowInfoLib.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -7,17 +8,16 @@
 namespace skyjoust {
 
 BulletShowInfoLib* BulletShowInfoLib::creat(const std::string& text) {
-    auto* library = new BulletShowInfoLib();
-    library->init(text);
-    library->autorelease();
-    return library;
+    return eng::Factory::create<BulletShowInfoLib>(text);
 }
 
 BulletShowInfoLib* BulletShowInfoLib::createWithJsonData(const rapidjson::Value& value) {
-    auto* library = new BulletShowInfoLib();
-    library->deserializeBulletShowInfoLib(value);
-    library->autorelease();
-    return library;
+    return eng::Factory::create<BulletShowInfoLib>(value);
+}
+
+bool BulletShowInfoLib::init(const rapidjson::Value& value) {
+    deserializeBulletShowInfoLib(value);
+    return true;
 }
 
 bool BulletShowInfoLib::init(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Node.h"
@@ -17,10 +18,12 @@ namespace skyjoust {
 // position in the file; a name given twice resolves to the later kind, while both keep their index.
 class BulletShowInfoLib : public eng::Node {
 public:
+    friend struct eng::Factory;
     // Always succeeds: a missing or broken description gives an empty library.
     static BulletShowInfoLib* creat(const std::string& text);
     static BulletShowInfoLib* createWithJsonData(const rapidjson::Value& value);
     bool init(const std::string& text);
+    bool init(const rapidjson::Value& value);
     using eng::Node::init;
 
     // The "bulletsInfo" object: registers its "texture" sheet and reads its "bullets" kinds.

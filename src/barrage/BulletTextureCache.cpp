@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/base/Create.h"
 #include "engine/resources/PlistReader.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
@@ -11,10 +12,7 @@
 namespace skyjoust {
 
 BulletTextureCache* BulletTextureCache::create(const std::string& imageFile) {
-    auto* cache = new BulletTextureCache();
-    cache->initWithFileName(imageFile);
-    cache->autorelease();
-    return cache;
+    return eng::Factory::create<BulletTextureCache>(imageFile);
 }
 
 BulletTextureCache* BulletTextureCache::createWithPlistName(const std::string& plistFile) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/resources/SpriteFrame.h"
@@ -19,10 +20,13 @@ class Bullet;
 // additive highlight one. A sprite's local z-order in its batch is 10000 * group + order.
 class BulletTextureCache : public eng::Node {
 public:
+    friend struct eng::Factory;
     static BulletTextureCache* create(const std::string& imageFile);
     // The sheet named by the plist's "metadata"."textureFileName", else the plist's name with ".png".
     static BulletTextureCache* createWithPlistName(const std::string& plistFile);
     bool initWithFileName(const std::string& imageFile);
+    bool init(const std::string& imageFile) { return initWithFileName(imageFile); }
+    using eng::Node::init;
 
     eng::Texture2D* getTexture() const;
     eng::SpriteBatchNode* getNormalBatch() const { return mNormal; }

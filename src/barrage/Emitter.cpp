@@ -6,6 +6,7 @@
 #include "engine/actions/ActionComposites.h"
 #include "engine/actions/ActionInstants.h"
 #include "engine/actions/ActionIntervals.h"
+#include "engine/base/Create.h"
 #include "engine/base/JsonFields.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -31,7 +32,7 @@ Emitter::~Emitter() {
     mFired.forEach([](Bullet* b) { b->setOwningEmitter(nullptr); });
 }
 
-bool Emitter::initEmpty(BulletTextureCache* cache, BulletShowInfoLib* library) {
+bool Emitter::init(BulletTextureCache* cache, BulletShowInfoLib* library) {
     if (!eng::Sprite::init()) return false;
     // On the sheet, with an empty rectangle: it draws nothing.
     if (cache && cache->getTexture()) eng::Sprite::init(cache->getTexture(), eng::Rect{}, false);
@@ -41,37 +42,21 @@ bool Emitter::initEmpty(BulletTextureCache* cache, BulletShowInfoLib* library) {
 }
 
 Emitter* Emitter::create(BulletTextureCache* cache, BulletShowInfoLib* library) {
-    auto* emitter = new Emitter();
-    if (!emitter->initEmpty(cache, library)) {
-        emitter->release();
-        return nullptr;
-    }
-    emitter->autorelease();
-    return emitter;
+    return eng::Factory::create<Emitter>(cache, library);
 }
 
 Emitter* Emitter::create(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
-    auto* emitter = new Emitter();
-    if (!emitter->Bullet::init(library ? library->getBulletShowInfoByIndex(index) : nullptr)) {
-        emitter->release();
-        return nullptr;
-    }
-    emitter->Bullet::setBulletTypeId(index);
-    emitter->mBulletTextureCache = cache;
-    emitter->mBulletShowInfoLib = library;
-    emitter->autorelease();
-    return emitter;
+    return eng::Factory::create<Emitter>(cache, library, index);
 }
 
 Emitter* Emitter::create(const std::string& frameName, BulletTextureCache* cache) {
-    auto* emitter = new Emitter();
-    if (!emitter->Bullet::init(frameName)) {
-        emitter->release();
-        return nullptr;
-    }
-    emitter->mBulletTextureCache = cache;
-    emitter->autorelease();
-    return emitter;
+    return eng::Factory::create<Emitter>(frameName, cache);
+}
+
+bool Emitter::init(const std::string& frameName, BulletTextureCache* cache) {
+    if (!Bullet::init(frameName)) return false;
+    mBulletTextureCache = cache;
+    return true;
 }
 
 // ---- reading ----

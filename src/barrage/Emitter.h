@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Create.h"
 #include "src/barrage/BeBindingDataModel.h"
 #include "src/barrage/BindingDataModel.h"
 #include "src/barrage/Bullet.h"
@@ -105,7 +106,11 @@ protected:
     ~Emitter() override;
 
 private:
-    bool initEmpty(BulletTextureCache* cache, BulletShowInfoLib* library);
+    friend struct eng::Factory;
+    using Bullet::init;
+    // Without a kind: on the sheet with an empty rectangle.
+    bool init(BulletTextureCache* cache, BulletShowInfoLib* library);
+    bool init(const std::string& frameName, BulletTextureCache* cache);
     bool addToBatch(Bullet* bullet, int32_t group, int32_t order);
     void showEmitFlash(const eng::Vec2& position);
     void fireCopy(const EmitPoint& point);

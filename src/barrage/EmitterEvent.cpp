@@ -1,16 +1,13 @@
 #include "src/barrage/EmitterEvent.h"
 
 
+#include "engine/base/Create.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Emitter.h"
 
 namespace skyjoust {
 
-EmitterEvent* EmitterEvent::create() {
-    auto* event = new EmitterEvent();
-    event->autorelease();
-    return event;
-}
+EmitterEvent* EmitterEvent::create() { return eng::Factory::create<EmitterEvent>(); }
 
 void EmitterEvent::setDelegate(BaseEventClassDelegate* delegate) {
     BaseEventClass::setDelegate(delegate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Create.h"
 #include "src/barrage/BaseEventClass.h"
 
 namespace skyjoust {
@@ -10,6 +11,7 @@ class Emitter;
 // changes the emitter's parameters or its bullet template (so it shapes the bullets fired afterwards).
 class EmitterEvent : public BaseEventClass {
 public:
+    friend struct eng::Factory;
     static EmitterEvent* create();
     void deserializeEmitterEventData(const rapidjson::Value& value) { deserializeEventData(value); }
 

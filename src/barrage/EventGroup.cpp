@@ -1,16 +1,13 @@
 #include "src/barrage/EventGroup.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/JsonFields.h"
 #include "src/barrage/BulletEvent.h"
 #include "src/barrage/EmitterEvent.h"
 
 namespace skyjoust {
 
-EventGroup* EventGroup::create() {
-    auto* group = new EventGroup();
-    group->autorelease();
-    return group;
-}
+EventGroup* EventGroup::create() { return eng::Factory::create<EventGroup>(); }
 
 void EventGroup::deserializeEventGroup(const rapidjson::Value& value, Kind kind) {
     if (!value.IsObject()) return;

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Create.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefVector.h"
 #include "src/barrage/BaseEventClass.h"
@@ -16,9 +17,11 @@ class BaseEventClassDelegate;
 // events: every interval ticks the newest copy spawns the next, triggering `increment` ticks later.
 class EventGroup : public eng::Ref {
 public:
+    friend struct eng::Factory;
     enum class Kind { EMITTER, BULLET };
 
     static EventGroup* create();
+    bool init() { return true; }
 
     // The event-group object of a pattern file; its events are of the given kind.
     void deserializeEventGroup(const rapidjson::Value& value, Kind kind);

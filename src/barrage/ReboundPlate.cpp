@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Create.h"
 #include "src/barrage/Emitter.h"
 #include "src/barrage/ReboundPlateDelegate.h"
 
 namespace skyjoust {
 
-ReboundPlate* ReboundPlate::create() {
-    auto* plate = new ReboundPlate();
-    plate->autorelease();
-    return plate;
-}
+ReboundPlate* ReboundPlate::create() { return eng::Factory::create<ReboundPlate>(); }
 
 void ReboundPlate::deserializeReboundPlate(const rapidjson::Value& value) {
     // An array too short for the layout leaves the plate at its defaults.

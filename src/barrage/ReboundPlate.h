@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Create.h"
 #include "engine/scene/Node.h"
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/ReboundPlateDataModel.h"
@@ -14,6 +15,7 @@ class ReboundPlateDelegate;
 // its barrage whose next step would cross it, up to its rebound count per bullet (0: without limit).
 class ReboundPlate : public eng::Node, public ReboundPlateDataModel {
 public:
+    friend struct eng::Factory;
     static ReboundPlate* create();
 
     // The nine-element plate layout; then the direction vector.
