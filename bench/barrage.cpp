@@ -1,4 +1,5 @@
-// The barrage engine's bullet path against a plain loop doing the same movement arithmetic.
+// The barrage engine's bullet path against a plain loop doing the same movement arithmetic, and the cost
+// of reading the shipped patterns.
 // A 36-way ring every 2 ticks, with acceleration and one bullet event group, grown to about 50,000 live
 // bullets (their life keeps the count there), then timed frame by frame.
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -135,6 +137,46 @@ void BM_PlainLoopBaseline(benchmark::State& state) {
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Reading every shipped pattern file into a barrage system: what an enemy wave pays as its units arrive.
+void BM_ReadShippedPatterns(benchmark::State& state) {
+    eng::setLogSink([](const std::string&) {});
+    eng::Director::destroyInstance();
+    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
+    eng::Director& director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    director.runWithScene(scene);
+    director.mainLoop(1.0f / 60);
+    auto* cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    scene->addChild(cache);
+    auto* library = skyjoust::BulletShowInfoLib::creat(
+        eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
+    scene->addChild(library);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SKYJOUST_SOURCE_DIR "/assets/res/table/bullets"))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::vector<std::string> texts;
+    for (const std::string& name : names)
+        texts.push_back(eng::FileUtils::getInstance().getStringFromFile("res/table/bullets/" + name + ".json"));
+    size_t emitters = 0;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            auto* system = skyjoust::BarrageSystem::create(cache, library, 2);
+            system->deserializeBarrage(text);
+            emitters += system->getChildrenCount();
+        }
+        director.mainLoop(1.0f / 60);  // lets the systems go
+    }
+    size_t bytes = 0;
+    for (const std::string& text : texts) bytes += text.size();
+    state.counters["patterns"] = static_cast<double>(texts.size());
+    state.counters["emitters"] = static_cast<double>(emitters) / static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    benchmark::DoNotOptimize(emitters);
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+BENCHMARK(BM_ReadShippedPatterns)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
