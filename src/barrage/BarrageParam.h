@@ -3,28 +3,28 @@
 // Accessors of barrage parameters. Every parameter has a live value; most also have the recorded value
 // read from the pattern file (suffix _r) and many a random spread (suffix _random).
 
-#define BARRAGE_PARAM(T, Name, init)                   \
+#define BARRAGE_PARAM(T, Name, name, init)                   \
 protected:                                             \
-    T m##Name = init;                                  \
+    T name##_ = init;                                  \
                                                        \
 public:                                                \
-    T get##Name() const { return m##Name; }            \
-    void set##Name(T value) { m##Name = value; }
+    T get##Name() const { return name##_; }            \
+    void set##Name(T value) { name##_ = value; }
 
-#define BARRAGE_PARAM_R(T, Name, init)                          \
-    BARRAGE_PARAM(T, Name, init)                                \
+#define BARRAGE_PARAM_R(T, Name, name, init)                          \
+    BARRAGE_PARAM(T, Name, name, init)                                \
 protected:                                                      \
-    T m##Name##_r = T();                                        \
+    T name##_r_ = T();                                        \
                                                                 \
 public:                                                         \
-    T get##Name##_r() const { return m##Name##_r; }             \
-    void set##Name##_r(T value) { m##Name##_r = value; }
+    T get##Name##_r() const { return name##_r_; }             \
+    void set##Name##_r(T value) { name##_r_ = value; }
 
-#define BARRAGE_PARAM_RR(T, Name, init)                              \
-    BARRAGE_PARAM_R(T, Name, init)                                   \
+#define BARRAGE_PARAM_RR(T, Name, name, init)                              \
+    BARRAGE_PARAM_R(T, Name, name, init)                                   \
 protected:                                                           \
-    T m##Name##_random = T();                                        \
+    T name##_random_ = T();                                        \
                                                                      \
 public:                                                              \
-    T get##Name##_random() const { return m##Name##_random; }        \
-    void set##Name##_random(T value) { m##Name##_random = value; }
+    T get##Name##_random() const { return name##_random_; }        \
+    void set##Name##_random(T value) { name##_random_ = value; }

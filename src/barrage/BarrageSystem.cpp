@@ -36,22 +36,22 @@ BarrageSystem* BarrageSystem::create(BulletTextureCache* cache, BulletShowInfoLi
 }
 
 bool BarrageSystem::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType) {
-    mBulletTextureCache = cache;
-    mBulletShowInfoLib = library;
-    mBulletOwerType = ownerType;
-    mFrameCounter = 0;
-    mAttackValue = 0;
-    mSystemDelegate = nullptr;
-    mRunning = false;
-    mPaused = false;
+    bulletTextureCache_ = cache;
+    bulletShowInfoLib_ = library;
+    bulletOwerType_ = ownerType;
+    frameCounter_ = 0;
+    attackValue_ = 0;
+    systemDelegate_ = nullptr;
+    running_ = false;
+    paused_ = false;
     return true;
 }
 
 BarrageSystem::~BarrageSystem() {
     // Whatever outlives the system (copies and bullets in flight) must not call back into it.
-    for (Emitter* emitter : mEmitters) forgetSystem(emitter);
-    for (ReboundPlate* plate : mPlates) plate->setDelegate(nullptr);
-    mBullets.forEach([](Bullet* b) { b->setReportedTo(nullptr); });
+    for (Emitter* emitter : emitters_) forgetSystem(emitter);
+    for (ReboundPlate* plate : plates_) plate->setDelegate(nullptr);
+    bullets_.forEach([](Bullet* b) { b->setReportedTo(nullptr); });
 }
 
 // ---- loading ----
@@ -85,7 +85,7 @@ void BarrageSystem::initBarrageSystem(const rapidjson::Value& value) {
 
 void BarrageSystem::deserializeBarrageSystem(const rapidjson::Value& value) {
     if (!value.IsObject()) return;
-    eng::json::readInt(eng::json::member(value, "frameCount"), mFrameCount);
+    eng::json::readInt(eng::json::member(value, "frameCount"), frameCount_);
 }
 
 void BarrageSystem::deserializeEmitter(const rapidjson::Value& value) {
@@ -93,7 +93,7 @@ void BarrageSystem::deserializeEmitter(const rapidjson::Value& value) {
     for (const auto& element : value.GetArray()) {
         // Every element takes an emitter number, so that bindings keep naming the emitters they mean;
         // one that is no object stays an idle default emitter.
-        Emitter* emitter = Emitter::create(mBulletTextureCache, mBulletShowInfoLib);
+        Emitter* emitter = Emitter::create(bulletTextureCache_, bulletShowInfoLib_);
         if (!emitter) continue;
         emitter->setDelegate(this);
         emitter->deserializeEmitter(element);
@@ -103,9 +103,9 @@ void BarrageSystem::deserializeEmitter(const rapidjson::Value& value) {
         emitter->setPositionX_r(p.x);
         emitter->setPositionY_r(p.y);
         emitter->setConfigPostion(p);
-        emitter->Bullet::setBulletOwerType(mBulletOwerType);
-        if (mBulletOwerType == OWNER_ENEMY) emitter->setZOrderGroup(Emitter::addEmitterZOreder());
-        mEmitters.pushBack(emitter);
+        emitter->Bullet::setBulletOwerType(bulletOwerType_);
+        if (bulletOwerType_ == OWNER_ENEMY) emitter->setZOrderGroup(Emitter::addEmitterZOreder());
+        emitters_.pushBack(emitter);
     }
 }
 
@@ -120,7 +120,7 @@ void BarrageSystem::deserializeReboundPlate(const rapidjson::Value& value) {
         addChild(plate);
         const eng::Vec2 p = readPosition(element);
         plate->setPosition(window.width / 2 + p.x, window.height / 2 + p.y);
-        mPlates.pushBack(plate);
+        plates_.pushBack(plate);
     }
 }
 
@@ -150,7 +150,7 @@ void BarrageSystem::deserializeBindingInfo(const rapidjson::Value& value) {
 }
 
 Emitter* BarrageSystem::emitterAt(int32_t index) const {
-    return index < 0 ? nullptr : mEmitters.at(static_cast<size_t>(index));
+    return index < 0 ? nullptr : emitters_.at(static_cast<size_t>(index));
 }
 
 // ---- running ----
@@ -158,55 +158,55 @@ Emitter* BarrageSystem::emitterAt(int32_t index) const {
 void BarrageSystem::startSystem() {
     startAllObject();
     scheduleUpdate();
-    mRunning = true;
+    running_ = true;
 }
 
 void BarrageSystem::stopSystem(bool stopAll) {
     stopAllObject(stopAll);
-    mRunning = false;
+    running_ = false;
     unscheduleUpdate();
 }
 
 void BarrageSystem::resetSystem(bool clearBullets) {
-    mFrameCounter = 0;
+    frameCounter_ = 0;
     resetAllObject(clearBullets);
 }
 
 void BarrageSystem::startAllObject() {
-    for (Emitter* emitter : mEmitters)
+    for (Emitter* emitter : emitters_)
         if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->startSystem();
-    for (ReboundPlate* plate : mPlates) plate->startSystem();
+    for (ReboundPlate* plate : plates_) plate->startSystem();
 }
 
 void BarrageSystem::stopAllObject(bool stopAll) {
-    for (Emitter* emitter : mEmitters) {
+    for (Emitter* emitter : emitters_) {
         if (emitter->getBeBindingDataModel().getBeBinding()) continue;
         // Bullets that follow their unit keep their emitter going unless everything stops.
         if (!stopAll && emitter->getTemplate().getBulletType() == BULLET_TYPE_FOLLOW) continue;
         emitter->stopSystem();
     }
-    for (ReboundPlate* plate : mPlates) plate->stopSystem();
+    for (ReboundPlate* plate : plates_) plate->stopSystem();
 }
 
 void BarrageSystem::resetAllObject(bool clearBullets) {
-    for (Emitter* emitter : mEmitters)
+    for (Emitter* emitter : emitters_)
         if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->resetSystem(clearBullets);
 }
 
 void BarrageSystem::update(float dt) {
-    if (!mPaused) frameAction(dt);
+    if (!paused_) frameAction(dt);
 }
 
 void BarrageSystem::frameAction(float dt) {
-    mFrameCounter += 1;
+    frameCounter_ += 1;
     // Indexed: an emitter's frame may change the list.
-    for (size_t i = 0; i < mEmitters.size(); ++i) {
-        Emitter* emitter = mEmitters.at(i);
+    for (size_t i = 0; i < emitters_.size(); ++i) {
+        Emitter* emitter = emitters_.at(i);
         if (!emitter->getBeBindingDataModel().getBeBinding()) emitter->frameAction(dt);
     }
-    for (size_t i = 0; i < mPlates.size(); ++i) mPlates.at(i)->frameAction();
-    if (mFrameCounter >= mFrameCount) {
-        mFrameCounter = 0;
+    for (size_t i = 0; i < plates_.size(); ++i) plates_.at(i)->frameAction();
+    if (frameCounter_ >= frameCount_) {
+        frameCounter_ = 0;
         stopAllObject(true);
         resetSystem(false);
         startAllObject();
@@ -225,18 +225,18 @@ void setBulletsPaused(Emitter* emitter, bool paused) {
 }  // namespace
 
 void BarrageSystem::onPause() {
-    mPaused = true;
+    paused_ = true;
     pause();
-    for (Emitter* emitter : mEmitters) {
+    for (Emitter* emitter : emitters_) {
         emitter->pause();
         setBulletsPaused(emitter, true);
     }
 }
 
 void BarrageSystem::onResume() {
-    mPaused = false;
+    paused_ = false;
     resume();
-    for (Emitter* emitter : mEmitters) {
+    for (Emitter* emitter : emitters_) {
         emitter->resume();
         setBulletsPaused(emitter, false);
     }
@@ -245,11 +245,11 @@ void BarrageSystem::onResume() {
 void BarrageSystem::cleanUp() {
     stopSystem(false);
     resetSystem(false);
-    for (Emitter* emitter : mEmitters) {
+    for (Emitter* emitter : emitters_) {
         forgetSystem(emitter);
         emitter->removeFromParentAndCleanup(true);
     }
-    mEmitters.clear();
+    emitters_.clear();
 }
 
 void BarrageSystem::startEmitterIndex(int index, const eng::Vec2& p) {
@@ -260,8 +260,8 @@ void BarrageSystem::startEmitterIndex(int index, const eng::Vec2& p) {
 }
 
 void BarrageSystem::startAllEmitter(const eng::Vec2& p) {
-    for (size_t i = 0; i < mEmitters.size(); ++i)
-        if (!mEmitters.at(i)->getBeBindingDataModel().getBeBinding()) startEmitterIndex(static_cast<int>(i), p);
+    for (size_t i = 0; i < emitters_.size(); ++i)
+        if (!emitters_.at(i)->getBeBindingDataModel().getBeBinding()) startEmitterIndex(static_cast<int>(i), p);
 }
 
 void BarrageSystem::updateEmitterLoc(const eng::Vec2& p, int index) {
@@ -270,13 +270,13 @@ void BarrageSystem::updateEmitterLoc(const eng::Vec2& p, int index) {
 }
 
 void BarrageSystem::updateAllEmitterLoc(const eng::Vec2& p) {
-    for (size_t i = 0; i < mEmitters.size(); ++i)
-        if (!mEmitters.at(i)->getBeBindingDataModel().getBeBinding()) updateEmitterLoc(p, static_cast<int>(i));
+    for (size_t i = 0; i < emitters_.size(); ++i)
+        if (!emitters_.at(i)->getBeBindingDataModel().getBeBinding()) updateEmitterLoc(p, static_cast<int>(i));
 }
 
 int BarrageSystem::getBulletsCount() {
     size_t count = 0;
-    for (Emitter* emitter : mEmitters) {
+    for (Emitter* emitter : emitters_) {
         if (!emitter->getBindingDataModel().getBindingOthers()) {
             count += emitter->getFiredBullets().size();
             continue;
@@ -290,37 +290,37 @@ int BarrageSystem::getBulletsCount() {
 
 // ---- what emitters and plates ask ----
 
-eng::RefVector<Emitter> BarrageSystem::getBulletsVector(ReboundPlate* /*plate*/) { return mEmitters; }
+eng::RefVector<Emitter> BarrageSystem::getBulletsVector(ReboundPlate* /*plate*/) { return emitters_; }
 
 Emitter* BarrageSystem::getBindingObjectByModel(const BindingDataModel& model) {
     if (model.getBingingType() != BINDING_TYPE_EMITTER_INDEX) return nullptr;
     return emitterAt(model.getTargetId());
 }
 
-void BarrageSystem::addNewEmitter(Emitter* emitter) { mEmitters.pushBack(emitter); }
+void BarrageSystem::addNewEmitter(Emitter* emitter) { emitters_.pushBack(emitter); }
 
-void BarrageSystem::removeEmitter(Emitter* emitter) { mEmitters.eraseObject(emitter); }
+void BarrageSystem::removeEmitter(Emitter* emitter) { emitters_.eraseObject(emitter); }
 
 void BarrageSystem::addNewBullet(Bullet* bullet) {
     if (!bullet) return;
-    mBullets.pushBack(bullet);
+    bullets_.pushBack(bullet);
     bullet->setReportedTo(this);
 }
 
 void BarrageSystem::removeBullet(Bullet* bullet) {
     if (!bullet) return;
     if (bullet->getReportedTo() == this) bullet->setReportedTo(nullptr);
-    mBullets.erase(bullet);  // may drop the last reference
+    bullets_.erase(bullet);  // may drop the last reference
 }
 
 eng::Vec2 BarrageSystem::targetPlanePosition(bool* found) {
-    if (mSystemDelegate) return mSystemDelegate->targetPlanePosition(found);
+    if (systemDelegate_) return systemDelegate_->targetPlanePosition(found);
     if (found) *found = false;
     return {};
 }
 
 eng::Vec2 BarrageSystem::selfPlanePosition() {
-    return mSystemDelegate ? mSystemDelegate->selfPlanePosition() : eng::Vec2{};
+    return systemDelegate_ ? systemDelegate_->selfPlanePosition() : eng::Vec2{};
 }
 
 }  // namespace skyjoust

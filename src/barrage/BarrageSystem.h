@@ -62,25 +62,25 @@ public:
     int getBulletsCount();
     void checkCollide(float) {}
 
-    virtual BulletTextureCache* getBulletTextureCache() const { return mBulletTextureCache; }
-    virtual void setBulletTextureCache(BulletTextureCache* cache) { mBulletTextureCache = cache; }
-    virtual BulletShowInfoLib* getBulletShowInfoLib() const { return mBulletShowInfoLib; }
-    virtual void setBulletShowInfoLib(BulletShowInfoLib* library) { mBulletShowInfoLib = library; }
-    virtual int32_t getFrameCount() const { return mFrameCount; }
-    virtual void setFrameCount(int32_t count) { mFrameCount = count; }
-    virtual BarrageSystemDelegate* getSystemDelegate() const { return mSystemDelegate; }
-    virtual void setSystemDelegate(BarrageSystemDelegate* delegate) { mSystemDelegate = delegate; }
-    virtual const eng::RefVector<Emitter>& getEmitterArray() const { return mEmitters; }
-    const eng::RefVector<Emitter>& getEmitterAry() const { return mEmitters; }
-    virtual const eng::RefVector<ReboundPlate>& getReboundPlateArray() const { return mPlates; }
-    virtual int32_t getBulletOwerType() const { return mBulletOwerType; }
-    virtual void setBulletOwerType(int32_t type) { mBulletOwerType = type; }
-    int32_t getAttackValue() const { return mAttackValue; }
-    void setAttackValue(int32_t value) { mAttackValue = value; }
-    int32_t getFrameCounter() const { return mFrameCounter; }
-    bool isSystemRunning() const { return mRunning; }
-    bool isSystemPaused() const { return mPaused; }
-    BulletList& getBullets() { return mBullets; }
+    virtual BulletTextureCache* getBulletTextureCache() const { return bulletTextureCache_; }
+    virtual void setBulletTextureCache(BulletTextureCache* cache) { bulletTextureCache_ = cache; }
+    virtual BulletShowInfoLib* getBulletShowInfoLib() const { return bulletShowInfoLib_; }
+    virtual void setBulletShowInfoLib(BulletShowInfoLib* library) { bulletShowInfoLib_ = library; }
+    virtual int32_t getFrameCount() const { return frameCount_; }
+    virtual void setFrameCount(int32_t count) { frameCount_ = count; }
+    virtual BarrageSystemDelegate* getSystemDelegate() const { return systemDelegate_; }
+    virtual void setSystemDelegate(BarrageSystemDelegate* delegate) { systemDelegate_ = delegate; }
+    virtual const eng::RefVector<Emitter>& getEmitterArray() const { return emitters_; }
+    const eng::RefVector<Emitter>& getEmitterAry() const { return emitters_; }
+    virtual const eng::RefVector<ReboundPlate>& getReboundPlateArray() const { return plates_; }
+    virtual int32_t getBulletOwerType() const { return bulletOwerType_; }
+    virtual void setBulletOwerType(int32_t type) { bulletOwerType_ = type; }
+    int32_t getAttackValue() const { return attackValue_; }
+    void setAttackValue(int32_t value) { attackValue_ = value; }
+    int32_t getFrameCounter() const { return frameCounter_; }
+    bool isSystemRunning() const { return running_; }
+    bool isSystemPaused() const { return paused_; }
+    BulletList& getBullets() { return bullets_; }
 
     // ReboundPlateDelegate
     eng::RefVector<Emitter> getBulletsVector(ReboundPlate* plate) override;
@@ -102,18 +102,18 @@ private:
     void readPattern(const rapidjson::Value& object);
     Emitter* emitterAt(int32_t index) const;
 
-    BulletTextureCache* mBulletTextureCache = nullptr;
-    BulletShowInfoLib* mBulletShowInfoLib = nullptr;
-    BarrageSystemDelegate* mSystemDelegate = nullptr;
-    eng::RefVector<Emitter> mEmitters;
-    eng::RefVector<ReboundPlate> mPlates;
-    BulletList mBullets{BulletList::REPORTED};
-    int32_t mFrameCount = 0;
-    int32_t mBulletOwerType = 2;
-    int32_t mFrameCounter = 0;
-    int32_t mAttackValue = 0;
-    bool mRunning = false;
-    bool mPaused = false;
+    BulletTextureCache* bulletTextureCache_ = nullptr;
+    BulletShowInfoLib* bulletShowInfoLib_ = nullptr;
+    BarrageSystemDelegate* systemDelegate_ = nullptr;
+    eng::RefVector<Emitter> emitters_;
+    eng::RefVector<ReboundPlate> plates_;
+    BulletList bullets_{BulletList::REPORTED};
+    int32_t frameCount_ = 0;
+    int32_t bulletOwerType_ = 2;
+    int32_t frameCounter_ = 0;
+    int32_t attackValue_ = 0;
+    bool running_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace skyjoust

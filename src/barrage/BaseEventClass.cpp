@@ -9,15 +9,17 @@ namespace skyjoust {
 
 const eng::json::Layout<BaseEventClass>& BaseEventClass::fileLayout() {
     using eng::json::Kind;
-#define CELL(i, kind, field) {{i, Kind::kind, #field}, JSON_FIELD(BaseEventClass, r.m##field)}
+#define CELL(i, kind, field, member) {{i, Kind::kind, #field}, JSON_FIELD(BaseEventClass, r.member)}
     static const eng::json::Layout<BaseEventClass> layout(
-        {CELL(0, Int, ConditionAProperty), CELL(1, Int, ConditionAType), CELL(2, Number, ConditionAValue),
-         CELL(3, Int, ConditionsType), CELL(4, Int, ConditionBProperty), CELL(5, Int, ConditionBType),
-         CELL(6, Number, ConditionBValue), CELL(7, Int, ResultProperty),
-         CELL(8, Int, ChangeMode),  // a number in the file, truncated towards zero
-         CELL(9, Number, ChangeValue), CELL(10, Int, ChangeCurve), CELL(11, Number, Duration),
-         CELL(12, Number, ConditionASpread), CELL(13, Number, ConditionBSpread), CELL(14, Number, ChangeValueSpread),
-         CELL(15, Number, DurationSpread)},
+        {CELL(0, Int, ConditionAProperty, conditionAProperty_), CELL(1, Int, ConditionAType, conditionAType_),
+         CELL(2, Number, ConditionAValue, conditionAValue_), CELL(3, Int, ConditionsType, conditionsType_),
+         CELL(4, Int, ConditionBProperty, conditionBProperty_), CELL(5, Int, ConditionBType, conditionBType_),
+         CELL(6, Number, ConditionBValue, conditionBValue_), CELL(7, Int, ResultProperty, resultProperty_),
+         CELL(8, Int, ChangeMode, changeMode_),  // a number in the file, truncated towards zero
+         CELL(9, Number, ChangeValue, changeValue_), CELL(10, Int, ChangeCurve, changeCurve_),
+         CELL(11, Number, Duration, duration_), CELL(12, Number, ConditionASpread, conditionASpread_),
+         CELL(13, Number, ConditionBSpread, conditionBSpread_), CELL(14, Number, ChangeValueSpread, changeValueSpread_),
+         CELL(15, Number, DurationSpread, durationSpread_)},
         16, true);
 #undef CELL
     return layout;
@@ -30,23 +32,23 @@ void BaseEventClass::deserializeEventData(const rapidjson::Value& value) {
 }
 
 void BaseEventClass::initData() {
-    mConditionAValue_r = mConditionAValue;
-    mConditionBValue_r = mConditionBValue;
-    mChangeValue_r = mChangeValue;
-    mDuration_r = mDuration;
+    conditionAValue_r_ = conditionAValue_;
+    conditionBValue_r_ = conditionBValue_;
+    changeValue_r_ = changeValue_;
+    duration_r_ = duration_;
 }
 
 void BaseEventClass::resetData() {
-    mConditionAValue = mConditionAValue_r;
-    mConditionBValue = mConditionBValue_r;
-    mChangeValue = mChangeValue_r;
-    mDuration = mDuration_r;
-    mMayRepeat = true;
-    mTriggered = false;
-    mElapsed = 0;
-    mDelta = 0;
-    mStartValue = 0;
-    mApplied = 0;
+    conditionAValue_ = conditionAValue_r_;
+    conditionBValue_ = conditionBValue_r_;
+    changeValue_ = changeValue_r_;
+    duration_ = duration_r_;
+    mayRepeat_ = true;
+    triggered_ = false;
+    elapsed_ = 0;
+    delta_ = 0;
+    startValue_ = 0;
+    applied_ = 0;
 }
 
 bool BaseEventClass::compare(int32_t type, float value, float threshold) {
@@ -59,96 +61,96 @@ bool BaseEventClass::compare(int32_t type, float value, float threshold) {
 }
 
 void BaseEventClass::judgeAction() {
-    if (!mTriggered) {
-        const bool a = compare(mConditionAType, getAConditionValue(), mConditionAValue);
+    if (!triggered_) {
+        const bool a = compare(conditionAType_, getAConditionValue(), conditionAValue_);
         bool holds = false;
-        if (mConditionsType == CONDITIONS_A) {
+        if (conditionsType_ == CONDITIONS_A) {
             holds = a;
         } else {
-            const bool b = compare(mConditionBType, getBConditionValue(), mConditionBValue);
-            if (mConditionsType == CONDITIONS_A_AND_B) holds = a && b;
-            else if (mConditionsType == CONDITIONS_A_OR_B) holds = a || b;
+            const bool b = compare(conditionBType_, getBConditionValue(), conditionBValue_);
+            if (conditionsType_ == CONDITIONS_A_AND_B) holds = a && b;
+            else if (conditionsType_ == CONDITIONS_A_OR_B) holds = a || b;
         }
         if (!holds) return;
-        mTriggered = true;
+        triggered_ = true;
         // A run that triggers again starts from nothing applied, or its first step would undo the last run.
-        mApplied = 0;
+        applied_ = 0;
         initConditionValue();
     }
     triggerAcion();
 }
 
 void BaseEventClass::triggerAcion() {
-    if (!mTriggered) return;
-    if (mElapsed >= mDuration) {
-        if (mConditionAType == CONDITION_EQUAL) {
-            mFinished = true;
+    if (!triggered_) return;
+    if (elapsed_ >= duration_) {
+        if (conditionAType_ == CONDITION_EQUAL) {
+            finished_ = true;
             return;
         }
         // Re-armed: triggers again on the next tick its conditions hold.
-        mElapsed = 0;
-        mTriggered = false;
+        elapsed_ = 0;
+        triggered_ = false;
         initConditionValue();
         return;
     }
-    mElapsed += 1;
+    elapsed_ += 1;
     float v = 0;
-    switch (mChangeCurve) {
-        case 0: v = mElapsed * mDelta / mDuration; break;
-        case 1: v = mDelta; break;
-        case 2: v = static_cast<float>(std::sin(mElapsed * 360.0 / mDuration * kBarragePi / 180.0)) * mDelta; break;
+    switch (changeCurve_) {
+        case 0: v = elapsed_ * delta_ / duration_; break;
+        case 1: v = delta_; break;
+        case 2: v = static_cast<float>(std::sin(elapsed_ * 360.0 / duration_ * kBarragePi / 180.0)) * delta_; break;
         default: break;
     }
-    setChangeResult(v - mApplied, v + mStartValue);
-    mApplied = v;
+    setChangeResult(v - applied_, v + startValue_);
+    applied_ = v;
 }
 
 void BaseEventClass::setResultChangeValue(float current) {
     float target = current;
-    switch (mChangeMode) {
-        case 0: target = mChangeValue; break;
-        case 1: target = current + mChangeValue_r; break;
-        case 2: target = current - mChangeValue_r; break;
+    switch (changeMode_) {
+        case 0: target = changeValue_; break;
+        case 1: target = current + changeValue_r_; break;
+        case 2: target = current - changeValue_r_; break;
         default: break;
     }
-    mChangeValue = target;
-    mDelta = target - current;
-    mStartValue = current;
+    changeValue_ = target;
+    delta_ = target - current;
+    startValue_ = current;
 }
 
 void BaseEventClass::initConditionValue() {
-    if (!mDelegate) return;
+    if (!delegate_) return;
     setResultChangeValue(getResultValue());
     // Drawn around the present values: without a reset, repeated runs wander.
-    mChangeValue = getRandom(mChangeValue, mChangeValueSpread);
-    mDuration = getRandom(mDuration, mDurationSpread);
-    mConditionAValue = getRandom(mConditionAValue, mConditionASpread);
-    mConditionBValue = getRandom(mConditionBValue, mConditionBSpread);
+    changeValue_ = getRandom(changeValue_, changeValueSpread_);
+    duration_ = getRandom(duration_, durationSpread_);
+    conditionAValue_ = getRandom(conditionAValue_, conditionASpread_);
+    conditionBValue_ = getRandom(conditionBValue_, conditionBSpread_);
 }
 
-bool BaseEventClass::conformTriggerCondition() { return mMayRepeat && mConditionAProperty == EMITTER_EVENT_FRAME; }
+bool BaseEventClass::conformTriggerCondition() { return mayRepeat_ && conditionAProperty_ == EMITTER_EVENT_FRAME; }
 
-void BaseEventClass::configNewTriggerConfition(int32_t increment) { mConditionAValue += static_cast<float>(increment); }
+void BaseEventClass::configNewTriggerConfition(int32_t increment) { conditionAValue_ += static_cast<float>(increment); }
 
 void BaseEventClass::copyDefinitionTo(BaseEventClass& copy) const {
-    copy.mConditionAProperty = mConditionAProperty;
-    copy.mConditionBProperty = mConditionBProperty;
-    copy.mResultProperty = mResultProperty;
-    copy.mConditionAType = mConditionAType;
-    copy.mConditionBType = mConditionBType;
-    copy.mConditionsType = mConditionsType;
-    copy.mConditionAValue = mConditionAValue;
-    copy.mConditionBValue = mConditionBValue;
-    copy.mChangeMode = mChangeMode;
-    copy.mChangeCurve = mChangeCurve;
-    copy.mChangeValue = mChangeValue_r;
-    copy.mDuration = mDuration;
-    copy.mConditionASpread = mConditionASpread;
-    copy.mConditionBSpread = mConditionBSpread;
-    copy.mChangeValueSpread = mChangeValueSpread;
-    copy.mDurationSpread = mDurationSpread;
-    copy.mDelta = mDelta;
-    copy.mStartValue = mStartValue;
+    copy.conditionAProperty_ = conditionAProperty_;
+    copy.conditionBProperty_ = conditionBProperty_;
+    copy.resultProperty_ = resultProperty_;
+    copy.conditionAType_ = conditionAType_;
+    copy.conditionBType_ = conditionBType_;
+    copy.conditionsType_ = conditionsType_;
+    copy.conditionAValue_ = conditionAValue_;
+    copy.conditionBValue_ = conditionBValue_;
+    copy.changeMode_ = changeMode_;
+    copy.changeCurve_ = changeCurve_;
+    copy.changeValue_ = changeValue_r_;
+    copy.duration_ = duration_;
+    copy.conditionASpread_ = conditionASpread_;
+    copy.conditionBSpread_ = conditionBSpread_;
+    copy.changeValueSpread_ = changeValueSpread_;
+    copy.durationSpread_ = durationSpread_;
+    copy.delta_ = delta_;
+    copy.startValue_ = startValue_;
     copy.initData();
 }
 

@@ -35,36 +35,36 @@ public:
     // The group may spawn a repeat copy of this event (it may still repeat and triggers on the tick count).
     virtual bool conformTriggerCondition();
     virtual void configNewTriggerConfition(int32_t increment);
-    virtual void setDelegate(BaseEventClassDelegate* delegate) { mDelegate = delegate; }
-    virtual BaseEventClassDelegate* getDelegate() { return mDelegate; }
+    virtual void setDelegate(BaseEventClassDelegate* delegate) { delegate_ = delegate; }
+    virtual BaseEventClassDelegate* getDelegate() { return delegate_; }
     virtual BaseEventClass* copyEvent() = 0;
     virtual float getAConditionValue() = 0;
     virtual float getBConditionValue() = 0;
     // increment: this tick's step; absolute: start value + curve value.
     virtual void setChangeResult(float increment, float absolute) = 0;
 
-    int32_t getConditionAProperty() const { return mConditionAProperty; }
-    int32_t getConditionBProperty() const { return mConditionBProperty; }
-    int32_t getResultProperty() const { return mResultProperty; }
-    int32_t getConditionAType() const { return mConditionAType; }
-    int32_t getConditionBType() const { return mConditionBType; }
-    int32_t getConditionsType() const { return mConditionsType; }
-    int32_t getChangeMode() const { return mChangeMode; }
-    int32_t getChangeCurve() const { return mChangeCurve; }
-    float getConditionAValue() const { return mConditionAValue; }
-    float getConditionBValue() const { return mConditionBValue; }
-    float getChangeValue() const { return mChangeValue; }
-    float getChangeValue_r() const { return mChangeValue_r; }
-    float getDuration() const { return mDuration; }
-    float getDelta() const { return mDelta; }
-    float getStartValue() const { return mStartValue; }
-    float getElapsed() const { return mElapsed; }
-    bool getMayRepeat() const { return mMayRepeat; }
-    void setMayRepeat(bool on) { mMayRepeat = on; }
-    bool getIsRepeatCopy() const { return mIsRepeatCopy; }
-    void setIsRepeatCopy(bool on) { mIsRepeatCopy = on; }
-    bool isFinished() const { return mFinished; }
-    bool isTriggered() const { return mTriggered; }
+    int32_t getConditionAProperty() const { return conditionAProperty_; }
+    int32_t getConditionBProperty() const { return conditionBProperty_; }
+    int32_t getResultProperty() const { return resultProperty_; }
+    int32_t getConditionAType() const { return conditionAType_; }
+    int32_t getConditionBType() const { return conditionBType_; }
+    int32_t getConditionsType() const { return conditionsType_; }
+    int32_t getChangeMode() const { return changeMode_; }
+    int32_t getChangeCurve() const { return changeCurve_; }
+    float getConditionAValue() const { return conditionAValue_; }
+    float getConditionBValue() const { return conditionBValue_; }
+    float getChangeValue() const { return changeValue_; }
+    float getChangeValue_r() const { return changeValue_r_; }
+    float getDuration() const { return duration_; }
+    float getDelta() const { return delta_; }
+    float getStartValue() const { return startValue_; }
+    float getElapsed() const { return elapsed_; }
+    bool getMayRepeat() const { return mayRepeat_; }
+    void setMayRepeat(bool on) { mayRepeat_ = on; }
+    bool getIsRepeatCopy() const { return isRepeatCopy_; }
+    void setIsRepeatCopy(bool on) { isRepeatCopy_ = on; }
+    bool isFinished() const { return finished_; }
+    bool isTriggered() const { return triggered_; }
 
 protected:
     BaseEventClass() = default;
@@ -74,28 +74,28 @@ protected:
     void copyDefinitionTo(BaseEventClass& copy) const;
     static bool compare(int32_t type, float value, float threshold);
 
-    BaseEventClassDelegate* mDelegate = nullptr;
-    int32_t mConditionAProperty = 1;
-    int32_t mConditionBProperty = 0;
-    int32_t mResultProperty = 0;
-    int32_t mConditionAType = 1;
-    int32_t mConditionBType = 1;
-    int32_t mConditionsType = 0;
-    int32_t mChangeMode = 0;
-    int32_t mChangeCurve = 0;
-    float mConditionAValue = 0, mConditionAValue_r = 0;
-    float mConditionBValue = 0, mConditionBValue_r = 0;
-    float mChangeValue = 0, mChangeValue_r = 0;
-    float mDuration = 0, mDuration_r = 0;
-    float mConditionASpread = 0, mConditionBSpread = 0, mChangeValueSpread = 0, mDurationSpread = 0;
-    float mElapsed = 0;
-    float mDelta = 0;
-    float mStartValue = 0;
-    float mApplied = 0;
-    bool mMayRepeat = true;
-    bool mIsRepeatCopy = false;
-    bool mFinished = false;
-    bool mTriggered = false;
+    BaseEventClassDelegate* delegate_ = nullptr;
+    int32_t conditionAProperty_ = 1;
+    int32_t conditionBProperty_ = 0;
+    int32_t resultProperty_ = 0;
+    int32_t conditionAType_ = 1;
+    int32_t conditionBType_ = 1;
+    int32_t conditionsType_ = 0;
+    int32_t changeMode_ = 0;
+    int32_t changeCurve_ = 0;
+    float conditionAValue_ = 0, conditionAValue_r_ = 0;
+    float conditionBValue_ = 0, conditionBValue_r_ = 0;
+    float changeValue_ = 0, changeValue_r_ = 0;
+    float duration_ = 0, duration_r_ = 0;
+    float conditionASpread_ = 0, conditionBSpread_ = 0, changeValueSpread_ = 0, durationSpread_ = 0;
+    float elapsed_ = 0;
+    float delta_ = 0;
+    float startValue_ = 0;
+    float applied_ = 0;
+    bool mayRepeat_ = true;
+    bool isRepeatCopy_ = false;
+    bool finished_ = false;
+    bool triggered_ = false;
 };
 
 }  // namespace skyjoust

@@ -7,14 +7,14 @@ namespace skyjoust {
 // Marks an emitter that another emitter uses as the template of its copies: it never runs on its own.
 class BeBindingDataModel {
 public:
-    bool getBeBinding() const { return mBeBinding; }
-    void setBeBinding(bool on) { mBeBinding = on; }
-    int32_t getBindingEmitterId() const { return mBindingEmitterId; }
-    void setBindingEmitterId(int32_t id) { mBindingEmitterId = id; }
+    bool getBeBinding() const { return beBinding_; }
+    void setBeBinding(bool on) { beBinding_ = on; }
+    int32_t getBindingEmitterId() const { return bindingEmitterId_; }
+    void setBindingEmitterId(int32_t id) { bindingEmitterId_ = id; }
 
 private:
-    bool mBeBinding = false;
-    int32_t mBindingEmitterId = -1;
+    bool beBinding_ = false;
+    int32_t bindingEmitterId_ = -1;
 };
 
 }  // namespace skyjoust

@@ -34,8 +34,8 @@ Bullet* Bullet::createByIndex(BulletTextureCache* cache, BulletShowInfoLib* libr
 bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
     if (!init(library ? library->getBulletShowInfoByIndex(index) : nullptr)) return false;
     setBulletTypeId(index);
-    mBulletShowInfoLib = library;
-    mBulletTextureCache = cache;
+    bulletShowInfoLib_ = library;
+    bulletTextureCache_ = cache;
     return true;
 }
 
@@ -45,8 +45,8 @@ Bullet* Bullet::createByName(BulletTextureCache* cache, BulletShowInfoLib* libra
 
 bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, const std::string& name) {
     if (!init(library ? library->getBulletShowInfoByName(name) : nullptr)) return false;
-    mBulletShowInfoLib = library;
-    mBulletTextureCache = cache;
+    bulletShowInfoLib_ = library;
+    bulletTextureCache_ = cache;
     return true;
 }
 
@@ -56,7 +56,7 @@ bool Bullet::init(BulletShowInfo* showInfo) {
     if (!showInfo) return false;
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(showInfo->frameName(1));
     if (!frame || !eng::Sprite::init(frame)) return false;
-    mShowInfo = showInfo;
+    showInfo_ = showInfo;
     return true;
 }
 
@@ -67,23 +67,23 @@ bool Bullet::init(const std::string& frameName) {
 
 Bullet::Bullet() {
     static uint32_t serials = 0;
-    mSerial = ++serials;
+    serial_ = ++serials;
 }
 
 Bullet::~Bullet() = default;
 
 void Bullet::applyModelToSprite() {
-    setScaleX(mBulletScaleX);
-    setScaleY(mBulletScaleY);
-    setColor({mBulletColorR, mBulletColorG, mBulletColorB});
-    setOpacity(mBulletColorA);
-    setRotation((mBulletDirectionEqualSpeedDirection ? mBulletSpeedDirection : mBulletDirection) + mRotationOffset);
+    setScaleX(bulletScaleX_);
+    setScaleY(bulletScaleY_);
+    setColor({bulletColorR_, bulletColorG_, bulletColorB_});
+    setOpacity(bulletColorA_);
+    setRotation((bulletDirectionEqualSpeedDirection_ ? bulletSpeedDirection_ : bulletDirection_) + rotationOffset_);
 }
 
 void Bullet::startAction() {
     applyModelToSprite();
-    mAge = 0;
-    for (EventGroup* group : mEventGroups) group->initEvent();
+    age_ = 0;
+    for (EventGroup* group : eventGroups_) group->initEvent();
     scheduleUpdate();
 }
 
@@ -92,15 +92,15 @@ void Bullet::stopAction() { unscheduleUpdate(); }
 void Bullet::update(float dt) { Bullet::frameAction(dt); }
 
 void Bullet::moveOrdinary(float t) {
-    if (mBulletAcceleration > 0)
-        applyAcceleration(mBulletSpeed, mBulletSpeedDirection, mBulletAcceleration, mBulletAccelerationDirection);
-    const float c = static_cast<float>(angelConvert(mBulletSpeedDirection) * kBarragePi / 180.0);
-    float vx = mBulletSpeed * std::cos(c) * mBulletSpeedXRatio;
-    float vy = mBulletSpeed * std::sin(c) * mBulletSpeedYRatio;
+    if (bulletAcceleration_ > 0)
+        applyAcceleration(bulletSpeed_, bulletSpeedDirection_, bulletAcceleration_, bulletAccelerationDirection_);
+    const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
+    float vx = bulletSpeed_ * std::cos(c) * bulletSpeedXRatio_;
+    float vy = bulletSpeed_ * std::sin(c) * bulletSpeedYRatio_;
     if (vx > -1e-6f && vx < 1e-6f) vx = 0;
     if (vy > -1e-6f && vy < 1e-6f) vy = 0;
     setPosition(getPositionX() + t * vx, getPositionY() + t * vy);
-    if (mBulletDirectionEqualSpeedDirection) setRotation(mBulletSpeedDirection + mRotationOffset);
+    if (bulletDirectionEqualSpeedDirection_) setRotation(bulletSpeedDirection_ + rotationOffset_);
 }
 
 void Bullet::moveTracing(float a) {
@@ -114,13 +114,13 @@ void Bullet::moveTracing(float a) {
     }
     if (x.traceTarget) {
         const eng::Vec2 target = x.traceTarget->getTraceTargetPosition();
-        x.traceVelocity = p - mPrevPosition;
+        x.traceVelocity = p - prevPosition_;
         setRotation(rotationFor(x.traceVelocity));
         if (x.traceCurve && x.traceCurveTime > 0) {
             x.traceCurve->setEndPosition(target);  // the curve moves the bullet
             return;
         }
-        const float g = mBulletSpeed * a * 60;
+        const float g = bulletSpeed_ * a * 60;
         // |atan(dx / dy)|, also where dy is 0
         const double psi = std::atan2(std::fabs(target.x - p.x), std::fabs(target.y - p.y));
         float vx = static_cast<float>(g * std::sin(psi));
@@ -141,13 +141,13 @@ void Bullet::frameAction(float dt) {
     const float t = timeScale();
     const float a = dt * t;
     const eng::Vec2 start = getPosition();
-    if (mExtras)
-        for (auto& effect : mExtras->effects)
+    if (extras_)
+        for (auto& effect : extras_->effects)
             if (effect) effect->setPosition(start);
-    for (EventGroup* group : mEventGroups) group->frameAction();
-    if (mDestroyed) return;
+    for (EventGroup* group : eventGroups_) group->frameAction();
+    if (destroyed_) return;
 
-    if (mHasBH) {
+    if (hasBH_) {
         Extras& hold = extras();
         hold.BHTime += a;
         const eng::Vec2 hole = hold.BHLoc;
@@ -163,26 +163,26 @@ void Bullet::frameAction(float dt) {
             bulletDestroyAction(false);
             return;
         }
-    } else if (mHasFF) {
-        const float step = mBulletSpeed * a * 60;
+    } else if (hasFF_) {
+        const float step = bulletSpeed_ * a * 60;
         const float angle = getAngleFF();
         setPosition(start.x + step * std::cos(angle), start.y + step * std::sin(angle));
         setRotation(static_cast<float>(360.0 - angle * 180.0 / kExactPi));
-    } else if (mBulletType == BULLET_TYPE_TRACE && mExtras && (mExtras->traceTarget || mExtras->targetLost)) {
+    } else if (bulletType_ == BULLET_TYPE_TRACE && extras_ && (extras_->traceTarget || extras_->targetLost)) {
         moveTracing(a);
     } else {
         moveOrdinary(t);
     }
 
-    mPrevPosition = getPosition();
-    if (mExtras && mExtras->traceCurveTime > 0) mExtras->traceCurveTime = std::max(0.0f, mExtras->traceCurveTime - a);
+    prevPosition_ = getPosition();
+    if (extras_ && extras_->traceCurveTime > 0) extras_->traceCurveTime = std::max(0.0f, extras_->traceCurveTime - a);
 
-    if (++mFrameCounter < framesPerTick(t)) return;
-    mFrameCounter = 0;
-    mAge += 1;
-    if (mAge >= mBulletLife) {
+    if (++frameCounter_ < framesPerTick(t)) return;
+    frameCounter_ = 0;
+    age_ += 1;
+    if (age_ >= bulletLife_) {
         bulletDestroyAction(false);
-    } else if (mBulletOutScreenRemove) {
+    } else if (bulletOutScreenRemove_) {
         const eng::Size& w = eng::Director::getInstance().getWinSize();
         const eng::Vec2& p = getPosition();
         const bool inside = p.x >= -0.2f * w.width && p.x <= 1.2f * w.width && p.y >= -0.2f * w.height &&
@@ -192,16 +192,16 @@ void Bullet::frameAction(float dt) {
 }
 
 void Bullet::setBulletEvent(const eng::RefVector<EventGroup>& groups) {
-    mEventGroups.reserve(mEventGroups.size() + groups.size());
+    eventGroups_.reserve(eventGroups_.size() + groups.size());
     for (EventGroup* group : groups) {
         EventGroup* copy = group->copyEventGroup();
         copy->setDelegate(static_cast<BulletEventDelegate*>(this));
-        mEventGroups.pushBack(copy);
+        eventGroups_.pushBack(copy);
     }
 }
 
 void Bullet::initBulletEvent() {
-    for (EventGroup* group : mEventGroups) group->initEvent();
+    for (EventGroup* group : eventGroups_) group->initEvent();
 }
 
 void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
@@ -210,16 +210,16 @@ void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::BULLET);
         group->setDelegate(static_cast<BulletEventDelegate*>(this));
-        mEventGroups.pushBack(group);
+        eventGroups_.pushBack(group);
     }
 }
 
 void Bullet::setNewBullet(int32_t id) {
-    if (id == mBulletTypeId) return;
-    mBulletTypeId = id;
-    BulletShowInfo* info = mBulletShowInfoLib ? mBulletShowInfoLib->getBulletShowInfoByIndex(id) : nullptr;
+    if (id == bulletTypeId_) return;
+    bulletTypeId_ = id;
+    BulletShowInfo* info = bulletShowInfoLib_ ? bulletShowInfoLib_->getBulletShowInfoByIndex(id) : nullptr;
     if (!info) return;
-    mShowInfo = info;
+    showInfo_ = info;
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(info->frameName(1)))
         setSpriteFrame(frame);
 }
@@ -227,25 +227,25 @@ void Bullet::setNewBullet(int32_t id) {
 void Bullet::setPostionOffest(const eng::Vec2& v) { setPosition(getPosition() - v); }
 
 Segment Bullet::getSegment() const {
-    const double s = mBulletSpeedDirection * kBarragePi / 180.0;
+    const double s = bulletSpeedDirection_ * kBarragePi / 180.0;
     const eng::Vec2 q = getPosition();
-    return {q, {static_cast<float>(q.x + mBulletSpeed * std::cos(s)), static_cast<float>(q.y - mBulletSpeed * std::sin(s))}};
+    return {q, {static_cast<float>(q.x + bulletSpeed_ * std::cos(s)), static_cast<float>(q.y - bulletSpeed_ * std::sin(s))}};
 }
 
 void Bullet::reboundAction(float angle) {
-    mBulletSpeedDirection = 2 * angle - mBulletSpeedDirection;
-    mReboundCount += 1;
+    bulletSpeedDirection_ = 2 * angle - bulletSpeedDirection_;
+    reboundCount_ += 1;
 }
 
 void Bullet::changeHighLight(bool on) {
-    if (!mBulletTextureCache) return;
+    if (!bulletTextureCache_) return;
     // The group is the present local z-order and the order the global one, as the batches number them.
     const auto group = static_cast<uint32_t>(getLocalZOrder());
     const int32_t order = truncToInt(getGlobalZOrder());
     retain();
     removeFromParentAndCleanup(false);  // its update and actions keep running
-    if (on) mBulletTextureCache->addToHighLight(this, group, order);
-    else mBulletTextureCache->addToNormal(this, group, order);
+    if (on) bulletTextureCache_->addToHighLight(this, group, order);
+    else bulletTextureCache_->addToNormal(this, group, order);
     release();
 }
 
@@ -263,11 +263,11 @@ void Bullet::attachParticle(Effect slot, const char* name, int z, float scale) {
 }
 
 void Bullet::createPosionParticle() {
-    if (mBulletType == BULLET_TYPE_POISON) attachParticle(POISON_OR_THUNDER, "duqou1_1", 1, 0.3f);
+    if (bulletType_ == BULLET_TYPE_POISON) attachParticle(POISON_OR_THUNDER, "duqou1_1", 1, 0.3f);
 }
 
 void Bullet::createThunderParticle() {
-    if (mBulletType != BULLET_TYPE_THUNDER || mBulletOwerType == OWNER_ENEMY) return;
+    if (bulletType_ != BULLET_TYPE_THUNDER || bulletOwerType_ == OWNER_ENEMY) return;
     attachParticle(POISON_OR_THUNDER, "leiqou1_1", 1, 1.0f);
     attachParticle(THUNDER_2, "leiqou1_2", 200, 1.0f);
 }
@@ -276,9 +276,9 @@ void Bullet::createThunderParticle() {
 void Bullet::createTraceStreak() {}
 
 void Bullet::removeEffect(Effect slot) {
-    if (!mExtras || !mExtras->effects[slot]) return;
-    mExtras->effects[slot]->removeFromParentAndCleanup(true);
-    mExtras->effects[slot].reset();
+    if (!extras_ || !extras_->effects[slot]) return;
+    extras_->effects[slot]->removeFromParentAndCleanup(true);
+    extras_->effects[slot].reset();
 }
 
 void Bullet::removePosionParticle() { removeEffect(POISON_OR_THUNDER); }
@@ -299,18 +299,18 @@ void Bullet::cleanUp() {
 }
 
 void Bullet::bulletDestroyAction(bool force) {
-    if (mDestroyed || (!mDestroy && !force)) return;
+    if (destroyed_ || (!destroy_ && !force)) return;
     retain();  // the calls below may drop every other reference
-    mDestroyed = true;
+    destroyed_ = true;
     stopAction();
-    if (BulletDelegate* owner = mOwningEmitter) {
+    if (BulletDelegate* owner = owningEmitter_) {
         owner->bulletDestroyNotify(this);
     } else {
         cleanUp();
-        if (mReportedTo) mReportedTo->removeBullet(this);
+        if (reportedTo_) reportedTo_->removeBullet(this);
         removeFromParentAndCleanup(true);
     }
-    mOwningEmitter = nullptr;
+    owningEmitter_ = nullptr;
     release();
 }
 

@@ -55,7 +55,7 @@ public:
     void setBulletEvent(const eng::RefVector<EventGroup>& groups);
     void initBulletEvent();
     void initBulletEventGroup(const rapidjson::Value& value);
-    const eng::RefVector<EventGroup>& getEventGroups() const { return mEventGroups; }
+    const eng::RefVector<EventGroup>& getEventGroups() const { return eventGroups_; }
 
     // Switches the visual kind when the id changes.
     void setNewBullet(int32_t id);
@@ -80,56 +80,56 @@ public:
     // Stops and removes the bullet (through its emitter when it has one). A bullet that is not destroyable
     // ignores everything but a forced destroy.
     void bulletDestroyAction(bool force);
-    bool isDestroyed() const { return mDestroyed; }
+    bool isDestroyed() const { return destroyed_; }
     // A number no other bullet of this run has: how traces tell bullets apart.
-    uint32_t getSerial() const { return mSerial; }
+    uint32_t getSerial() const { return serial_; }
 
-    BulletShowInfoLib* getBulletShowInfoLib() const { return mBulletShowInfoLib; }
-    void setBulletShowInfoLib(BulletShowInfoLib* library) { mBulletShowInfoLib = library; }
-    virtual BulletTextureCache* getBulletTextureCache() const { return mBulletTextureCache; }
-    virtual void setBulletTextureCache(BulletTextureCache* cache) { mBulletTextureCache = cache; }
-    BulletShowInfo* getBulletShowInfo() const { return mShowInfo.get(); }
-    int32_t getReboundCount() const { return mReboundCount; }
-    void setReboundCount(int32_t count) { mReboundCount = count; }
-    float getSpeedFix() const { return mSpeedFix; }
-    void setSpeedFix(float fix) { mSpeedFix = fix; }
-    bool getHasBH() const { return mHasBH; }
-    void setHasBH(bool on) { mHasBH = on; }
-    float getBHTime() const { return mExtras ? mExtras->BHTime : 0; }
+    BulletShowInfoLib* getBulletShowInfoLib() const { return bulletShowInfoLib_; }
+    void setBulletShowInfoLib(BulletShowInfoLib* library) { bulletShowInfoLib_ = library; }
+    virtual BulletTextureCache* getBulletTextureCache() const { return bulletTextureCache_; }
+    virtual void setBulletTextureCache(BulletTextureCache* cache) { bulletTextureCache_ = cache; }
+    BulletShowInfo* getBulletShowInfo() const { return showInfo_.get(); }
+    int32_t getReboundCount() const { return reboundCount_; }
+    void setReboundCount(int32_t count) { reboundCount_ = count; }
+    float getSpeedFix() const { return speedFix_; }
+    void setSpeedFix(float fix) { speedFix_ = fix; }
+    bool getHasBH() const { return hasBH_; }
+    void setHasBH(bool on) { hasBH_ = on; }
+    float getBHTime() const { return extras_ ? extras_->BHTime : 0; }
     void setBHTime(float seconds) { extras().BHTime = seconds; }
-    eng::Vec2 getBHLoc() const { return mExtras ? mExtras->BHLoc : eng::Vec2{}; }
+    eng::Vec2 getBHLoc() const { return extras_ ? extras_->BHLoc : eng::Vec2{}; }
     void setBHLoc(const eng::Vec2& p) { extras().BHLoc = p; }
-    bool getHasFF() const { return mHasFF; }
-    void setHasFF(bool on) { mHasFF = on; }
-    float getAngleFF() const { return mExtras ? mExtras->AngleFF : 0; }
+    bool getHasFF() const { return hasFF_; }
+    void setHasFF(bool on) { hasFF_ = on; }
+    float getAngleFF() const { return extras_ ? extras_->AngleFF : 0; }
     void setAngleFF(float radians) { extras().AngleFF = radians; }
-    int32_t getBulletOwerType() const { return mBulletOwerType; }
-    void setBulletOwerType(int32_t type) { mBulletOwerType = type; }
-    bool getDestroy() const { return mDestroy; }
-    void setDestroy(bool destroyable) { mDestroy = destroyable; }
-    BulletDelegate* getOwningEmitter() const { return mOwningEmitter; }
-    void setOwningEmitter(BulletDelegate* emitter) { mOwningEmitter = emitter; }
-    bool getIsEmitterCopy() const { return mIsEmitterCopy; }
-    void setIsEmitterCopy(bool on) { mIsEmitterCopy = on; }
-    float getRotationOffset() const { return mRotationOffset; }
-    void setRotationOffset(float degrees) { mRotationOffset = degrees; }
-    float getAge() const { return mAge; }
-    TraceTarget* getTraceTarget() const { return mExtras ? mExtras->traceTarget : nullptr; }
+    int32_t getBulletOwerType() const { return bulletOwerType_; }
+    void setBulletOwerType(int32_t type) { bulletOwerType_ = type; }
+    bool getDestroy() const { return destroy_; }
+    void setDestroy(bool destroyable) { destroy_ = destroyable; }
+    BulletDelegate* getOwningEmitter() const { return owningEmitter_; }
+    void setOwningEmitter(BulletDelegate* emitter) { owningEmitter_ = emitter; }
+    bool getIsEmitterCopy() const { return isEmitterCopy_; }
+    void setIsEmitterCopy(bool on) { isEmitterCopy_ = on; }
+    float getRotationOffset() const { return rotationOffset_; }
+    void setRotationOffset(float degrees) { rotationOffset_ = degrees; }
+    float getAge() const { return age_; }
+    TraceTarget* getTraceTarget() const { return extras_ ? extras_->traceTarget : nullptr; }
     void setTraceTarget(TraceTarget* target) { extras().traceTarget = target; }
-    eng::Vec2 getTraceVelocity() const { return mExtras ? mExtras->traceVelocity : eng::Vec2{0, 3}; }
+    eng::Vec2 getTraceVelocity() const { return extras_ ? extras_->traceVelocity : eng::Vec2{0, 3}; }
     void setTraceVelocity(const eng::Vec2& v) { extras().traceVelocity = v; }
-    bool getTargetLost() const { return mExtras && mExtras->targetLost; }
+    bool getTargetLost() const { return extras_ && extras_->targetLost; }
     void setTargetLost(bool lost) { extras().targetLost = lost; }
     // The curve the player's craft runs on a tracing bullet; while it runs, its end follows the target.
-    eng::BezierTo* getTraceCurve() const { return mExtras ? mExtras->traceCurve.get() : nullptr; }
+    eng::BezierTo* getTraceCurve() const { return extras_ ? extras_->traceCurve.get() : nullptr; }
     void setTraceCurve(eng::BezierTo* curve) { extras().traceCurve = curve; }
-    float getTraceCurveTime() const { return mExtras ? mExtras->traceCurveTime : 0; }
+    float getTraceCurveTime() const { return extras_ ? extras_->traceCurveTime : 0; }
     void setTraceCurveTime(float seconds) { extras().traceCurveTime = seconds; }
-    const eng::Vec2& getPrevPosition() const { return mPrevPosition; }
-    eng::Node* getEffect(Effect slot) const { return mExtras ? mExtras->effects[slot].get() : nullptr; }
+    const eng::Vec2& getPrevPosition() const { return prevPosition_; }
+    eng::Node* getEffect(Effect slot) const { return extras_ ? extras_->effects[slot].get() : nullptr; }
     // The barrage system that listed this bullet through addNewBullet, told again when it dies orphaned.
-    EmitterDelegate* getReportedTo() const { return mReportedTo; }
-    void setReportedTo(EmitterDelegate* system) { mReportedTo = system; }
+    EmitterDelegate* getReportedTo() const { return reportedTo_; }
+    void setReportedTo(EmitterDelegate* system) { reportedTo_ = system; }
 
 protected:
     Bullet();
@@ -154,31 +154,31 @@ protected:
         bool targetLost = false;
     };
     Extras& extras() {
-        if (!mExtras) mExtras = std::make_unique<Extras>();
-        return *mExtras;
+        if (!extras_) extras_ = std::make_unique<Extras>();
+        return *extras_;
     }
 
-    BulletShowInfoLib* mBulletShowInfoLib = nullptr;
-    BulletTextureCache* mBulletTextureCache = nullptr;
-    eng::RefPtr<BulletShowInfo> mShowInfo;
-    BulletDelegate* mOwningEmitter = nullptr;
-    EmitterDelegate* mReportedTo = nullptr;
-    std::unique_ptr<Extras> mExtras;
-    eng::RefVector<EventGroup> mEventGroups;
-    eng::Vec2 mPrevPosition;
-    float mSpeedFix = 1.0f;
-    float mRotationOffset = -0.0f;
-    float mAge = 0;
-    int32_t mReboundCount = 0;
-    int32_t mBulletOwerType = 2;
-    int32_t mFrameCounter = 0;
-    int32_t mListSlot[2] = {-1, -1};
-    uint32_t mSerial;
-    bool mHasBH = false;
-    bool mHasFF = false;
-    bool mDestroy = true;
-    bool mIsEmitterCopy = false;
-    bool mDestroyed = false;
+    BulletShowInfoLib* bulletShowInfoLib_ = nullptr;
+    BulletTextureCache* bulletTextureCache_ = nullptr;
+    eng::RefPtr<BulletShowInfo> showInfo_;
+    BulletDelegate* owningEmitter_ = nullptr;
+    EmitterDelegate* reportedTo_ = nullptr;
+    std::unique_ptr<Extras> extras_;
+    eng::RefVector<EventGroup> eventGroups_;
+    eng::Vec2 prevPosition_;
+    float speedFix_ = 1.0f;
+    float rotationOffset_ = -0.0f;
+    float age_ = 0;
+    int32_t reboundCount_ = 0;
+    int32_t bulletOwerType_ = 2;
+    int32_t frameCounter_ = 0;
+    int32_t listSlot_[2] = {-1, -1};
+    uint32_t serial_;
+    bool hasBH_ = false;
+    bool hasFF_ = false;
+    bool destroy_ = true;
+    bool isEmitterCopy_ = false;
+    bool destroyed_ = false;
 
 private:
     friend class BulletList;

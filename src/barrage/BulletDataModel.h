@@ -15,27 +15,27 @@ namespace skyjoust {
 // The bullet parameters with a recorded value and a random spread, and those with a recorded value only:
 // (type, name, default of the live value).
 #define BULLET_PARAMS_WITH_SPREAD(X)               \
-    X(float, BulletLife, 0)                        \
-    X(float, BulletScaleX, 1.0f)                   \
-    X(float, BulletScaleY, 1.0f)                   \
-    X(float, BulletDirection, 0)                   \
-    X(float, BulletSpeed, 1.0f)                    \
-    X(float, BulletSpeedDirection, 0)              \
-    X(float, BulletAcceleration, 0)                \
-    X(float, BulletAccelerationDirection, 0)       \
-    X(float, BulletSpeedXRatio, 1.0f)              \
-    X(float, BulletSpeedYRatio, 1.0f)              \
-    X(uint8_t, BulletColorR, 255)                  \
-    X(uint8_t, BulletColorG, 255)                  \
-    X(uint8_t, BulletColorB, 255)                  \
-    X(uint8_t, BulletColorA, 255)
+    X(float, BulletLife, bulletLife, 0)                        \
+    X(float, BulletScaleX, bulletScaleX, 1.0f)                   \
+    X(float, BulletScaleY, bulletScaleY, 1.0f)                   \
+    X(float, BulletDirection, bulletDirection, 0)                   \
+    X(float, BulletSpeed, bulletSpeed, 1.0f)                    \
+    X(float, BulletSpeedDirection, bulletSpeedDirection, 0)              \
+    X(float, BulletAcceleration, bulletAcceleration, 0)                \
+    X(float, BulletAccelerationDirection, bulletAccelerationDirection, 0)       \
+    X(float, BulletSpeedXRatio, bulletSpeedXRatio, 1.0f)              \
+    X(float, BulletSpeedYRatio, bulletSpeedYRatio, 1.0f)              \
+    X(uint8_t, BulletColorR, bulletColorR, 255)                  \
+    X(uint8_t, BulletColorG, bulletColorG, 255)                  \
+    X(uint8_t, BulletColorB, bulletColorB, 255)                  \
+    X(uint8_t, BulletColorA, bulletColorA, 255)
 #define BULLET_PARAMS_RECORDED(X)                      \
-    X(int32_t, BulletTypeId, 1)                        \
-    X(bool, BulletDirectionEqualSpeedDirection, true)  \
-    X(bool, BulletAtomization, false)                  \
-    X(bool, BulletOutScreenRemove, false)              \
-    X(bool, ReversebulletSpeedDirection, false)        \
-    X(bool, BulletHighLightEffect, false)
+    X(int32_t, BulletTypeId, bulletTypeId, 1)                        \
+    X(bool, BulletDirectionEqualSpeedDirection, bulletDirectionEqualSpeedDirection, true)  \
+    X(bool, BulletAtomization, bulletAtomization, false)                  \
+    X(bool, BulletOutScreenRemove, bulletOutScreenRemove, false)              \
+    X(bool, ReversebulletSpeedDirection, reversebulletSpeedDirection, false)        \
+    X(bool, BulletHighLightEffect, bulletHighLightEffect, false)
 
 // The parameters of one bullet, or the template of the bullets an emitter fires.
 // Angles are clockwise degrees (0 right, 90 down), speeds units per frame, lifetimes life ticks.
@@ -50,13 +50,13 @@ public:
     BulletDataModel& operator=(BulletDataModel&&) noexcept = default;
     virtual ~BulletDataModel() = default;
 
-#define BULLET_LIVE_ACCESSORS(T, Name, init)            \
-    T get##Name() const { return m##Name; }             \
-    void set##Name(T value) { m##Name = value; }        \
-    T get##Name##_r() const { return mRecorded ? mRecorded->Name##_r : T(); } \
+#define BULLET_LIVE_ACCESSORS(T, Name, name, init)            \
+    T get##Name() const { return name##_; }             \
+    void set##Name(T value) { name##_ = value; }        \
+    T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); } \
     void set##Name##_r(T value) { recorded().Name##_r = value; }
-#define BULLET_SPREAD_ACCESSORS(T, Name, init)                                          \
-    T get##Name##_random() const { return mRecorded ? mRecorded->Name##_random : T(); } \
+#define BULLET_SPREAD_ACCESSORS(T, Name, name, init)                                          \
+    T get##Name##_random() const { return recorded_ ? recorded_->Name##_random : T(); } \
     void set##Name##_random(T value) { recorded().Name##_random = value; }
     BULLET_PARAMS_WITH_SPREAD(BULLET_LIVE_ACCESSORS)
     BULLET_PARAMS_WITH_SPREAD(BULLET_SPREAD_ACCESSORS)
@@ -64,12 +64,12 @@ public:
 #undef BULLET_LIVE_ACCESSORS
 #undef BULLET_SPREAD_ACCESSORS
 
-    float getbulletDamage() const { return mbulletDamage; }
-    void setbulletDamage(float damage) { mbulletDamage = damage; }
-    int32_t getBulletType() const { return mBulletType; }
-    void setBulletType(int32_t type) { mBulletType = type; }
-    const std::string& getTailName() const { return mTailName; }
-    void setTailName(const std::string& name) { mTailName = name; }
+    float getbulletDamage() const { return bulletDamage_; }
+    void setbulletDamage(float damage) { bulletDamage_ = damage; }
+    int32_t getBulletType() const { return bulletType_; }
+    void setBulletType(int32_t type) { bulletType_ = type; }
+    const std::string& getTailName() const { return tailName_; }
+    void setTailName(const std::string& name) { tailName_ = name; }
 
     // Recorded values back into the live ones (BulletTypeId excepted).
     virtual void resetData();
@@ -87,17 +87,17 @@ public:
     static const eng::json::Layout<BulletDataModel>& fileLayout();
 
 protected:
-#define BULLET_LIVE_FIELD(T, Name, init) T m##Name = init;
+#define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
     BULLET_PARAMS_WITH_SPREAD(BULLET_LIVE_FIELD)
     BULLET_PARAMS_RECORDED(BULLET_LIVE_FIELD)
 #undef BULLET_LIVE_FIELD
-    float mbulletDamage = 1.0f;
-    int32_t mBulletType = 0;
+    float bulletDamage_ = 1.0f;
+    int32_t bulletType_ = 0;
 
 private:
     struct Recorded {
-#define BULLET_RECORDED_FIELD(T, Name, init) T Name##_r = T();
-#define BULLET_SPREAD_FIELD(T, Name, init) T Name##_random = T();
+#define BULLET_RECORDED_FIELD(T, Name, name, init) T Name##_r = T();
+#define BULLET_SPREAD_FIELD(T, Name, name, init) T Name##_random = T();
         BULLET_PARAMS_WITH_SPREAD(BULLET_RECORDED_FIELD)
         BULLET_PARAMS_RECORDED(BULLET_RECORDED_FIELD)
         BULLET_PARAMS_WITH_SPREAD(BULLET_SPREAD_FIELD)
@@ -106,13 +106,13 @@ private:
     };
     static const Recorded kNothingRecorded;
     Recorded& recorded() {
-        if (!mRecorded) mRecorded = std::make_unique<Recorded>();
-        return *mRecorded;
+        if (!recorded_) recorded_ = std::make_unique<Recorded>();
+        return *recorded_;
     }
     void copySpreadsFrom(const BulletDataModel& m);
 
-    std::unique_ptr<Recorded> mRecorded;
-    std::string mTailName;
+    std::unique_ptr<Recorded> recorded_;
+    std::string tailName_;
 };
 
 }  // namespace skyjoust

@@ -11,7 +11,7 @@ BulletEvent* BulletEvent::create() { return eng::Factory::create<BulletEvent>();
 void BulletEvent::setDelegate(BaseEventClassDelegate* delegate) {
     BaseEventClass::setDelegate(delegate);
     auto* target = dynamic_cast<BulletEventDelegate*>(delegate);
-    mBullet = target ? target->getBullet() : nullptr;
+    bullet_ = target ? target->getBullet() : nullptr;
 }
 
 BaseEventClass* BulletEvent::copyEvent() {
@@ -21,22 +21,22 @@ BaseEventClass* BulletEvent::copyEvent() {
 }
 
 float BulletEvent::readCondition(int32_t property) {
-    if (!mBullet) return 0;
+    if (!bullet_) return 0;
     switch (property) {
-        case BULLET_EVENT_AGE: return static_cast<float>(truncToInt(mBullet->getAge()));
-        case BULLET_EVENT_X: return mBullet->getPositionX();
-        case BULLET_EVENT_Y: return mBullet->getPositionY();
+        case BULLET_EVENT_AGE: return static_cast<float>(truncToInt(bullet_->getAge()));
+        case BULLET_EVENT_X: return bullet_->getPositionX();
+        case BULLET_EVENT_Y: return bullet_->getPositionY();
         default: return 0;
     }
 }
 
-float BulletEvent::getAConditionValue() { return readCondition(mConditionAProperty); }
-float BulletEvent::getBConditionValue() { return readCondition(mConditionBProperty); }
+float BulletEvent::getAConditionValue() { return readCondition(conditionAProperty_); }
+float BulletEvent::getBConditionValue() { return readCondition(conditionBProperty_); }
 
 float BulletEvent::getResultValue() {
-    if (!mBullet) return 0;
-    const Bullet& b = *mBullet;
-    switch (mResultProperty) {
+    if (!bullet_) return 0;
+    const Bullet& b = *bullet_;
+    switch (resultProperty_) {
         case 1:
         case 8: return b.getBulletLife();
         case 2: return b.getBulletScaleX();
@@ -61,9 +61,9 @@ uint8_t channel(float absolute) { return static_cast<uint8_t>(static_cast<uint32
 }  // namespace
 
 void BulletEvent::setChangeResult(float increment, float absolute) {
-    if (!mBullet) return;
-    Bullet& b = *mBullet;
-    switch (mResultProperty) {
+    if (!bullet_) return;
+    Bullet& b = *bullet_;
+    switch (resultProperty_) {
         case 1:
         case 8: b.setBulletLife(b.getBulletLife() + increment); break;
         case 2:
@@ -83,8 +83,8 @@ void BulletEvent::setChangeResult(float increment, float absolute) {
         case 11:
         case 12: {
             const uint8_t c = channel(absolute);
-            if (mResultProperty == 10) b.setBulletColorR(c);
-            else if (mResultProperty == 11) b.setBulletColorG(c);
+            if (resultProperty_ == 10) b.setBulletColorR(c);
+            else if (resultProperty_ == 11) b.setBulletColorG(c);
             else b.setBulletColorB(c);
             b.setColor({b.getBulletColorR(), b.getBulletColorG(), b.getBulletColorB()});
             break;

@@ -26,7 +26,7 @@ protected:
     float getResultValue() override;
 
 private:
-    Bullet* mBullet = nullptr;
+    Bullet* bullet_ = nullptr;
     float readCondition(int32_t property);
 };
 

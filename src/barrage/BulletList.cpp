@@ -5,19 +5,19 @@
 namespace skyjoust {
 
 void BulletList::pushBack(Bullet* bullet) {
-    if (!bullet || bullet->mListSlot[kind_] >= 0) return;
+    if (!bullet || bullet->listSlot_[kind_] >= 0) return;
     bullet->retain();
-    bullet->mListSlot[kind_] = static_cast<int32_t>(items_.size());
+    bullet->listSlot_[kind_] = static_cast<int32_t>(items_.size());
     items_.push_back(bullet);
 }
 
 bool BulletList::erase(Bullet* bullet) {
     if (!bullet) return false;
-    const int32_t slot = bullet->mListSlot[kind_];
+    const int32_t slot = bullet->listSlot_[kind_];
     if (slot < 0 || static_cast<size_t>(slot) >= items_.size() || items_[static_cast<size_t>(slot)] != bullet)
         return false;
     items_[static_cast<size_t>(slot)] = nullptr;
-    bullet->mListSlot[kind_] = -1;
+    bullet->listSlot_[kind_] = -1;
     ++holes_;
     compactIfSparse();
     bullet->release();
@@ -30,14 +30,14 @@ void BulletList::clear() {
     holes_ = 0;
     for (Bullet* b : old) {
         if (!b) continue;
-        b->mListSlot[kind_] = -1;
+        b->listSlot_[kind_] = -1;
         b->release();
     }
 }
 
 bool BulletList::contains(const Bullet* bullet) const {
     if (!bullet) return false;
-    const int32_t slot = bullet->mListSlot[kind_];
+    const int32_t slot = bullet->listSlot_[kind_];
     return slot >= 0 && static_cast<size_t>(slot) < items_.size() && items_[static_cast<size_t>(slot)] == bullet;
 }
 
@@ -56,7 +56,7 @@ void BulletList::compactIfSparse() {
     for (size_t i = 0; i < items_.size(); ++i) {
         Bullet* b = items_[i];
         if (!b) continue;
-        b->mListSlot[kind_] = static_cast<int32_t>(out);
+        b->listSlot_[kind_] = static_cast<int32_t>(out);
         items_[out++] = b;
     }
     items_.resize(out);

@@ -10,7 +10,7 @@ namespace skyjoust {
 BulletShowInfo* BulletShowInfo::create() { return eng::Factory::create<BulletShowInfo>(); }
 
 std::string BulletShowInfo::frameName(int32_t n) const {
-    const std::string& f = mBulletFrameName;
+    const std::string& f = bulletFrameName_;
     std::string out;
     out.reserve(f.size() + 8);
     bool used = false;

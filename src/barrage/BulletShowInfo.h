@@ -15,15 +15,15 @@ public:
     static BulletShowInfo* create();
     bool init() { return true; }
 
-    const std::string& getBulletName() const { return mBulletName; }
-    void setBulletName(const std::string& name) { mBulletName = name; }
-    int32_t getBulletFrameCount() const { return mBulletFrameCount; }
-    void setBulletFrameCount(int32_t count) { mBulletFrameCount = count; }
+    const std::string& getBulletName() const { return bulletName_; }
+    void setBulletName(const std::string& name) { bulletName_ = name; }
+    int32_t getBulletFrameCount() const { return bulletFrameCount_; }
+    void setBulletFrameCount(int32_t count) { bulletFrameCount_ = count; }
     // printf-style, with one integer placeholder for the frame number.
-    const std::string& getBulletFrameName() const { return mBulletFrameName; }
-    void setBulletFrameName(const std::string& format) { mBulletFrameName = format; }
-    float getBulletFramesInterval() const { return mBulletFramesInterval; }
-    void setBulletFramesInterval(float seconds) { mBulletFramesInterval = seconds; }
+    const std::string& getBulletFrameName() const { return bulletFrameName_; }
+    void setBulletFrameName(const std::string& format) { bulletFrameName_ = format; }
+    float getBulletFramesInterval() const { return bulletFramesInterval_; }
+    void setBulletFramesInterval(float seconds) { bulletFramesInterval_ = seconds; }
 
     // The frame name for frame number n. Only the first integer conversion (%d, %i, %u, with flags and
     // width) takes n; "%%" is a percent sign; any other conversion stays as written, so a name from a file
@@ -32,10 +32,10 @@ public:
 
 private:
     BulletShowInfo() = default;
-    std::string mBulletName;
-    int32_t mBulletFrameCount = 0;
-    std::string mBulletFrameName;
-    float mBulletFramesInterval = 0;
+    std::string bulletName_;
+    int32_t bulletFrameCount_ = 0;
+    std::string bulletFrameName_;
+    float bulletFramesInterval_ = 0;
 };
 
 }  // namespace skyjoust

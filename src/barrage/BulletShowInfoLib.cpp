@@ -47,19 +47,19 @@ void BulletShowInfoLib::deserializeBulletShowInfoLib(const rapidjson::Value& val
         info->setBulletFrameCount(frameCount);
         info->setBulletFrameName(frameName);
         info->setBulletFramesInterval(interval);
-        mList.pushBack(info);
-        mMap[name] = info;
+        list_.pushBack(info);
+        map_[name] = info;
     }
 }
 
 BulletShowInfo* BulletShowInfoLib::getBulletShowInfoByIndex(int32_t index) const {
     if (index < 0) return nullptr;
-    return mList.at(static_cast<size_t>(index));
+    return list_.at(static_cast<size_t>(index));
 }
 
 BulletShowInfo* BulletShowInfoLib::getBulletShowInfoByName(const std::string& name) const {
-    auto it = mMap.find(name);
-    return it == mMap.end() ? nullptr : it->second.get();
+    auto it = map_.find(name);
+    return it == map_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace skyjoust

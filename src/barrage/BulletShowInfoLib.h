@@ -33,12 +33,12 @@ public:
     BulletShowInfo* getBulletShowInfoByIndex(int32_t index) const;
     // Null when no kind has the name.
     BulletShowInfo* getBulletShowInfoByName(const std::string& name) const;
-    size_t getBulletShowInfoCount() const { return mList.size(); }
+    size_t getBulletShowInfoCount() const { return list_.size(); }
 
 private:
     BulletShowInfoLib() = default;
-    std::unordered_map<std::string, eng::RefPtr<BulletShowInfo>> mMap;
-    eng::RefVector<BulletShowInfo> mList;
+    std::unordered_map<std::string, eng::RefPtr<BulletShowInfo>> map_;
+    eng::RefVector<BulletShowInfo> list_;
 };
 
 }  // namespace skyjoust

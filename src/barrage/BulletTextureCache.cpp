@@ -32,19 +32,19 @@ BulletTextureCache* BulletTextureCache::createWithPlistName(const std::string& p
 }
 
 bool BulletTextureCache::initWithFileName(const std::string& imageFile) {
-    mNormal = eng::SpriteBatchNode::create(imageFile, 29);
-    if (!mNormal) mNormal = eng::SpriteBatchNode::createWithTexture(nullptr, 29);
-    mHighLight = eng::SpriteBatchNode::createWithTexture(mNormal ? mNormal->getTexture() : nullptr, 29);
-    if (mHighLight) mHighLight->setBlendFunc(eng::BlendFunc::ADDITIVE);
-    addChild(mNormal);
-    addChild(mHighLight);
+    normal_ = eng::SpriteBatchNode::create(imageFile, 29);
+    if (!normal_) normal_ = eng::SpriteBatchNode::createWithTexture(nullptr, 29);
+    highLight_ = eng::SpriteBatchNode::createWithTexture(normal_ ? normal_->getTexture() : nullptr, 29);
+    if (highLight_) highLight_->setBlendFunc(eng::BlendFunc::ADDITIVE);
+    addChild(normal_);
+    addChild(highLight_);
     const size_t dot = imageFile.rfind('.');
     const std::string plist = (dot == std::string::npos ? imageFile : imageFile.substr(0, dot)) + ".plist";
-    mEmitFlash = eng::SpriteFrameCache::readSheetFrame(plist, "emit_effect.png", getTexture());
+    emitFlash_ = eng::SpriteFrameCache::readSheetFrame(plist, "emit_effect.png", getTexture());
     return true;
 }
 
-eng::Texture2D* BulletTextureCache::getTexture() const { return mNormal ? mNormal->getTexture() : nullptr; }
+eng::Texture2D* BulletTextureCache::getTexture() const { return normal_ ? normal_->getTexture() : nullptr; }
 
 int32_t BulletTextureCache::zOrderOf(uint32_t group, int32_t order) {
     // Kept inside the int range whatever group and order a file leads to.
@@ -53,20 +53,20 @@ int32_t BulletTextureCache::zOrderOf(uint32_t group, int32_t order) {
 }
 
 bool BulletTextureCache::addToNormal(eng::Sprite* sprite, uint32_t group, int32_t order) {
-    if (!mNormal || !sprite) return false;
-    mNormal->addChild(sprite, zOrderOf(group, order));
-    return sprite->getParent() == mNormal;
+    if (!normal_ || !sprite) return false;
+    normal_->addChild(sprite, zOrderOf(group, order));
+    return sprite->getParent() == normal_;
 }
 
 bool BulletTextureCache::addToHighLight(eng::Sprite* sprite, uint32_t group, int32_t order) {
-    if (!mHighLight || !sprite) return false;
-    mHighLight->addChild(sprite, zOrderOf(group, order));
-    return sprite->getParent() == mHighLight;
+    if (!highLight_ || !sprite) return false;
+    highLight_->addChild(sprite, zOrderOf(group, order));
+    return sprite->getParent() == highLight_;
 }
 
 eng::RefVector<Bullet> BulletTextureCache::getAllBullets() const {
     eng::RefVector<Bullet> bullets;
-    for (eng::SpriteBatchNode* batch : {mNormal, mHighLight}) {
+    for (eng::SpriteBatchNode* batch : {normal_, highLight_}) {
         if (!batch) continue;
         bullets.reserve(bullets.size() + batch->getChildrenCount());
         // The highlight batch also holds emission flashes, which are no bullets.

@@ -29,8 +29,8 @@ public:
     using eng::Node::init;
 
     eng::Texture2D* getTexture() const;
-    eng::SpriteBatchNode* getNormalBatch() const { return mNormal; }
-    eng::SpriteBatchNode* getHighLightBatch() const { return mHighLight; }
+    eng::SpriteBatchNode* getNormalBatch() const { return normal_; }
+    eng::SpriteBatchNode* getHighLightBatch() const { return highLight_; }
     // False when the batch could not be made (its sheet is missing): the sprite is not added.
     bool addToNormal(eng::Sprite* sprite, uint32_t group, int32_t order);
     bool addToHighLight(eng::Sprite* sprite, uint32_t group, int32_t order);
@@ -38,14 +38,14 @@ public:
     eng::RefVector<Bullet> getAllBullets() const;
     // The muzzle flash "emit_effect.png" of this cache's own sheet (both sheets define one, and the frame
     // cache by name keeps only the last loaded); null when the sheet has none.
-    eng::SpriteFrame* getEmitFlashFrame() const { return mEmitFlash.get(); }
+    eng::SpriteFrame* getEmitFlashFrame() const { return emitFlash_.get(); }
     static int32_t zOrderOf(uint32_t group, int32_t order);
 
 private:
     BulletTextureCache() = default;
-    eng::SpriteBatchNode* mNormal = nullptr;     // a child
-    eng::SpriteBatchNode* mHighLight = nullptr;  // a child
-    eng::RefPtr<eng::SpriteFrame> mEmitFlash;
+    eng::SpriteBatchNode* normal_ = nullptr;     // a child
+    eng::SpriteBatchNode* highLight_ = nullptr;  // a child
+    eng::RefPtr<eng::SpriteFrame> emitFlash_;
 };
 
 }  // namespace skyjoust

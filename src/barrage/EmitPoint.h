@@ -9,13 +9,13 @@ namespace skyjoust {
 class EmitPoint {
 public:
     EmitPoint() = default;
-    EmitPoint(const eng::Vec2& position, float rotation) : mPosition(position), mRotation(rotation) {}
-    const eng::Vec2& getPosition() const { return mPosition; }
-    float getRotation() const { return mRotation; }
+    EmitPoint(const eng::Vec2& position, float rotation) : position_(position), rotation_(rotation) {}
+    const eng::Vec2& getPosition() const { return position_; }
+    float getRotation() const { return rotation_; }
 
 private:
-    eng::Vec2 mPosition;
-    float mRotation = 0;
+    eng::Vec2 position_;
+    float rotation_ = 0;
 };
 
 }  // namespace skyjoust

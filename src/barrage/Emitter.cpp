@@ -29,15 +29,15 @@ Emitter::Emitter() = default;
 
 Emitter::~Emitter() {
     // Bullets outlive their emitter and fly on alone.
-    mFired.forEach([](Bullet* b) { b->setOwningEmitter(nullptr); });
+    fired_.forEach([](Bullet* b) { b->setOwningEmitter(nullptr); });
 }
 
 bool Emitter::init(BulletTextureCache* cache, BulletShowInfoLib* library) {
     if (!eng::Sprite::init()) return false;
     // On the sheet, with an empty rectangle: it draws nothing.
     if (cache && cache->getTexture()) eng::Sprite::init(cache->getTexture(), eng::Rect{}, false);
-    mBulletTextureCache = cache;
-    mBulletShowInfoLib = library;
+    bulletTextureCache_ = cache;
+    bulletShowInfoLib_ = library;
     return true;
 }
 
@@ -55,7 +55,7 @@ Emitter* Emitter::create(const std::string& frameName, BulletTextureCache* cache
 
 bool Emitter::init(const std::string& frameName, BulletTextureCache* cache) {
     if (!Bullet::init(frameName)) return false;
-    mBulletTextureCache = cache;
+    bulletTextureCache_ = cache;
     return true;
 }
 
@@ -76,7 +76,7 @@ void Emitter::initEmitterEventGroup(const rapidjson::Value& value) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::EMITTER);
         group->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        mEmitterEventGroups.pushBack(group);
+        emitterEventGroups_.pushBack(group);
     }
 }
 
@@ -85,7 +85,7 @@ void Emitter::initEmitBulletEventGroup(const rapidjson::Value& value) {
     for (const auto& element : value.GetArray()) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::BULLET);
-        mBulletEventGroups.pushBack(group);
+        bulletEventGroups_.pushBack(group);
     }
 }
 
@@ -93,7 +93,7 @@ void Emitter::setEmitterEvent(const eng::RefVector<EventGroup>& groups) {
     for (EventGroup* group : groups) {
         EventGroup* copy = group->copyEventGroup();
         copy->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        mEmitterEventGroups.pushBack(copy);
+        emitterEventGroups_.pushBack(copy);
     }
 }
 
@@ -101,38 +101,38 @@ void Emitter::setEmitBulletEvent(const eng::RefVector<EventGroup>& groups) {
     for (EventGroup* group : groups) {
         EventGroup* copy = group->copyEventGroup();
         copy->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        mBulletEventGroups.pushBack(copy);
+        bulletEventGroups_.pushBack(copy);
     }
 }
 
 // ---- control ----
 
 void Emitter::startSystem() {
-    mRunning = true;
-    mVolleyCountdown = getEmitPeriod();
+    running_ = true;
+    volleyCountdown_ = getEmitPeriod();
     initEmitPoints();
-    for (EventGroup* group : mEmitterEventGroups) group->initEvent();
+    for (EventGroup* group : emitterEventGroups_) group->initEvent();
 }
 
 void Emitter::stopSystem() {
-    mRunning = false;
+    running_ = false;
     EmitterDataModel::resetData();
 }
 
 void Emitter::initSystem() {
     EmitterDataModel::resetData();
-    mVolleyCountdown = getEmitPeriod();
+    volleyCountdown_ = getEmitPeriod();
     initEmitPoints();
-    for (EventGroup* group : mEmitterEventGroups) group->initEvent();
+    for (EventGroup* group : emitterEventGroups_) group->initEvent();
 }
 
 void Emitter::resetSystem(bool clearBullets) {
     if (getIsEmitterCopy()) return;
-    mAimedOnce = false;
-    mVolleyCountdown = 0;
-    mCurrentFrame = 0;
+    aimedOnce_ = false;
+    volleyCountdown_ = 0;
+    currentFrame_ = 0;
     setPosition(getPositionX_r(), getPositionY_r());
-    for (EventGroup* group : mEmitterEventGroups) {
+    for (EventGroup* group : emitterEventGroups_) {
         group->resetGroup();
         for (BaseEventClass* event : group->getEvents()) event->resetData();
     }
@@ -140,7 +140,7 @@ void Emitter::resetSystem(bool clearBullets) {
 }
 
 void Emitter::removeFiredBullets() {
-    mFired.forEach([](Bullet* b) {
+    fired_.forEach([](Bullet* b) {
         if (b->getIsEmitterCopy()) static_cast<Emitter*>(b)->removeFiredBullets();
         // Removed bullets stop, drop their effects and leave the system's count as well.
         b->setOwningEmitter(nullptr);
@@ -149,43 +149,43 @@ void Emitter::removeFiredBullets() {
         if (EmitterDelegate* system = b->getReportedTo()) system->removeBullet(b);
         b->removeFromParentAndCleanup(true);
     });
-    mFired.clear();
+    fired_.clear();
 }
 
 void Emitter::update(float dt) { Emitter::frameAction(dt); }
 
 void Emitter::frameAction(float dt) {
-    if (mMovesAsBullet) {
+    if (movesAsBullet_) {
         Bullet::frameAction(dt);
-        if (mDestroyed) return;
+        if (destroyed_) return;
     }
-    if (!mRunning) return;
-    if (mBulletShow && mBulletScale != 1 && !mLaserOut) mBulletScale = std::min(1.0f, mBulletScale + dt * 0.5f);
+    if (!running_) return;
+    if (bulletShow_ && bulletScale_ != 1 && !laserOut_) bulletScale_ = std::min(1.0f, bulletScale_ + dt * 0.5f);
 
     const float t = eng::Director::getInstance().getScheduler().getTimeScale();
-    if (++mEmitterFrameCounter < framesPerTick(t)) return;
-    mEmitterFrameCounter = 0;
-    mCurrentFrame += 1;
+    if (++emitterFrameCounter_ < framesPerTick(t)) return;
+    emitterFrameCounter_ = 0;
+    currentFrame_ += 1;
 
-    if (getEmitterBeginFrame() <= mCurrentFrame && mCurrentFrame <= getEmitterEndFrame()) {
-        for (EventGroup* group : mEmitterEventGroups) group->frameAction();
-        if (mEmitterAcceleration != 0)
-            applyAcceleration(mEmitterSpeed, mEmitterSpeedDirection, mEmitterAcceleration, mEmitterAccelerationDirection);
-        if (mEmitterSpeed != 0) {
-            const eng::Vec2 offset = vecConvert({mCoordinateXOffset, mCoordinateYOffset}, mEmitterSpeed,
-                                                angelConvert(mEmitterSpeedDirection), 1, 1);
-            mCoordinateXOffset = offset.x;
-            mCoordinateYOffset = offset.y;
+    if (getEmitterBeginFrame() <= currentFrame_ && currentFrame_ <= getEmitterEndFrame()) {
+        for (EventGroup* group : emitterEventGroups_) group->frameAction();
+        if (emitterAcceleration_ != 0)
+            applyAcceleration(emitterSpeed_, emitterSpeedDirection_, emitterAcceleration_, emitterAccelerationDirection_);
+        if (emitterSpeed_ != 0) {
+            const eng::Vec2 offset = vecConvert({coordinateXOffset_, coordinateYOffset_}, emitterSpeed_,
+                                                angelConvert(emitterSpeedDirection_), 1, 1);
+            coordinateXOffset_ = offset.x;
+            coordinateYOffset_ = offset.y;
         }
         initEmitPoints();
-        mVolleyCountdown -= 1;
-        if (mVolleyCountdown <= 0) {
+        volleyCountdown_ -= 1;
+        if (volleyCountdown_ <= 0) {
             emitAction();
-            mVolleyCountdown += static_cast<float>(std::max(1, truncToInt(getRandom(mEmitPeriod, mEmitPeriod_random))));
+            volleyCountdown_ += static_cast<float>(std::max(1, truncToInt(getRandom(emitPeriod_, emitPeriod_random_))));
         }
     }
-    if (mCurrentFrame >= getEmitterEndFrame()) {
-        mCurrentFrame = 0;
+    if (currentFrame_ >= getEmitterEndFrame()) {
+        currentFrame_ = 0;
         stopSystem();
     }
 }
@@ -201,27 +201,27 @@ float Emitter::getAngel(float dx, float dy) {
 }
 
 void Emitter::initEmitPoints() {
-    mEmitPoints.clear();
-    const float range = getRandom(mEmitAngleRange, mEmitAngleRange_random);
-    const int32_t count = std::clamp(getRandom(mEmitPointCount, mEmitPointCount_random), 0, kMaxEmitPoints);
-    const float offset = getRandom(mEmitPointAngleOffset, mEmitPointAngleOffset_random);
-    float direction = getRandom(mEmitAngleRotation, mEmitAngleRotation_random);
-    const float radius = getRandom(mEmitterRadius, mEmitterRadius_random);
+    emitPoints_.clear();
+    const float range = getRandom(emitAngleRange_, emitAngleRange_random_);
+    const int32_t count = std::clamp(getRandom(emitPointCount_, emitPointCount_random_), 0, kMaxEmitPoints);
+    const float offset = getRandom(emitPointAngleOffset_, emitPointAngleOffset_random_);
+    float direction = getRandom(emitAngleRotation_, emitAngleRotation_random_);
+    const float radius = getRandom(emitterRadius_, emitterRadius_random_);
 
-    if (mAimAtSelfPlane) {
-        if (mDelegate) {
-            const eng::Vec2 base = mDelegate->selfPlanePosition() + eng::Vec2{mCoordinateXOffset, mCoordinateYOffset};
+    if (aimAtSelfPlane_) {
+        if (delegate_) {
+            const eng::Vec2 base = delegate_->selfPlanePosition() + eng::Vec2{coordinateXOffset_, coordinateYOffset_};
             const eng::Vec2 p = vecConvert(base, radius, offset, 1, 1);
             bool found = false;
-            const eng::Vec2 target = mDelegate->targetPlanePosition(&found);
+            const eng::Vec2 target = delegate_->targetPlanePosition(&found);
             direction = found ? getAngel(target.x - p.x, target.y - p.y) : 90.0f;
         } else {
-            mUnaimedDirection = direction;
+            unaimedDirection_ = direction;
         }
-        mLastAimAngle = direction;
-        mAimedOnce = true;
-    } else if (mAimedOnce) {
-        direction = mLastAimAngle;
+        lastAimAngle_ = direction;
+        aimedOnce_ = true;
+    } else if (aimedOnce_) {
+        direction = lastAimAngle_;
     }
 
     if (count == 0) return;
@@ -230,94 +230,94 @@ void Emitter::initEmitPoints() {
     const float middle = static_cast<float>(count - 1) / 2;
     for (int32_t i = 0; i < count; ++i) {
         const float k = static_cast<float>(i) - middle;
-        mEmitPoints.emplace_back(vecConvert(centre, radius, angelConvert(offset + step * k), 1, 1), direction + step * k);
+        emitPoints_.emplace_back(vecConvert(centre, radius, angelConvert(offset + step * k), 1, 1), direction + step * k);
     }
 }
 
 bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
-    if (!mBulletTextureCache) return false;
+    if (!bulletTextureCache_) return false;
     const auto g = static_cast<uint32_t>(group);
-    return bullet->getBulletHighLightEffect() ? mBulletTextureCache->addToHighLight(bullet, g, order)
-                                              : mBulletTextureCache->addToNormal(bullet, g, order);
+    return bullet->getBulletHighLightEffect() ? bulletTextureCache_->addToHighLight(bullet, g, order)
+                                              : bulletTextureCache_->addToNormal(bullet, g, order);
 }
 
 void Emitter::showEmitFlash(const eng::Vec2& position) {
-    if (!mBulletTextureCache) return;
-    eng::SpriteFrame* frame = mBulletTextureCache->getEmitFlashFrame();
+    if (!bulletTextureCache_) return;
+    eng::SpriteFrame* frame = bulletTextureCache_->getEmitFlashFrame();
     eng::Sprite* flash = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!flash) return;
     flash->setPosition(position);
-    if (!mBulletTextureCache->addToHighLight(flash, 0, 0)) return;
+    if (!bulletTextureCache_->addToHighLight(flash, 0, 0)) return;
     flash->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::ScaleTo::create(0.2f, 0.5f), eng::FadeOut::create(0.2f)), eng::RemoveSelf::create()));
 }
 
 void Emitter::emitAction() {
-    if (mEmitPoints.empty()) return;
+    if (emitPoints_.empty()) return;
     // Indexed: a volley fired into a copy's own list never touches this one's points.
-    for (size_t i = 0; i < mEmitPoints.size(); ++i) {
-        const EmitPoint point = mEmitPoints[i];
+    for (size_t i = 0; i < emitPoints_.size(); ++i) {
+        const EmitPoint point = emitPoints_[i];
         if (getTemplate().getBulletAtomization()) showEmitFlash(point.getPosition());
-        if (mBinding.getBindingOthers()) fireCopy(point);
+        if (binding_.getBindingOthers()) fireCopy(point);
         else fireBullet(point);
     }
 }
 
 void Emitter::fireCopy(const EmitPoint& point) {
-    if (mBinding.getBingingType() != BINDING_TYPE_EMITTER_INDEX || !mDelegate) return;
-    Emitter* model = mDelegate->getBindingObjectByModel(mBinding);
+    if (binding_.getBingingType() != BINDING_TYPE_EMITTER_INDEX || !delegate_) return;
+    Emitter* model = delegate_->getBindingObjectByModel(binding_);
     Emitter* copy = model ? model->copyEmitterByIndex(getBulletId()) : nullptr;
     if (!copy) return;
-    copy->mMovesAsBullet = true;
+    copy->movesAsBullet_ = true;
     copy->setIsEmitterCopy(true);
     static_cast<Bullet*>(copy)->setBulletModel(getTemplate().copyBulletModel(false), false);
     copy->setOwningEmitter(this);
-    copy->setBulletEvent(mBulletEventGroups);
+    copy->setBulletEvent(bulletEventGroups_);
     copy->setPosition(point.getPosition());
     copy->setCoordinateXOffset(point.getPosition().x);
     copy->setCoordinateYOffset(point.getPosition().y);
     static_cast<Bullet*>(copy)->setBulletSpeedDirection(point.getRotation());
     // Outside a batch it would never run nor end: without one, nothing is fired.
-    if (!addToBatch(copy, copy->mZOrderGroup, mBulletCounter + 1)) return;
-    mFired.pushBack(copy);
-    mBulletCounter += 1;
-    copy->mBulletCounter = mBulletCounter;
+    if (!addToBatch(copy, copy->zOrderGroup_, bulletCounter_ + 1)) return;
+    fired_.pushBack(copy);
+    bulletCounter_ += 1;
+    copy->bulletCounter_ = bulletCounter_;
     copy->startSystem();
     copy->startAction();
-    if (mDelegate) mDelegate->addNewBullet(copy);
+    if (delegate_) delegate_->addNewBullet(copy);
 }
 
 void Emitter::fireBullet(const EmitPoint& point) {
-    Bullet* bullet = Bullet::createByIndex(mBulletTextureCache, mBulletShowInfoLib, getBulletId());
+    Bullet* bullet = Bullet::createByIndex(bulletTextureCache_, bulletShowInfoLib_, getBulletId());
     if (!bullet) return;
     bullet->setBulletModel(getTemplate().copyBulletModel(false), false);
     // Outside a batch it would never run nor end: without one, nothing is fired.
-    if (!addToBatch(bullet, mZOrderGroup, mBulletCounter + 1)) return;
-    mBulletCounter += 1;
+    if (!addToBatch(bullet, zOrderGroup_, bulletCounter_ + 1)) return;
+    bulletCounter_ += 1;
     bullet->setOwningEmitter(this);
-    bullet->setBulletOwerType(mBulletOwerType);
-    bullet->setBulletEvent(mBulletEventGroups);
-    bullet->setVisible(mBulletShow);
+    bullet->setBulletOwerType(bulletOwerType_);
+    bullet->setBulletEvent(bulletEventGroups_);
+    bullet->setVisible(bulletShow_);
     bullet->setPosition(point.getPosition());
     bullet->setBulletSpeedDirection(point.getRotation());
-    mFired.pushBack(bullet);
+    fired_.pushBack(bullet);
     bullet->startAction();
     bullet->createPosionParticle();
     bullet->createTraceStreak();
     bullet->createThunderParticle();
-    if (mDelegate) mDelegate->addNewBullet(bullet);
+    if (delegate_) delegate_->addNewBullet(bullet);
 }
 
 Emitter* Emitter::copyEmitterByIndex(int32_t index) {
-    Emitter* copy = Emitter::create(mBulletTextureCache, mBulletShowInfoLib, index);
+    Emitter* copy = Emitter::create(bulletTextureCache_, bulletShowInfoLib_, index);
     if (!copy) return nullptr;
     copy->setEmitterModel(copyEmitterModel());
     copy->EmitterDataModel::recordData();
-    copy->setEmitBulletEvent(mBulletEventGroups);
-    copy->setEmitterEvent(mEmitterEventGroups);
-    copy->mBulletOwerType = mBulletOwerType;
-    copy->mDelegate = mDelegate;
-    if (mBulletOwerType == OWNER_ENEMY) copy->mZOrderGroup = addEmitterZOreder();
+    copy->setEmitBulletEvent(bulletEventGroups_);
+    copy->setEmitterEvent(emitterEventGroups_);
+    copy->bulletOwerType_ = bulletOwerType_;
+    copy->delegate_ = delegate_;
+    if (bulletOwerType_ == OWNER_ENEMY) copy->zOrderGroup_ = addEmitterZOreder();
     return copy;
 }
 
@@ -326,30 +326,30 @@ Emitter* Emitter::copyEmitterByIndex(int32_t index) {
 void Emitter::bulletDestroyNotify(Bullet* bullet) {
     if (!bullet) return;
     bullet->retain();
-    if (mDelegate) mDelegate->removeBullet(bullet);
+    if (delegate_) delegate_->removeBullet(bullet);
     bullet->cleanUp();
     if (bullet->getIsEmitterCopy()) {
         auto* copy = static_cast<Emitter*>(bullet);
-        copy->mFired.forEach([](Bullet* b) { b->setOwningEmitter(nullptr); });
-        copy->mDelegate = nullptr;
-        copy->mFired.clear();
+        copy->fired_.forEach([](Bullet* b) { b->setOwningEmitter(nullptr); });
+        copy->delegate_ = nullptr;
+        copy->fired_.clear();
         copy->cleanUpEmitter();
     }
-    mFired.erase(bullet);
+    fired_.erase(bullet);
     bullet->removeFromParentAndCleanup(true);
     bullet->release();
 }
 
 void Emitter::setBulletHighLight(Bullet* bullet, bool on) {
-    if (!bullet || !mBulletTextureCache) return;
+    if (!bullet || !bulletTextureCache_) return;
     const auto group = static_cast<uint32_t>(bullet->getLocalZOrder());
     bullet->retain();
     bullet->removeFromParentAndCleanup(false);
-    if (on) mBulletTextureCache->addToHighLight(bullet, group, 0);
-    else mBulletTextureCache->addToNormal(bullet, group, 0);
+    if (on) bulletTextureCache_->addToHighLight(bullet, group, 0);
+    else bulletTextureCache_->addToNormal(bullet, group, 0);
     bullet->release();
 }
 
-void Emitter::cleanUpEmitter() { mEmitPoints.clear(); }
+void Emitter::cleanUpEmitter() { emitPoints_.clear(); }
 
 }  // namespace skyjoust

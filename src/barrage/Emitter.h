@@ -62,41 +62,41 @@ public:
     // BulletDelegate
     void bulletDestroyNotify(Bullet* bullet) override;
     void setBulletHighLight(Bullet* bullet, bool on) override;
-    int32_t getCurrentFrame() override { return truncToInt(mCurrentFrame); }
+    int32_t getCurrentFrame() override { return truncToInt(currentFrame_); }
     // EmitterEventDelegate
     Emitter* getEmitter() override { return this; }
 
-    BulletTextureCache* getBulletTextureCache() const override { return mBulletTextureCache; }
-    void setBulletTextureCache(BulletTextureCache* cache) override { mBulletTextureCache = cache; }
-    virtual const BindingDataModel& getBindingDataModel() const { return mBinding; }
-    virtual void setBindingDataModel(const BindingDataModel& binding) { mBinding = binding; }
-    virtual const BeBindingDataModel& getBeBindingDataModel() const { return mBeBinding; }
-    virtual void setBeBindingDataModel(const BeBindingDataModel& mark) { mBeBinding = mark; }
-    virtual float getBulletScale() const { return mBulletScale; }
-    virtual void setBulletScale(float scale) { mBulletScale = scale; }
-    virtual bool getBulletShow() const { return mBulletShow; }
-    virtual void setBulletShow(bool show) { mBulletShow = show; }
-    virtual bool getLaserOut() const { return mLaserOut; }
-    virtual void setLaserOut(bool out) { mLaserOut = out; }
+    BulletTextureCache* getBulletTextureCache() const override { return bulletTextureCache_; }
+    void setBulletTextureCache(BulletTextureCache* cache) override { bulletTextureCache_ = cache; }
+    virtual const BindingDataModel& getBindingDataModel() const { return binding_; }
+    virtual void setBindingDataModel(const BindingDataModel& binding) { binding_ = binding; }
+    virtual const BeBindingDataModel& getBeBindingDataModel() const { return beBinding_; }
+    virtual void setBeBindingDataModel(const BeBindingDataModel& mark) { beBinding_ = mark; }
+    virtual float getBulletScale() const { return bulletScale_; }
+    virtual void setBulletScale(float scale) { bulletScale_ = scale; }
+    virtual bool getBulletShow() const { return bulletShow_; }
+    virtual void setBulletShow(bool show) { bulletShow_ = show; }
+    virtual bool getLaserOut() const { return laserOut_; }
+    virtual void setLaserOut(bool out) { laserOut_ = out; }
 
-    const eng::Vec2& getConfigPostion() const { return mConfigPosition; }
-    void setConfigPostion(const eng::Vec2& p) { mConfigPosition = p; }
-    EmitterDelegate* getDelegate() const { return mDelegate; }
-    void setDelegate(EmitterDelegate* delegate) { mDelegate = delegate; }
-    bool isSystemRunning() const { return mRunning; }
-    bool getMovesAsBullet() const { return mMovesAsBullet; }
-    void setMovesAsBullet(bool on) { mMovesAsBullet = on; }
-    float getVolleyCountdown() const { return mVolleyCountdown; }
-    int32_t getZOrderGroup() const { return mZOrderGroup; }
-    void setZOrderGroup(int32_t group) { mZOrderGroup = group; }
-    int32_t getBulletCounter() const { return mBulletCounter; }
-    float getUnaimedDirection() const { return mUnaimedDirection; }
-    bool getAimedOnce() const { return mAimedOnce; }
-    float getLastAimAngle() const { return mLastAimAngle; }
-    BulletList& getFiredBullets() { return mFired; }
-    const std::vector<EmitPoint>& getEmitPoints() const { return mEmitPoints; }
-    const eng::RefVector<EventGroup>& getEmitterEventGroups() const { return mEmitterEventGroups; }
-    const eng::RefVector<EventGroup>& getBulletEventGroups() const { return mBulletEventGroups; }
+    const eng::Vec2& getConfigPostion() const { return configPosition_; }
+    void setConfigPostion(const eng::Vec2& p) { configPosition_ = p; }
+    EmitterDelegate* getDelegate() const { return delegate_; }
+    void setDelegate(EmitterDelegate* delegate) { delegate_ = delegate; }
+    bool isSystemRunning() const { return running_; }
+    bool getMovesAsBullet() const { return movesAsBullet_; }
+    void setMovesAsBullet(bool on) { movesAsBullet_ = on; }
+    float getVolleyCountdown() const { return volleyCountdown_; }
+    int32_t getZOrderGroup() const { return zOrderGroup_; }
+    void setZOrderGroup(int32_t group) { zOrderGroup_ = group; }
+    int32_t getBulletCounter() const { return bulletCounter_; }
+    float getUnaimedDirection() const { return unaimedDirection_; }
+    bool getAimedOnce() const { return aimedOnce_; }
+    float getLastAimAngle() const { return lastAimAngle_; }
+    BulletList& getFiredBullets() { return fired_; }
+    const std::vector<EmitPoint>& getEmitPoints() const { return emitPoints_; }
+    const eng::RefVector<EventGroup>& getEmitterEventGroups() const { return emitterEventGroups_; }
+    const eng::RefVector<EventGroup>& getBulletEventGroups() const { return bulletEventGroups_; }
 
     // A volley never lays out more points than this, whatever a file or an event asks.
     static constexpr int32_t kMaxEmitPoints = 1024;
@@ -118,27 +118,27 @@ private:
     // Removes every fired bullet (and what the copies among them fired) from the scene.
     void removeFiredBullets();
 
-    BindingDataModel mBinding;
-    BeBindingDataModel mBeBinding;
-    EmitterDelegate* mDelegate = nullptr;
-    BulletList mFired{BulletList::FIRED};
-    std::vector<EmitPoint> mEmitPoints;
-    eng::RefVector<EventGroup> mEmitterEventGroups;
-    eng::RefVector<EventGroup> mBulletEventGroups;
-    eng::Vec2 mConfigPosition;
-    float mVolleyCountdown = 0;
-    float mCurrentFrame = 0;
-    float mLastAimAngle = 0;
-    float mUnaimedDirection = 90.0f;
-    float mBulletScale = 1.0f;
-    int32_t mEmitterFrameCounter = 0;
-    int32_t mZOrderGroup = 0;
-    int32_t mBulletCounter = 0;
-    bool mAimedOnce = false;
-    bool mRunning = false;
-    bool mMovesAsBullet = false;
-    bool mBulletShow = true;
-    bool mLaserOut = false;
+    BindingDataModel binding_;
+    BeBindingDataModel beBinding_;
+    EmitterDelegate* delegate_ = nullptr;
+    BulletList fired_{BulletList::FIRED};
+    std::vector<EmitPoint> emitPoints_;
+    eng::RefVector<EventGroup> emitterEventGroups_;
+    eng::RefVector<EventGroup> bulletEventGroups_;
+    eng::Vec2 configPosition_;
+    float volleyCountdown_ = 0;
+    float currentFrame_ = 0;
+    float lastAimAngle_ = 0;
+    float unaimedDirection_ = 90.0f;
+    float bulletScale_ = 1.0f;
+    int32_t emitterFrameCounter_ = 0;
+    int32_t zOrderGroup_ = 0;
+    int32_t bulletCounter_ = 0;
+    bool aimedOnce_ = false;
+    bool running_ = false;
+    bool movesAsBullet_ = false;
+    bool bulletShow_ = true;
+    bool laserOut_ = false;
 };
 
 }  // namespace skyjoust

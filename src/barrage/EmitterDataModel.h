@@ -13,28 +13,28 @@ public:
     EmitterDataModel(const EmitterDataModel&) = default;
     EmitterDataModel& operator=(const EmitterDataModel&) = default;
 
-    BARRAGE_PARAM_R(int32_t, BulletId, 0)
-    BARRAGE_PARAM_R(int32_t, EmitterBeginFrame, 0)
-    BARRAGE_PARAM_R(int32_t, EmitterEndFrame, 0)
-    BARRAGE_PARAM_RR(float, EmitterSpeed, 0)
-    BARRAGE_PARAM_RR(float, EmitterSpeedDirection, 0)
-    BARRAGE_PARAM_RR(float, EmitterAcceleration, 0)
-    BARRAGE_PARAM_RR(float, EmitterAccelerationDirection, 0)
-    BARRAGE_PARAM_RR(float, EmitterRadius, 0)
-    BARRAGE_PARAM_RR(float, EmitPointAngleOffset, 0)
-    BARRAGE_PARAM_RR(int32_t, EmitPointCount, 1)
-    BARRAGE_PARAM_RR(float, EmitAngleRange, 0)
-    BARRAGE_PARAM_RR(float, EmitPeriod, 1.0f)
-    BARRAGE_PARAM_RR(float, EmitAngleRotation, 0)
-    BARRAGE_PARAM_RR(float, CoordinateXOffset, 1.0f)
-    BARRAGE_PARAM_RR(float, CoordinateYOffset, 1.0f)
-    BARRAGE_PARAM_R(bool, AimAtSelfPlane, false)
+    BARRAGE_PARAM_R(int32_t, BulletId, bulletId, 0)
+    BARRAGE_PARAM_R(int32_t, EmitterBeginFrame, emitterBeginFrame, 0)
+    BARRAGE_PARAM_R(int32_t, EmitterEndFrame, emitterEndFrame, 0)
+    BARRAGE_PARAM_RR(float, EmitterSpeed, emitterSpeed, 0)
+    BARRAGE_PARAM_RR(float, EmitterSpeedDirection, emitterSpeedDirection, 0)
+    BARRAGE_PARAM_RR(float, EmitterAcceleration, emitterAcceleration, 0)
+    BARRAGE_PARAM_RR(float, EmitterAccelerationDirection, emitterAccelerationDirection, 0)
+    BARRAGE_PARAM_RR(float, EmitterRadius, emitterRadius, 0)
+    BARRAGE_PARAM_RR(float, EmitPointAngleOffset, emitPointAngleOffset, 0)
+    BARRAGE_PARAM_RR(int32_t, EmitPointCount, emitPointCount, 1)
+    BARRAGE_PARAM_RR(float, EmitAngleRange, emitAngleRange, 0)
+    BARRAGE_PARAM_RR(float, EmitPeriod, emitPeriod, 1.0f)
+    BARRAGE_PARAM_RR(float, EmitAngleRotation, emitAngleRotation, 0)
+    BARRAGE_PARAM_RR(float, CoordinateXOffset, coordinateXOffset, 1.0f)
+    BARRAGE_PARAM_RR(float, CoordinateYOffset, coordinateYOffset, 1.0f)
+    BARRAGE_PARAM_R(bool, AimAtSelfPlane, aimAtSelfPlane, false)
 
 public:
-    float getPositionX_r() const { return mPositionX_r; }
-    void setPositionX_r(float x) { mPositionX_r = x; }
-    float getPositionY_r() const { return mPositionY_r; }
-    void setPositionY_r(float y) { mPositionY_r = y; }
+    float getPositionX_r() const { return positionX_r_; }
+    void setPositionX_r(float x) { positionX_r_ = x; }
+    float getPositionY_r() const { return positionY_r_; }
+    void setPositionY_r(float y) { positionY_r_ = y; }
 
     // Recorded values back into the live ones; the four motion values are drawn around their spreads.
     // Then the bullet part's reset.
@@ -52,8 +52,8 @@ public:
 
 private:
     void copyEmitterPartFrom(const EmitterDataModel& m);
-    float mPositionX_r = 0;
-    float mPositionY_r = 0;
+    float positionX_r_ = 0;
+    float positionY_r_ = 0;
 };
 
 }  // namespace skyjoust

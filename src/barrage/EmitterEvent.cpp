@@ -12,7 +12,7 @@ EmitterEvent* EmitterEvent::create() { return eng::Factory::create<EmitterEvent>
 void EmitterEvent::setDelegate(BaseEventClassDelegate* delegate) {
     BaseEventClass::setDelegate(delegate);
     auto* target = dynamic_cast<EmitterEventDelegate*>(delegate);
-    mEmitter = target ? target->getEmitter() : nullptr;
+    emitter_ = target ? target->getEmitter() : nullptr;
 }
 
 BaseEventClass* EmitterEvent::copyEvent() {
@@ -22,29 +22,29 @@ BaseEventClass* EmitterEvent::copyEvent() {
 }
 
 float EmitterEvent::readCondition(int32_t property) {
-    if (!mEmitter) return 0;
+    if (!emitter_) return 0;
     switch (property) {
-        case EMITTER_EVENT_FRAME: return static_cast<float>(mEmitter->getCurrentFrame());
-        case EMITTER_EVENT_X: return mEmitter->getPositionX();
-        case EMITTER_EVENT_Y: return mEmitter->getPositionY();
-        case EMITTER_EVENT_RADIUS: return mEmitter->getEmitterRadius();
-        case EMITTER_EVENT_ANGLE_OFFSET: return mEmitter->getEmitPointAngleOffset();
-        case EMITTER_EVENT_POINT_COUNT: return static_cast<float>(mEmitter->getEmitPointCount());
-        case EMITTER_EVENT_PERIOD: return mEmitter->getEmitPeriod();
-        case EMITTER_EVENT_ROTATION: return mEmitter->getEmitAngleRotation();
-        case EMITTER_EVENT_ANGLE_RANGE: return mEmitter->getEmitAngleRange();
+        case EMITTER_EVENT_FRAME: return static_cast<float>(emitter_->getCurrentFrame());
+        case EMITTER_EVENT_X: return emitter_->getPositionX();
+        case EMITTER_EVENT_Y: return emitter_->getPositionY();
+        case EMITTER_EVENT_RADIUS: return emitter_->getEmitterRadius();
+        case EMITTER_EVENT_ANGLE_OFFSET: return emitter_->getEmitPointAngleOffset();
+        case EMITTER_EVENT_POINT_COUNT: return static_cast<float>(emitter_->getEmitPointCount());
+        case EMITTER_EVENT_PERIOD: return emitter_->getEmitPeriod();
+        case EMITTER_EVENT_ROTATION: return emitter_->getEmitAngleRotation();
+        case EMITTER_EVENT_ANGLE_RANGE: return emitter_->getEmitAngleRange();
         default: return 0;
     }
 }
 
-float EmitterEvent::getAConditionValue() { return readCondition(mConditionAProperty); }
-float EmitterEvent::getBConditionValue() { return readCondition(mConditionBProperty); }
+float EmitterEvent::getAConditionValue() { return readCondition(conditionAProperty_); }
+float EmitterEvent::getBConditionValue() { return readCondition(conditionBProperty_); }
 
 float EmitterEvent::getResultValue() {
-    if (!mEmitter) return 0;
-    Emitter& e = *mEmitter;
+    if (!emitter_) return 0;
+    Emitter& e = *emitter_;
     const BulletDataModel& t = e.getTemplate();
-    switch (mResultProperty) {
+    switch (resultProperty_) {
         case 1: return e.getPositionX();
         case 2: return e.getPositionY();
         case 3: return e.getEmitterRadius();
@@ -79,11 +79,11 @@ uint8_t channel(float absolute) { return static_cast<uint8_t>(static_cast<uint32
 }  // namespace
 
 void EmitterEvent::setChangeResult(float increment, float absolute) {
-    if (!mEmitter) return;
-    Emitter& e = *mEmitter;
+    if (!emitter_) return;
+    Emitter& e = *emitter_;
     BulletDataModel& t = e.getTemplate();
     const float inc = increment;
-    switch (mResultProperty) {
+    switch (resultProperty_) {
         case 1: e.setCoordinateXOffset(e.getCoordinateXOffset() + inc); break;
         case 2: e.setCoordinateYOffset(e.getCoordinateYOffset() + inc); break;
         case 3: e.setEmitterRadius(e.getEmitterRadius() + inc); break;

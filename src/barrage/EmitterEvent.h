@@ -26,7 +26,7 @@ protected:
     float getResultValue() override;
 
 private:
-    Emitter* mEmitter = nullptr;
+    Emitter* emitter_ = nullptr;
     float readCondition(int32_t property);
 };
 

@@ -13,8 +13,8 @@ void EventGroup::deserializeEventGroup(const rapidjson::Value& value, Kind kind)
     if (!value.IsObject()) return;
     const rapidjson::Value& interval = eng::json::member(value, "interval");
     if (interval.IsArray() && interval.Size() >= 2) {
-        eng::json::readInt(interval[0], mInterval);
-        eng::json::readInt(interval[1], mIncrement);
+        eng::json::readInt(interval[0], interval_);
+        eng::json::readInt(interval[1], increment_);
     }
     const rapidjson::Value& events = eng::json::member(value, "event");
     if (!events.IsArray()) return;
@@ -32,40 +32,40 @@ void EventGroup::deserializeEventGroup(const rapidjson::Value& value, Kind kind)
     }
 }
 
-void EventGroup::addEvent(BaseEventClass* event) { mEvents.pushBack(event); }
+void EventGroup::addEvent(BaseEventClass* event) { events_.pushBack(event); }
 
 void EventGroup::initEvent() {
-    for (BaseEventClass* event : mEvents) {
+    for (BaseEventClass* event : events_) {
         event->resetData();
         event->initConditionValue();
     }
 }
 
 void EventGroup::frameAction() {
-    if (mInterval > 0) {
-        if (mCounter >= mInterval) {
-            mCounter = 0;
+    if (interval_ > 0) {
+        if (counter_ >= interval_) {
+            counter_ = 0;
             addTriggerAction();
         }
-        mCounter += 1;
+        counter_ += 1;
     }
-    for (size_t i = mEvents.size(); i-- > 0;) {
-        BaseEventClass* event = mEvents.at(i);
+    for (size_t i = events_.size(); i-- > 0;) {
+        BaseEventClass* event = events_.at(i);
         event->judgeAction();
-        if (event->isFinished() && !event->getMayRepeat() && event->getIsRepeatCopy()) mEvents.erase(i);
+        if (event->isFinished() && !event->getMayRepeat() && event->getIsRepeatCopy()) events_.erase(i);
     }
 }
 
 void EventGroup::addTriggerAction() {
-    const size_t count = mEvents.size();
+    const size_t count = events_.size();
     for (size_t i = 0; i < count; ++i) {
-        BaseEventClass* event = mEvents.at(i);
+        BaseEventClass* event = events_.at(i);
         if (!event->conformTriggerCondition()) continue;
         BaseEventClass* copy = event->copyEvent();
         copy->setIsRepeatCopy(true);
         event->setMayRepeat(false);
         copy->setDelegate(event->getDelegate());
-        copy->configNewTriggerConfition(mIncrement);
+        copy->configNewTriggerConfition(increment_);
         addEvent(copy);
         copy->release();  // copyEvent's reference; the group holds it now
         copy->initConditionValue();
@@ -73,16 +73,16 @@ void EventGroup::addTriggerAction() {
 }
 
 void EventGroup::resetGroup() {
-    for (size_t i = mEvents.size(); i-- > 0;)
-        if (mEvents.at(i)->getIsRepeatCopy()) mEvents.erase(i);
+    for (size_t i = events_.size(); i-- > 0;)
+        if (events_.at(i)->getIsRepeatCopy()) events_.erase(i);
 }
 
 EventGroup* EventGroup::copyEventGroup() const {
     EventGroup* group = EventGroup::create();
-    group->mInterval = mInterval;
-    group->mIncrement = mIncrement;
-    group->mEvents.reserve(mEvents.size());
-    for (BaseEventClass* event : mEvents) {
+    group->interval_ = interval_;
+    group->increment_ = increment_;
+    group->events_.reserve(events_.size());
+    for (BaseEventClass* event : events_) {
         BaseEventClass* copy = event->copyEvent();
         group->addEvent(copy);
         copy->release();
@@ -91,7 +91,7 @@ EventGroup* EventGroup::copyEventGroup() const {
 }
 
 void EventGroup::setDelegate(BaseEventClassDelegate* delegate) {
-    for (BaseEventClass* event : mEvents) event->setDelegate(delegate);
+    for (BaseEventClass* event : events_) event->setDelegate(delegate);
 }
 
 }  // namespace skyjoust

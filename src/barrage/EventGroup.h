@@ -35,19 +35,19 @@ public:
     EventGroup* copyEventGroup() const;
     void setDelegate(BaseEventClassDelegate* delegate);
 
-    int32_t getInterval() const { return mInterval; }
-    void setInterval(int32_t interval) { mInterval = interval; }
-    int32_t getIncrement() const { return mIncrement; }
-    void setIncrement(int32_t increment) { mIncrement = increment; }
-    int32_t getCounter() const { return mCounter; }
-    const eng::RefVector<BaseEventClass>& getEvents() const { return mEvents; }
+    int32_t getInterval() const { return interval_; }
+    void setInterval(int32_t interval) { interval_ = interval; }
+    int32_t getIncrement() const { return increment_; }
+    void setIncrement(int32_t increment) { increment_ = increment; }
+    int32_t getCounter() const { return counter_; }
+    const eng::RefVector<BaseEventClass>& getEvents() const { return events_; }
 
 private:
     EventGroup() = default;
-    int32_t mInterval = 0;
-    int32_t mIncrement = 0;
-    int32_t mCounter = 0;
-    eng::RefVector<BaseEventClass> mEvents;
+    int32_t interval_ = 0;
+    int32_t increment_ = 0;
+    int32_t counter_ = 0;
+    eng::RefVector<BaseEventClass> events_;
 };
 
 }  // namespace skyjoust

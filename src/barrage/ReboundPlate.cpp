@@ -17,13 +17,13 @@ void ReboundPlate::deserializeReboundPlate(const rapidjson::Value& value) {
 }
 
 void ReboundPlate::initReboundPlateData() {
-    const double a = mReboundPlateAngle * kBarragePi / 180.0;
-    const double length = mReboundPlateLength;
-    mDirection = {static_cast<float>(length * std::cos(a)), static_cast<float>(-length * std::sin(a))};
+    const double a = reboundPlateAngle_ * kBarragePi / 180.0;
+    const double length = reboundPlateLength_;
+    direction_ = {static_cast<float>(length * std::cos(a)), static_cast<float>(-length * std::sin(a))};
 }
 
 void ReboundPlate::startSystem() {
-    mCounter = 0;
+    counter_ = 0;
     scheduleUpdate();
 }
 
@@ -33,7 +33,7 @@ void ReboundPlate::update(float /*dt*/) { reboundJudge(); }
 
 void ReboundPlate::frameAction() { reboundJudge(); }
 
-Segment ReboundPlate::getSegment() const { return {getPosition(), getPosition() + mDirection}; }
+Segment ReboundPlate::getSegment() const { return {getPosition(), getPosition() + direction_}; }
 
 bool ReboundPlate::intersect(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
     auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
@@ -49,11 +49,11 @@ bool ReboundPlate::judgeNeedRebound(const Segment& bullet, const Segment& plate)
 }
 
 void ReboundPlate::reboundJudge() {
-    if (!mDelegate) return;
-    const eng::RefVector<Emitter> emitters = mDelegate->getBulletsVector(this);
+    if (!delegate_) return;
+    const eng::RefVector<Emitter> emitters = delegate_->getBulletsVector(this);
     const Segment plate = getSegment();
-    const int32_t limit = mReboundPlateReboundCount;
-    const auto angle = static_cast<float>(mReboundPlateAngle);
+    const int32_t limit = reboundPlateReboundCount_;
+    const auto angle = static_cast<float>(reboundPlateAngle_);
     for (Emitter* emitter : emitters) {
         emitter->getFiredBullets().forEach([&](Bullet* bullet) {
             if (limit != 0 && bullet->getReboundCount() >= limit) return;

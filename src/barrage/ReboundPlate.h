@@ -30,19 +30,19 @@ public:
     void reboundJudge();
 
     Segment getSegment() const;
-    const eng::Vec2& getDirection() const { return mDirection; }
+    const eng::Vec2& getDirection() const { return direction_; }
     static bool judgeNeedRebound(const Segment& bullet, const Segment& plate);
     // Whether segments AB and CD cross; touching counts, and so do collinear segments.
     static bool intersect(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 
-    ReboundPlateDelegate* getDelegate() const { return mDelegate; }
-    void setDelegate(ReboundPlateDelegate* delegate) { mDelegate = delegate; }
+    ReboundPlateDelegate* getDelegate() const { return delegate_; }
+    void setDelegate(ReboundPlateDelegate* delegate) { delegate_ = delegate; }
 
 private:
     ReboundPlate() = default;
-    ReboundPlateDelegate* mDelegate = nullptr;
-    eng::Vec2 mDirection;
-    int mCounter = 0;
+    ReboundPlateDelegate* delegate_ = nullptr;
+    eng::Vec2 direction_;
+    int counter_ = 0;
 };
 
 }  // namespace skyjoust

@@ -13,15 +13,15 @@ class ReboundPlateDataModel {
 public:
     virtual ~ReboundPlateDataModel() = default;
 
-    BARRAGE_PARAM(int32_t, ReboundPlateBeginFrame, 0)
-    BARRAGE_PARAM(int32_t, ReboundPlateEndFrame, 0)
-    BARRAGE_PARAM(float, ReboundPlateSpeed, 0)
-    BARRAGE_PARAM(float, ReboundPlateSpeedDirection, 0)
-    BARRAGE_PARAM(float, ReboundPlateAcceleration, 0)
-    BARRAGE_PARAM(float, ReboundPlateAccelerationDirection, 0)
-    BARRAGE_PARAM(int32_t, ReboundPlateLength, 0)
-    BARRAGE_PARAM(int32_t, ReboundPlateAngle, 0)
-    BARRAGE_PARAM(int32_t, ReboundPlateReboundCount, 0)
+    BARRAGE_PARAM(int32_t, ReboundPlateBeginFrame, reboundPlateBeginFrame, 0)
+    BARRAGE_PARAM(int32_t, ReboundPlateEndFrame, reboundPlateEndFrame, 0)
+    BARRAGE_PARAM(float, ReboundPlateSpeed, reboundPlateSpeed, 0)
+    BARRAGE_PARAM(float, ReboundPlateSpeedDirection, reboundPlateSpeedDirection, 0)
+    BARRAGE_PARAM(float, ReboundPlateAcceleration, reboundPlateAcceleration, 0)
+    BARRAGE_PARAM(float, ReboundPlateAccelerationDirection, reboundPlateAccelerationDirection, 0)
+    BARRAGE_PARAM(int32_t, ReboundPlateLength, reboundPlateLength, 0)
+    BARRAGE_PARAM(int32_t, ReboundPlateAngle, reboundPlateAngle, 0)
+    BARRAGE_PARAM(int32_t, ReboundPlateReboundCount, reboundPlateReboundCount, 0)
 
 public:
     // "reboundPlateDataModel": 9 elements.
