@@ -26,7 +26,7 @@ if(SKYJOUST_TESTS)
            COMMAND skyjoust --headless --frames 60 --screenshot ${CMAKE_BINARY_DIR}/test-menu.png
                    --writable ${CMAKE_BINARY_DIR}/test-writable)
   # An autoplayed fight ends with its result record as one JSON line on standard output (stage 1 takes
-  # about 15,000 frames; headless that is well under a second).
+  # about 9,000 frames; headless that is well under a second).
   add_test(NAME skyjoust_autoplay_fight
            COMMAND skyjoust --stage 1 --autoplay --headless --frames 20000
                    --writable ${CMAKE_BINARY_DIR}/test-writable-fight)
