@@ -227,9 +227,10 @@ void FightCollisions::updateParticleCollison(float) {
     if (!player || player->isHitProtected() || harmful_.empty()) return;
     const eng::Rect craft = player->getCollisonRect();
     // A hit may list or unlist particles: the pass walks the particles listed when it began.
-    std::vector<eng::RefPtr<eng::Node>> listed = harmful_;
-    for (const eng::RefPtr<eng::Node>& particle : listed)
+    listed_.assign(harmful_.begin(), harmful_.end());
+    for (const eng::RefPtr<eng::Node>& particle : listed_)
         if (rectOf(*particle).intersectsRect(craft)) hitPalyerPlane();
+    listed_.clear();
 }
 
 void FightCollisions::addHarmfulParticle(eng::Node* particle) {

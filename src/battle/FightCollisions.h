@@ -115,6 +115,7 @@ private:
     // Reused by the passes, so a frame allocates nothing once they have grown.
     std::vector<eng::RefPtr<Bullet>> bullets_;
     std::vector<Target> targets_;
+    std::vector<eng::RefPtr<eng::Node>> listed_;
 };
 
 }  // namespace skyjoust
