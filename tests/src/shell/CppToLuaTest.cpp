@@ -165,7 +165,7 @@ TEST_F(CppToLuaTest, GetTextReadsTheGlobalTheScriptSets) {
 TEST_F(CppToLuaTest, AFailingOrMissingGlobalGivesZeroAndTheGameGoesOn) {
     script("results.getItemCount = function() error('out of coins') end; getGuildStep = nil");
     EXPECT_EQ(bridge().getItemCount(4), 0);
-    EXPECT_NE(logged.find("out of coins"), std::string::npos);
+    EXPECT_NE(logged_.find("out of coins"), std::string::npos);
     EXPECT_EQ(bridge().getGuildStep(), 0);
     script("results.getItemCount = 9");
     EXPECT_EQ(bridge().getItemCount(4), 9);
@@ -260,7 +260,7 @@ TEST_F(CppToLuaTest, ThePreFightSceneOpensThroughAFadeOnceRegistered) {
     lua("CppToLua:enterPreFightScene(2)");
     frames(1);
     EXPECT_EQ(director().getRunningScene(), scene);
-    EXPECT_NE(logged.find("no pre-fight scene"), std::string::npos);
+    EXPECT_NE(logged_.find("no pre-fight scene"), std::string::npos);
 
     FakePreFight preFight;
     CppToLua::setPreFightDelegate(&preFight);

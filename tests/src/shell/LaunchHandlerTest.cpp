@@ -21,7 +21,7 @@ class LaunchHandlerTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        eng::FileUtils::getInstance().setAssetRoot(writable + "/assets");
+        eng::FileUtils::getInstance().setAssetRoot(writable_ + "/assets");
         director().getEventDispatcher().addCustomEventListener(LaunchHandler::kBackgroundEvent,
                                                                [this](eng::EventCustom*) { ++backgroundEvents; });
         settings.scriptKey = "qel.vind";
@@ -30,7 +30,7 @@ protected:
         settings.scriptOptions = {{"stage", 3}, {"headless", true}};
     }
     void put(const std::string& name, const eng::Bytes& bytes) {
-        fs::path path = fs::path(writable) / "assets" / name;
+        fs::path path = fs::path(writable_) / "assets" / name;
         fs::create_directories(path.parent_path());
         ASSERT_TRUE(eng::FileUtils::writeFile(path, bytes));
     }
@@ -77,11 +77,11 @@ TEST_F(LaunchHandlerTest, TheMainScriptRunsLastWithEverythingInPlace) {
               "view 240, stats 0, fps 60, key qel.vind, sign vextoni, archive mounted, bridge 0, stage 3, "
               "decrypted chunk");
     EXPECT_EQ(FileKeys::getScriptKey(), "qel.vind");
-    EXPECT_EQ(logged, "");
+    EXPECT_EQ(logged_, "");
 }
 
 TEST_F(LaunchHandlerTest, WithoutAViewTheLaunchInstallsOneOfTheConfiguredFrame) {
-    fs::create_directories(writable + "/assets");
+    fs::create_directories(writable_ + "/assets");
     // Whatever display this machine has, the window goes to SDL's invisible driver.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(director().getView(), nullptr);
@@ -94,14 +94,14 @@ TEST_F(LaunchHandlerTest, WithoutAViewTheLaunchInstallsOneOfTheConfiguredFrame) 
 }
 
 TEST_F(LaunchHandlerTest, MissingArchivesAndMainScriptAreLoggedAndTheLaunchSucceeds) {
-    fs::create_directories(writable + "/assets");
+    fs::create_directories(writable_ + "/assets");
     director().setView(eng::HeadlessView::create(eng::Size(240, 400)));
     LaunchHandler handler(settings);
     EXPECT_TRUE(handler.didFinishLaunching());
     // The resource archive is optional: only a damaged one is worth a line.
-    EXPECT_EQ(logged.find("RESOURCE"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("res/SCRIPTS"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("module 'main' not found"), std::string::npos) << logged;
+    EXPECT_EQ(logged_.find("RESOURCE"), std::string::npos) << logged_;
+    EXPECT_NE(logged_.find("res/SCRIPTS"), std::string::npos) << logged_;
+    EXPECT_NE(logged_.find("module 'main' not found"), std::string::npos) << logged_;
 }
 
 TEST_F(LaunchHandlerTest, ADamagedResourceArchiveIsLogged) {
@@ -109,7 +109,7 @@ TEST_F(LaunchHandlerTest, ADamagedResourceArchiveIsLogged) {
     director().setView(eng::HeadlessView::create(eng::Size(240, 400)));
     LaunchHandler handler(settings);
     EXPECT_TRUE(handler.didFinishLaunching());
-    EXPECT_NE(logged.find("resource archive not mounted"), std::string::npos) << logged;
+    EXPECT_NE(logged_.find("resource archive not mounted"), std::string::npos) << logged_;
 }
 
 TEST_F(LaunchHandlerTest, AFailingMainScriptIsLoggedAndTheLaunchSucceeds) {
@@ -117,7 +117,7 @@ TEST_F(LaunchHandlerTest, AFailingMainScriptIsLoggedAndTheLaunchSucceeds) {
     director().setView(eng::HeadlessView::create(eng::Size(240, 400)));
     LaunchHandler handler(settings);
     EXPECT_TRUE(handler.didFinishLaunching());
-    EXPECT_NE(logged.find("broken menu"), std::string::npos) << logged;
+    EXPECT_NE(logged_.find("broken menu"), std::string::npos) << logged_;
 }
 
 // Sound calls, each with whether the frames were still running and the host paused at that moment.

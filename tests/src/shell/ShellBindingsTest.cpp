@@ -11,7 +11,7 @@ TEST_F(ShellBindingsTest, PrintGoesToTheLogAndLeavesStandardOutputToTheRecords) 
     testing::internal::CaptureStdout();
     lua("print('menu', 3, nil, true)");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(logged, "menu\t3\tnil\ttrue\n");
+    EXPECT_EQ(logged_, "menu\t3\tnil\ttrue\n");
 }
 
 TEST_F(ShellBindingsTest, QuitEndsTheFramesAfterThisOne) {

@@ -25,14 +25,14 @@ protected:
         HeadlessTest::SetUp();
         resetServices();
         char pattern[] = "/tmp/skyjoust-shell-XXXXXX";
-        writable = mkdtemp(pattern);
-        eng::FileUtils::getInstance().setWritablePath(writable);
-        eng::setLogSink([this](const std::string& line) { logged += line + "\n"; });
+        writable_ = mkdtemp(pattern);
+        eng::FileUtils::getInstance().setWritablePath(writable_);
+        eng::setLogSink([this](const std::string& line) { logged_ += line + "\n"; });
     }
     void TearDown() override {
         resetServices();
         eng::setLogSink({});
-        std::filesystem::remove_all(writable);
+        std::filesystem::remove_all(writable_);
         HeadlessTest::TearDown();
     }
     static void resetServices() {
@@ -57,8 +57,8 @@ protected:
         return out;
     }
 
-    std::string writable;
-    std::string logged;
+    std::string writable_;
+    std::string logged_;
 };
 
 }  // namespace skyjoust

@@ -39,7 +39,7 @@ TEST_F(ShippedScriptsTest, ItemCountsAreSavedWhereTheCoreReadsThem) {
     bridge().setItemCount(1, 7);
     EXPECT_EQ(bridge().getItemCount(1), 7);
 
-    eng::Bytes file = eng::FileUtils::getInstance().getDataFromFile(writable + "/PlayerUserInfo.json");
+    eng::Bytes file = eng::FileUtils::getInstance().getDataFromFile(writable_ + "/PlayerUserInfo.json");
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(std::string(file.begin(), file.end()).find("m_nGold"), std::string::npos);  // not plain text
     const rapidjson::Value& gold = TableManager::getInstance().getPlayerInfoTableValue("m_nGold");
