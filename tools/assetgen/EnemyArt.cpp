@@ -270,6 +270,33 @@ Look lookOf(const std::string& n) {
         k.headSize = 8;
         k.tail = Tail::Spade;
         k.tailLength = 18;
+    } else if (n == "boss_storm_wyrm") {
+        // The fourth stage's boss: a storm-blue wyrm with two heads, jagged wings and a crackling tail.
+        k.pal = {rgb(60, 90, 190), rgb(20, 30, 90), rgb(150, 190, 255), rgb(200, 240, 255), rgb(255, 255, 140)};
+        k.wings = Wings::Jagged;
+        k.heads = 2;
+        k.horns = 2;
+        k.span = 52;
+        k.chord = 32;
+        k.bodyWidth = 14;
+        k.bodyLength = 20;
+        k.neck = 12;
+        k.headSize = 9;
+        k.tail = Tail::Whip;
+        k.tailLength = 30;
+    } else if (n == "boss_ice_drake") {
+        // The fifth stage's boss: a great white drake of the glaciers with feathered frost wings.
+        k.pal = {rgb(210, 235, 250), rgb(80, 130, 190), rgb(250, 255, 255), rgb(140, 220, 255), rgb(90, 200, 255)};
+        k.wings = Wings::Feather;
+        k.horns = 3;
+        k.span = 54;
+        k.chord = 36;
+        k.bodyWidth = 16;
+        k.bodyLength = 20;
+        k.neck = 10;
+        k.headSize = 11;
+        k.tail = Tail::Spade;
+        k.tailLength = 24;
     } else if (n == "boss_phoenix") {
         k.pal = {rgb(250, 110, 30), rgb(170, 40, 20), rgb(255, 220, 120), rgb(255, 220, 60), rgb(255, 255, 220)};
         k.wings = Wings::Feather;
@@ -299,6 +326,7 @@ const std::vector<EnemyArt::Kind>& EnemyArt::kinds() {
         {"monster_eye", 112, false},     {"monster_hornet", 112, false}, {"monster_bomb_big", 104, false},
         {"monster_frost_wyvern", 112, false},
         {"boss_hydra", 288, true},       {"boss_fortress", 288, true},   {"boss_phoenix", 288, true},
+        {"boss_storm_wyrm", 288, true},  {"boss_ice_drake", 288, true},
     };
     return k;
 }

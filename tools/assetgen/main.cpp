@@ -63,12 +63,13 @@ Canvas contactSheet(const Sheet& enemyBullets, const Sheet& playerBullets, const
     }
     y += 175;
     x = 0;
+    // The bosses at 240 px, five and an enraged one to a row.
     for (const auto& k : EnemyArt::kinds())
         if (k.boss) {
-            out.draw(EnemyArt::render(k, 0.1f, false), x, y);
-            x += 300;
+            out.draw(EnemyArt::render({k.name, 240, true}, 0.1f, false), x, y);
+            x += 240;
         }
-    out.draw(EnemyArt::render(EnemyArt::kinds().back(), 0.3f, true), x, y);
+    out.draw(EnemyArt::render({"boss_hydra", 240, true}, 0.3f, true), x, y);
     y += 295;
     for (int f = 0; f < 8; ++f) out.draw(EffectArt::explosion(f / 7.0f, 120, 7u), f * 124, y);
     for (int f = 0; f < 8; ++f) out.draw(EffectArt::coin(f * 2, 16, 40), 1000 + f * 44, y);
