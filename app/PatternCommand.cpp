@@ -1,6 +1,8 @@
 #include "app/PatternCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/base/Random.h"
@@ -65,6 +67,11 @@ int runPatternCommand(const PatternOptions& options) {
             std::fprintf(stderr, "skyjoust pattern: could not write the screenshot %s\n", options.screenshot.c_str());
             status = 1;
         }
+    }
+    // A trace that did not reach its file whole (a full disk or device) fails the command.
+    if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()) || std::fclose(trace.release()) != 0)) {
+        std::fprintf(stderr, "skyjoust pattern: cannot write %s: %s\n", options.trace.c_str(), std::strerror(errno));
+        status = 1;
     }
     trace.reset();
     eng::Director::destroyInstance();

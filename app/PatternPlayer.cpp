@@ -1,5 +1,7 @@
 #include "app/PatternPlayer.h"
 
+#include <cmath>
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -55,6 +57,16 @@ eng::Vec2 PatternPlayer::targetPlanePosition(bool* found) {
     return options_.target.value_or(eng::Vec2{});
 }
 
+namespace {
+
+// JSON has no NaN or infinity: a value a pattern drove past every number is written as null.
+void number(rapidjson::Writer<rapidjson::StringBuffer>& w, double value) {
+    if (std::isfinite(value)) w.Double(value);
+    else w.Null();
+}
+
+}  // namespace
+
 std::string PatternPlayer::traceLine(uint64_t frame) const {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
@@ -68,17 +80,17 @@ std::string PatternPlayer::traceLine(uint64_t frame) const {
         w.Key("id");
         w.Uint(b->getSerial());
         w.Key("x");
-        w.Double(b->getPositionX());
+        number(w, b->getPositionX());
         w.Key("y");
-        w.Double(b->getPositionY());
+        number(w, b->getPositionY());
         w.Key("speed");
-        w.Double(b->getBulletSpeed());
+        number(w, b->getBulletSpeed());
         w.Key("direction");
-        w.Double(b->getBulletSpeedDirection());
+        number(w, b->getBulletSpeedDirection());
         w.Key("kind");
         w.Int(b->getBulletTypeId());
         w.Key("age");
-        w.Double(b->getAge());
+        number(w, b->getAge());
         w.EndObject();
     }
     w.EndArray();

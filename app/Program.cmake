@@ -31,4 +31,8 @@ if(SKYJOUST_TESTS)
            COMMAND skyjoust --stage 1 --autoplay --headless --frames 20000
                    --writable ${CMAKE_BINARY_DIR}/test-writable-fight)
   set_tests_properties(skyjoust_autoplay_fight PROPERTIES PASS_REGULAR_EXPRESSION "\\{\"gold\":[0-9]+,.*\"stage\":1")
+  # Command lines it cannot carry out, and outputs it cannot write: a message and a non-zero status each.
+  add_test(NAME skyjoust_command_line_faults
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/app/command-line.sh $<TARGET_FILE:skyjoust>
+                   ${CMAKE_BINARY_DIR}/test-command-line)
 endif()

@@ -18,8 +18,10 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
+#include "src/battle/FightLayer.h"
 #include "src/prefight/PreFightBridge.h"
 #include "src/data/FileKeys.h"
+#include "src/data/TableManager.h"
 #include "src/shell/LaunchHandler.h"
 
 namespace skyjoust {
@@ -55,9 +57,12 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--prefight", prefight, "Enter the pre-fight scene for N at once");
     app.add_flag("--autoplay", autoplay, "Let the autoplay driver fly the fight");
     app.add_option("--seed", seed, "Seed of the random source (headless default: 1)");
-    app.add_option("--frames", frames, "Stop after N frames (headless default: 3600; 0: until the game quits)");
+    app.add_option("--frames", frames, "Stop after N frames (headless default: 3600; 0: until the game quits)")
+        ->check(CLI::NonNegativeNumber);
     auto* shot = app.add_option("--screenshot", screenshot, "Write a PNG screenshot to FILE");
-    app.add_option("--at", screenshotAt, "Frame of the screenshot (default: the last frame)")->needs(shot);
+    app.add_option("--at", screenshotAt, "Frame of the screenshot (default: the last frame)")
+        ->needs(shot)
+        ->check(CLI::PositiveNumber);
     app.add_option("--assets", assets, "Asset folder (default: the in-tree assets/)");
     app.add_option("--writable", writable, "Writable folder for saves (default: $XDG_DATA_HOME/skyjoust)");
     app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
@@ -82,6 +87,13 @@ bool applyFileOptions(const ProgramOptions& options) {
     return true;
 }
 
+bool screenshotFrameInRange(const std::optional<uint64_t>& at, uint64_t frames, const char* program) {
+    if (!at || frames == 0 || *at <= frames) return true;
+    std::fprintf(stderr, "%s: --at %llu is past the last frame (%llu)\n", program,
+                 static_cast<unsigned long long>(*at), static_cast<unsigned long long>(frames));
+    return false;
+}
+
 int runProgram(const ProgramOptions& options) {
     if (!applyFileOptions(options)) return 1;
     LaunchSettings settings = LaunchSettings::fromFile();
@@ -92,11 +104,14 @@ int runProgram(const ProgramOptions& options) {
     }
 
     bool headless = options.headless || !eng::Window::isDisplayAvailable();
+    if (!screenshotFrameInRange(options.screenshotAt, options.frames.value_or(headless ? 3600 : 0), "skyjoust"))
+        return kUsageError;
     uint32_t seed = options.seed ? *options.seed
                                  : headless ? 1u : static_cast<uint32_t>(eng::Clock::wallMilliseconds());
     eng::seedRandom(seed);
     settings.scriptOptions = scriptOptions(options, headless, seed);
 
+    int status = 0;
     eng::HostLoop loop;
     if (!options.screenshot.empty()) {
         std::error_code error;
@@ -122,13 +137,22 @@ int runProgram(const ProgramOptions& options) {
         loop.onBackground = [&handler] { handler.didEnterBackground(); };
         loop.onForeground = [&handler] { handler.willEnterForeground(); };
         handler.didFinishLaunching();
+        // The tables are read from the resource archive the launch mounts: a stage is looked up after it.
+        if (options.stage && *options.stage != FightLayer::kEndlessStage && !TableManager::getInstance().hasStage(*options.stage)) {
+            std::fprintf(stderr, "skyjoust: --stage %d: the stage table has no such stage (%d is the endless mode)\n",
+                         *options.stage, FightLayer::kEndlessStage);
+            eng::Director::destroyInstance();
+            return kUsageError;
+        }
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
         loop.run(options.frames.value_or(windowed ? 0 : 3600));
-        if (!loop.screenshotWritten())
+        if (!loop.screenshotWritten()) {
             std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
+            status = 1;
+        }
     }
     eng::Director::destroyInstance();
-    return 0;
+    return status;
 }
 
 }  // namespace skyjoust

@@ -29,6 +29,12 @@ struct ProgramOptions {
     void addTo(CLI::App& app);
 };
 
+// The exit status of a command line that asks for something impossible (an unknown stage, a negative frame
+// count, a screenshot past the last frame).
+constexpr int kUsageError = 2;
+// False, with a message on standard error, when a screenshot frame lies past a bounded run's last frame.
+bool screenshotFrameInRange(const std::optional<uint64_t>& at, uint64_t frames, const char* program);
+
 // Launches the game with the options, runs its frames, and returns the exit status.
 int runProgram(const ProgramOptions& options);
 // Points the file services at the asset and writable folders and sets the file keys of the options; false

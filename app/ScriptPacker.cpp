@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/crypto/Xxtea.h"
+#include "engine/resources/FileUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +39,9 @@ int packScripts(const std::string& folder, const std::string& archivePath, const
     std::vector<std::vector<uint8_t>> sealed;
     sealed.reserve(files.size());
     fs::create_directories(fs::path(archivePath).parent_path(), error);
-    // Several build folders may pack at once: each writes its own file and renames it into place.
-    std::string temporary = archivePath + ".tmp" + std::to_string(::getpid());
+    // libzip writes a file of its own: it is built in the temporary folder, then put in place whole (a regular
+    // file is replaced by a rename, so several build folders may pack at once; a device is written in place).
+    std::string temporary = (fs::temp_directory_path(error) / ("skyjoust-scripts-" + std::to_string(::getpid()))).string();
     int zipError = 0;
     zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zipError);
     if (!archive) {
@@ -69,8 +71,11 @@ int packScripts(const std::string& folder, const std::string& archivePath, const
         zip_discard(archive);
         return 1;
     }
-    fs::rename(temporary, archivePath, error);
-    if (error) {
+    std::ifstream packed(temporary, std::ios::binary);
+    eng::Bytes bytes{std::istreambuf_iterator<char>(packed), std::istreambuf_iterator<char>()};
+    packed.close();
+    fs::remove(temporary, error);
+    if (bytes.empty() || !eng::FileUtils::writeFile(archivePath, bytes)) {
         std::fprintf(stderr, "pack-scripts: cannot write %s\n", archivePath.c_str());
         return 1;
     }

@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "app/Program.h"
@@ -13,6 +15,14 @@
 
 namespace skyjoust {
 namespace {
+
+// The fight records and the commands' reports go to standard output: one that cannot take them all (a full
+// disk, a closed pipe) fails the run.
+int finishStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "skyjoust: cannot write to standard output: %s\n", std::strerror(errno));
+    return status == 0 ? 1 : status;
+}
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"skyjoust: a portrait bullet-hell shooter. With no subcommand it runs the game."};
@@ -77,13 +87,20 @@ int runCommandLine(int argc, char** argv) {
         pattern.seed = options.seed.value_or(1);
         pattern.screenshot = options.screenshot;
         pattern.screenshotAt = options.screenshotAt.value_or(0);
-        status = runPatternCommand(pattern);
+        status = screenshotFrameInRange(options.screenshotAt, pattern.frames, "skyjoust pattern")
+                     ? runPatternCommand(pattern)
+                     : kUsageError;
     });
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version are answers; anything else is a command line the program cannot run.
+        return app.exit(error) == 0 ? 0 : kUsageError;
+    }
     // A subcommand did its work in its callback.
-    if (!app.get_subcommands().empty()) return status;
-    return runProgram(options);
+    if (app.get_subcommands().empty()) status = runProgram(options);
+    return finishStandardOutput(status);
 }
 
 }  // namespace

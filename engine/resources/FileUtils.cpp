@@ -5,10 +5,16 @@
 #include "engine/resources/ZipArchive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -104,13 +110,83 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
+namespace {
+
+// Writes all of data to an open descriptor, through short writes and interruptions.
+bool writeAll(int fd, const Bytes& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The permissions a new file gets from the process's umask.
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    // An empty file is written by opening alone (fwrite may not be handed a null buffer).
-    bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    std::error_code ec;
+    std::string target = path;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) target = fs::weakly_canonical(path, ec).string();
+    fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // A device or a pipe is written in place: renaming over it would replace the node itself.
+        int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        bool ok = fd >= 0 && writeAll(fd, data);
+        int error = errno;
+        if (fd >= 0 && ::close(fd) != 0 && ok) ok = false, error = errno;
+        if (!ok) log("cannot write %s: %s", path.c_str(), std::strerror(error));
+        return ok;
+    }
+    // A file is replaced whole: the bytes go to a temporary file beside it, reach the disk, and only then take
+    // its name, so a crash or a full disk while writing leaves the previous file as it was.
+    std::string temporary = target + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        log("cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    mode_t mode = fs::exists(status) ? static_cast<mode_t>(status.permissions()) : newFileMode();
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        log("cannot write %s: %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    // The new name itself reaches the disk with the folder.
+    std::string folder = fs::path(target).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool FileUtils::keepAside(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    std::string aside = path + ".damaged";
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".damaged." + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        log("%s did not read and could not be kept aside (%s); it is not replaced", path.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    log("%s did not read; kept as %s", path.c_str(), aside.c_str());
+    return true;
 }
 
 bool FileUtils::mountArchive(Bytes zipData) {

@@ -39,8 +39,13 @@ public:
     // The folder the game may write to, with a trailing slash; created on first use.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
-    // Writes the whole file at an absolute path; returns false on any failure.
+    // Writes the whole file at an absolute path. A regular file (or a new one) is replaced through a
+    // temporary file beside it, synced and renamed, so a failed write leaves the old file whole; a device or
+    // a pipe is written in place. A failure logs one line with the reason and returns false.
     static bool writeFile(const std::string& path, const Bytes& data);
+    // A file that did not read (a damaged save) is renamed to PATH.damaged (or .damaged.2, ...) before
+    // anything replaces it, and logged; false when it cannot be moved. A missing file needs nothing.
+    static bool keepAside(const std::string& path);
 
     // The resource archive: a zip file held in memory. Mounting replaces the previous archive; damaged
     // bytes mount as an empty archive, log one line and return false.

@@ -66,7 +66,14 @@ void Image::setPixel(int x, int y, const Color4B& c) {
 
 bool Image::saveToFile(const std::string& path) const {
     if (!isValid()) return false;
-    return stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+    // Encoded in memory first, so a file that cannot be written whole is reported, not left empty.
+    Bytes png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<Bytes*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    return stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) != 0 &&
+           FileUtils::writeFile(path, png);
 }
 
 }  // namespace eng

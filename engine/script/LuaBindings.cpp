@@ -499,6 +499,14 @@ const ClassBinding filesClass{
              lua_pushboolean(L, ok);
              return 1;
          }},
+        // Moves a file of the writable folder that did not read aside (NAME.damaged), with a log line.
+        {"keepAside", [](lua_State* L) {
+             std::string name = text(L, 2);
+             bool ok = !name.empty() && name.find("..") == std::string::npos &&
+                       FileUtils::keepAside(FileUtils::getInstance().getWritablePath() + name);
+             lua_pushboolean(L, ok);
+             return 1;
+         }},
     },
     {}};
 

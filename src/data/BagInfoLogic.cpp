@@ -1,10 +1,5 @@
 #include "src/data/BagInfoLogic.h"
 
-#include <cstdio>
-#include <filesystem>
-
-#include <unistd.h>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -22,21 +17,6 @@ namespace {
 
 BagInfoLogic* instance = nullptr;
 
-
-// The new save goes to a temporary file beside the old one and replaces it only once it is whole on disk, so
-// a crash or a full disk while writing leaves the previous save as it was.
-bool writeFileAtomically(const std::string& path, const eng::Bytes& data) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
-}
 
 bool isDragon(int id) { return id > 100 && id < 200; }
 bool isPartner(int id) { return id >= 301 && id <= 399; }
@@ -130,29 +110,16 @@ std::string BagInfoLogic::writeBagJson() const {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool BagInfoLogic::keepDamagedSaveAside(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;
-    std::string aside = path + ".damaged";
-    for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = path + ".damaged." + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        eng::log("save file %s did not read and could not be kept aside; it is not replaced", path.c_str());
-        return false;
-    }
-    eng::log("save file %s did not read; kept as %s", path.c_str(), aside.c_str());
-    return true;
-}
-
 bool BagInfoLogic::serialize() {
     std::string path = eng::FileUtils::getInstance().getWritablePath() + SAVE_FILE;
     std::string text = writeBagJson();
     if (saveDamaged_) {
-        if (!keepDamagedSaveAside(path)) return false;
+        if (!eng::FileUtils::keepAside(path)) return false;
         saveDamaged_ = false;
     }
     eng::Bytes data = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                         FileKeys::deviceKey());
-    return writeFileAtomically(path, data);
+    return eng::FileUtils::writeFile(path, data);
 }
 
 BagInfoLogic::BagInfo& BagInfoLogic::entry(int id) {

@@ -74,8 +74,6 @@ private:
     void unclockFinished(int id, bool success);
     void statisticsAchieve(int kind);
     void showAchievement();
-    // A save that did not read is renamed aside before anything replaces it; false when that fails.
-    bool keepDamagedSaveAside(const std::string& path);
 
     BagInfoLogicDelegate* delegate_ = nullptr;
     bool lazyInitDone_ = false;

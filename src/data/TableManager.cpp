@@ -88,6 +88,9 @@ const rapidjson::Value& TableManager::cell(Table table, int id, const std::strin
 const rapidjson::Value& TableManager::getStageTableValue(int id, const std::string& column) const {
     return cell(STAGE, id, column);
 }
+bool TableManager::hasStage(int id) const {
+    return member(member(documents_[STAGE], "Table"), std::to_string(id)).IsArray();
+}
 const rapidjson::Value& TableManager::getDropTableValue(int id, const std::string& column) const {
     return cell(DROP, id, column);
 }

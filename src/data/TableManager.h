@@ -36,6 +36,8 @@ public:
 
     // The cell Table[id printed in decimal][Column[column]] of a row table.
     const rapidjson::Value& getStageTableValue(int id, const std::string& column) const;
+    // True when the stage table has a row for the stage.
+    bool hasStage(int id) const;
     const rapidjson::Value& getDropTableValue(int id, const std::string& column) const;
     const rapidjson::Value& getItemTableValue(int id, const std::string& column) const;
     const rapidjson::Value& getPassInfoValue(int id, const std::string& column) const;

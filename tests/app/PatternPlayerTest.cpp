@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,5 +78,27 @@ TEST_F(PatternPlayerTest, SameSeedSameTrace) {
 TEST_F(PatternPlayerTest, MissingPatternIsAnError) {
     PatternOptions options;
     options.name = "no_such_pattern";
+    EXPECT_EQ(runPatternCommand(options), 1);
+}
+
+// A trace that cannot be written whole fails the command; a value driven past every number is written as
+// null, so every line stays JSON.
+TEST_F(PatternPlayerTest, TheTraceIsValidJsonOrTheCommandFails) {
+    PatternOptions options;
+    options.name = "ring";
+    options.frames = 25;
+    PatternPlayer* player = PatternPlayer::create(options);
+    scene->addChild(player);
+    frames(25);
+    auto bullets = player->getBulletTextureCache()->getAllBullets();
+    ASSERT_FALSE(bullets.empty());
+    bullets.front()->setPosition(std::nanf(""), INFINITY);
+    rapidjson::Document line;
+    line.Parse(player->traceLine(25).c_str());
+    ASSERT_FALSE(line.HasParseError()) << player->traceLine(25);
+    EXPECT_TRUE(line["bullets"][0]["x"].IsNull());
+    EXPECT_TRUE(line["bullets"][0]["y"].IsNull());
+
+    options.trace = "/dev/full";
     EXPECT_EQ(runPatternCommand(options), 1);
 }

@@ -21,7 +21,13 @@ local data
 
 local function load()
   if data then return data end
-  local text = eng.FileUtils:getDecryptedString(eng.FileUtils:getWritablePath() .. FILE)
+  local path = eng.FileUtils:getWritablePath() .. FILE
+  local text = eng.FileUtils:getDecryptedString(path)
+  -- A file that does not read (damaged, or sealed on another device) is kept aside, never overwritten.
+  if text:match('^%s*{') == nil and eng.FileUtils:isFileExist(path) then
+    eng.FileUtils:keepAside(FILE)
+    text = ''
+  end
   data = json.decode(text)
   for k, v in pairs(DEFAULTS) do
     if type(data[k]) ~= 'number' then data[k] = v end

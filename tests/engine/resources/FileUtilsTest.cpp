@@ -9,6 +9,7 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ZipArchive.h"
+#include "tests/DiskFull.h"
 #include "tests/engine/ZipMaker.h"
 
 namespace {
@@ -169,3 +170,37 @@ TEST_F(FileUtilsTest, DecryptingReaderRules) {
 }
 
 }  // namespace
+
+// A write replaces a file whole or not at all: one that fails half-way (here the file-size limit stands in
+// for a full disk) leaves the old file as it was, no temporary beside it, and a line in the log.
+TEST_F(FileUtilsTest, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    fs::path path = root / "save.json";
+    ASSERT_TRUE(FileUtils::writeFile(path, bytes("old save")));
+    EXPECT_TRUE(FileUtils::writeFile(path, bytes("new save")));
+    EXPECT_EQ(text(files().getDataFromFile(path)), "new save");
+
+    logged.clear();
+    bool written;
+    {
+        DiskFull full;
+        written = FileUtils::writeFile(path, Bytes(4096, 'x'));
+    }
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(text(files().getDataFromFile(path)), "new save");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "a temporary was left";
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("cannot write " + path.string()), std::string::npos) << logged[0];
+
+    logged.clear();
+    EXPECT_FALSE(FileUtils::writeFile(root / "no-such-folder" / "x", bytes("x")));
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+// A device is written in place: a full one reports the failure, and the device node stays where it is.
+TEST_F(FileUtilsTest, ADeviceIsWrittenInPlace) {
+    EXPECT_FALSE(FileUtils::writeFile("/dev/full", bytes("bytes")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(FileUtils::writeFile("/dev/null", bytes("bytes")));
+}

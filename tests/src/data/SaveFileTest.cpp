@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "tests/DiskFull.h"
+
 namespace {
 
 class SaveFileTest : public BagTest {
@@ -15,29 +17,36 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSave) {
     installDefaultBag(fixtureBag());
     bag().setLoadingFlyDragon(101);
     eng::Bytes before = saveBytes();
-    std::filesystem::create_symlink("/dev/full", savePath().string() + ".tmp");
-
-    bag().setLoadingFlyDragon(102);
-    EXPECT_EQ(saveBytes(), before);
-    std::filesystem::create_symlink("/dev/full", savePath().string() + ".tmp");
-    EXPECT_FALSE(bag().serialize());
+    {
+        DiskFull full;
+        bag().setLoadingFlyDragon(102);
+        EXPECT_EQ(saveBytes(), before);
+        EXPECT_FALSE(bag().serialize());
+    }
     EXPECT_EQ(saveBytes(), before);
     EXPECT_EQ(bag().getLoadingID(BagInfoLogic::TYPE_DRAGON), 102);
     EXPECT_EQ(bag().bagInfos[102].is_loading, 1);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(savePath().string() + ".tmp")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(savePath().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary was left beside the save";
 
     EXPECT_TRUE(bag().serialize());  // the disk has room again
     reset();
     EXPECT_EQ(bag().getLoadingID(BagInfoLogic::TYPE_DRAGON), 102);
 }
 
-TEST_F(SaveFileTest, AFolderThatCannotBeWrittenFailsTheSave) {
+// A save whose name cannot be taken (here a folder stands in the way) fails with a log line.
+TEST_F(SaveFileTest, ASaveThatCannotTakeItsNameFails) {
     bag();
-    std::filesystem::create_directory(savePath().string() + ".tmp");
+    std::filesystem::create_directory(savePath());
+    logLines.clear();
     bag().setTrial(104, 2);
     EXPECT_FALSE(bag().serialize());
     EXPECT_EQ(bag().bagInfos[104].trial_remain_times, 0);  // 104 was owned: nothing changed
-    EXPECT_FALSE(std::filesystem::exists(savePath()));
+    EXPECT_TRUE(std::filesystem::is_directory(savePath()));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("cannot write"), std::string::npos) << logLines.back();
 }
 
 // A damaged save, or one from another device, is kept aside before the first save replaces it.
