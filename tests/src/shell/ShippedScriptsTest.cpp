@@ -62,12 +62,12 @@ TEST_F(ShippedScriptsTest, ItemCountsAreSavedWhereTheCoreReadsThem) {
 // A player file that does not decrypt (damaged, or from another device) is kept aside with a log line before
 // the defaults replace it, so the gold it held is not lost without a word.
 TEST_F(ShippedScriptsTest, APlayerFileThatDoesNotReadIsKeptAside) {
-    const std::string path = writable + "/PlayerUserInfo.json";
+    const std::string path = writable_ + "/PlayerUserInfo.json";
     const eng::Bytes damaged{1, 2, 3, 4, 5, 6, 7, 8, 9};
     ASSERT_TRUE(eng::FileUtils::writeFile(path, damaged));
     EXPECT_EQ(bridge().getItemCount(4), 1000);
     EXPECT_EQ(eng::FileUtils::getInstance().getDataFromFile(path + ".damaged"), damaged);
-    EXPECT_NE(logged.find("kept as " + path + ".damaged"), std::string::npos) << logged;
+    EXPECT_NE(logged_.find("kept as " + path + ".damaged"), std::string::npos) << logged_;
     EXPECT_EQ(TableManager::getInstance().getPlayerInfoTableValue("m_nGold").GetInt(), 1000);
 }
 
