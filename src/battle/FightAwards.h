@@ -1,11 +1,21 @@
 #pragma once
 
-#include "engine/base/Vec2.h"
+#include <vector>
 
-namespace eng { class FiniteTimeAction; }
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "src/battle/GoldDrop.h"
+
+namespace eng {
+class FiniteTimeAction;
+class Node;
+class Sprite;
+}  // namespace eng
+
 namespace skyjoust {
 
 class EnemySprite;
+class FightAwardNode;
 class FightLayer;
 struct FightState;
 
@@ -13,8 +23,17 @@ struct FightState;
 // enemy bullets turned into coins, and the kill counters.
 class FightAwards {
 public:
+    // Items that only effects hand out, never a dead unit.
+    static constexpr int kUltrasoundItem = 6;
+    static constexpr int kBlessingItem = 7;
+    // Pick-ups fly at 200 units a second; coins burst out at 500.
+    static constexpr float kAwardSpeed = 200;
+    static constexpr float kBurstSpeed = 500;
+    // At most this many coins and points are counted in one tick; the rest are counted in the next ones.
+    static constexpr int kMaxCollectedPerTick = 100;
+
     FightAwards(FightLayer& fight, FightState& state);
-    virtual ~FightAwards() = default;
+    virtual ~FightAwards();
     FightAwards(const FightAwards&) = delete;
     FightAwards& operator=(const FightAwards&) = delete;
 
@@ -27,17 +46,21 @@ public:
     // The pick-ups on screen stop and go on with the fight's pauses and hit-stops.
     virtual void pauseAwards();
     virtual void resumeAwards();
-    // A unit died: the kill counters.
+    // A unit died: the kill counters, the score and the scripts' statistics.
     virtual void addKillMonster(EnemySprite* unit);
     // The craft's attack-up state, under which a dying unit's bullets turn into pick-ups.
     virtual bool isAttackUp() const;
-    // The loot of one dead unit.
+    // The loot of one dead unit: its gold (as coins, or as gold pick-ups once the craft has no life left)
+    // and the items of its drop-table row.
     virtual void createDropAnimation(int dropID, int gold, EnemySprite* unit);
-    // Enemy bullets turn into coins or points (range -1: every bullet).
+    // Enemy bullets within `range` of the craft (range < 0: every bullet) turn into points (or coins when
+    // asGold): at once when delayScale is 0, else spread over delayScale seconds by their distance.
     virtual void skillBulletGold(int range, float delayScale, int asGold);
-    // A gold burst of `amount` within `radius` of `centre`: the action to run on the fight, or null.
+    // The gold shower: `amount` coins around `centre`, within `radius`; the action to run on the fight, or
+    // null when there is no coin.
     virtual eng::FiniteTimeAction* createGoldDrop(int amount, int radius, const eng::Vec2& centre);
-    // A point pick-up where an enemy bullet was, pushed, held, then falling toward the craft.
+    // A point icon where an enemy bullet was: it appears large, is pushed by `push` while it shrinks, waits
+    // `hold` seconds and falls toward the craft.
     virtual void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold);
     // The last life is lost: a gold pick-up (kind 202) where an enemy bullet was, flying to a random point
     // of the screen's edge and on from there.
@@ -45,9 +68,65 @@ public:
     // The craft revived: every such pick-up becomes a gold icon falling to the gold counter.
     virtual void collectDyingGold();
 
+    // Bursts of one dead unit, at its place: max(1, gold x goldFactor) coins, or `points` score points.
+    // The action (all icons flying out together) is for the caller to run on the fight.
+    eng::FiniteTimeAction* createGoldDrop(int gold, EnemySprite* unit);
+    eng::FiniteTimeAction* createPointDrop(int points, EnemySprite* unit);
+    // A pick-up from a dead unit, flying off to an edge of the box and bouncing there.
+    void createItemDrop(int itemId, EnemySprite* unit);
+
+    // The spinning coin and the score point icons, looping their frames.
+    static eng::Sprite* createDropGoldIcon();
+    static eng::Sprite* createDropPointIcon();
+    // Puts an icon in the coin batch at a place (counted among the falling when `counted`).
+    void addIcon(eng::Sprite* icon, const eng::Vec2& at, bool counted);
+    // The drop starts falling toward the craft.
+    void startGoldFall(GoldDrop drop);
+
+    // A pick-up of the item at a point of the fight, listed and shown; it stays there until moved.
+    FightAwardNode* addAward(int itemId, const eng::Vec2& at);
+    // The pick-up flies to a random point of the box's edges in whole seconds of distance / 200, then
+    // bounces.
+    void flyToEdge(FightAwardNode* award);
+    // One bounce from the edge point `point` ((0, 0): where the award is): a bounce is used up while the
+    // waves run, the last one removes the award, otherwise it flies on to the next edge point.
+    void createAwardMoveAngle(FightAwardNode* award, const eng::Vec2& point);
+    // The pick-up leaves the list and the fight.
+    void removeAward(FightAwardNode* award);
+    const std::vector<eng::RefPtr<FightAwardNode>>& getAwardNodes() const { return awardNodes_; }
+
+    // What a collected item does (202, the coin, does nothing).
+    void doAwardEfect(int itemId);
+    // A timed effect runs out.
+    void cancelAwardEffect(int key);
+
+    // Coins and points created and not yet counted.
+    int getFallingCount() const { return fallingCount_; }
+    const std::vector<GoldDrop>& getFallingList() const { return falling_; }
+    bool isItem201Held() const { return item201Held_; }
+
 protected:
+    // Where the craft is, what it may pick up, and whether it still has a life; the fight without a craft
+    // collects nothing.
+    bool craftAlive() const;
+    eng::Vec2 craftPosition() const;
+    // A burst of icons flying out of `from` to random points around it, then falling.
+    eng::FiniteTimeAction* burst(int count, const eng::Vec2& from, int spread, int kind, bool counted);
+
     FightLayer& fight_;
     FightState& state_;
+
+private:
+    void collect(GoldDrop& drop, const eng::Vec2& craft);
+
+    std::vector<eng::RefPtr<FightAwardNode>> awardNodes_;
+    std::vector<GoldDrop> falling_;
+    int fallingCount_ = 0;
+    int blackHoleSerial_ = 0;  // 0 to 99
+    bool item201Held_ = false;
+    // Reused by the ticks, so that they allocate nothing.
+    std::vector<eng::RefPtr<FightAwardNode>> touched_;
+    std::vector<int> expired_;
 };
 
 }  // namespace skyjoust

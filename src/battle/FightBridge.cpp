@@ -1,5 +1,6 @@
 #include "src/battle/FightBridge.h"
 
+#include "src/battle/FightHud.h"
 #include "src/battle/FightLayer.h"
 #include "src/shell/CppToLua.h"
 
@@ -26,14 +27,16 @@ void FightBridge::onPause(bool showMenu) {
     if (FightLayer* fight = FightLayer::getRunningFight()) fight->onPause(showMenu);
 }
 
-// The HUD's counts and the tutorial's steps are not part of the fight yet: these answers find nothing to
-// act on.
-void FightBridge::refreshItemCount() {}
+void FightBridge::refreshItemCount() {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->getHud().refreshItemCount();
+}
 
 void FightBridge::onBtnBuyLife(int n) {
     if (FightLayer* fight = FightLayer::getRunningFight()) fight->onBtnBuyLife(n);
 }
 
-void FightBridge::finishedGuideLayer(int /*guideId*/) {}
+void FightBridge::finishedGuideLayer(int guideId) {
+    if (FightLayer* fight = FightLayer::getRunningFight()) fight->getHud().finishedGuideLayer(guideId);
+}
 
 }  // namespace skyjoust

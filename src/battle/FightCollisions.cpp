@@ -399,8 +399,8 @@ eng::FiniteTimeAction* FightCollisions::createPalyerRelive() {
         eng::MoveTo::create(2.0f, fixPostion(240, 200)), LambdaCallFunc::create([this] {
             CppToLua* scripts = CppToLua::getInstance();
             if (state_.stageId != FightLayer::kEndlessStage || scripts->getEndlessFightCount() != 1) return;
-            // The values cannot carry nodes through the bridge; the step is shown over the shield button.
-            if (scripts->showGuildLayer(display_.shieldButton, 1001, {}) != 0) fight_.onPause(false);
+            const CppToLua::NodeMap targets{{"fight_shield", display_.shieldButton}};
+            if (scripts->showGuildLayer(display_.shieldButton, 1001, targets) != 0) fight_.onPause(false);
         }),
         LambdaCallFunc::create([this, player] {
             recieveGoldAwardRelife();

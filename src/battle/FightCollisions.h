@@ -75,7 +75,7 @@ public:
     virtual void onShield();
     // The shield button: raises or lowers the shield and flips the automatic switch; with no shields the
     // fight pauses and the scripts offer some.
-    void btnOnShield();
+    virtual void btnOnShield();
     void createParticleShield();
     void refreshShield();
     void refreshPlayerHeart();

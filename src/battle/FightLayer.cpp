@@ -144,9 +144,13 @@ bool FightLayer::init(int stage) {
     addChild(playerLib_);
 
     if (auto* sparks = eng::SpriteBatchNode::create("res/explode_point.png", 29)) addChild(sparks, 600);
-    if (auto* coins = eng::SpriteBatchNode::create("res/ui/battle_golden_coin.png", 29)) addChild(coins, 1000);
+    coinBatch_ = eng::SpriteBatchNode::create("res/ui/battle_golden_coin.png", 29);
+    if (coinBatch_) addChild(coinBatch_, 1000);
     for (const char* texture : {"res/particle/duqou1_02.png", "res/particle/yuhuadian.png"})
-        if (auto* particles = eng::ParticleBatchNode::create(texture, 500)) addChild(particles, 600);
+        if (auto* particles = eng::ParticleBatchNode::create(texture, 500)) {
+            addChild(particles, 600);
+            particleBatch_ = particles;  // the last: the soft dot the score points trail
+        }
     deadEnemyNode_ = eng::Node::create();
     addChild(deadEnemyNode_, 200);
     explosionNode_ = eng::Node::create();
@@ -254,6 +258,8 @@ eng::FiniteTimeAction* FightLayer::createGoldDrop(int amount, int radius, const 
 void FightLayer::createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) {
     awards_->createDropPoint(position, push, hold);
 }
+eng::Node* FightLayer::createBossBar(bool yellow, float length) { return hud_->createBossBar(yellow, length); }
+void FightLayer::setBossBarPercent(eng::Node* bar, float percent) { skyjoust::FightHud::setBossBarPercent(bar, percent); }
 
 void FightLayer::createPlayer() {
     BagInfoLogic& bag = BagInfoLogic::getInstance();
@@ -296,12 +302,12 @@ eng::FiniteTimeAction* FightLayer::createPlayerEnter(bool full) {
 bool FightLayer::onTouchBegan(eng::Touch* touch) {
     if (state_.fightWon) return false;
     state_.fingerCount += 1;
-    // The in-fight buttons belong to the HUD; without it every touch lands on empty screen.
-    skills_->stopSkill(touch->getLocation(), 1);
+    if (!hud_->touchButtonBegan(touch->getLocation())) skills_->stopSkill(touch->getLocation(), 1);
     return true;
 }
 
 void FightLayer::onTouchMoved(eng::Touch* touch) {
+    hud_->touchButtonMoved(touch->getLocation());
     if (!state_.moveEnabled || touch->getId() != 0 || !player_) return;
     eng::Vec2 delta = touch->getDelta();
     // Several moves can arrive in one frame, before the hit area follows the craft: test where this move
@@ -316,6 +322,7 @@ void FightLayer::onTouchMoved(eng::Touch* touch) {
 void FightLayer::onTouchEnded(eng::Touch* touch) {
     CppToLua::getInstance()->finishGuideLayer(this, 601);
     if (state_.fingerCount > 0) state_.fingerCount -= 1;
+    if (hud_->touchButtonEnded()) return;
     if (state_.entryFinished && state_.controlsEnabled && touch->getId() == 0) skills_->beginSkill();
 }
 
@@ -632,9 +639,11 @@ eng::FiniteTimeAction* FightLayer::createFightEnd() {
         if (touchListener_) touchListener_->setEnabled(false);
         if (state_.stageId == kEndlessStage) hud_->refreshPointInfo();
         handToScripts(record);
-        // The endless fight is counted when its record is handed, not when the ending is built. The
-        // endless-count switch of the tutorial lives with the HUD; it starts on.
-        if (state_.stageId == kEndlessStage && CppToLua::getInstance()->addEndlessFightCount())
+        // The endless fight is counted when its record is handed, not when the ending is built; once
+        // tutorial step 1001 is done it no longer offers the dragon guide.
+        if (state_.stageId != kEndlessStage) return;
+        bool offer = CppToLua::getInstance()->addEndlessFightCount();
+        if (offer && state_.endlessCountOn)
             runAction(eng::Sequence::create(eng::DelayTime::create(5.0f), LambdaCallFunc::create([] {
                 CppToLua::getInstance()->showBuyDragonGuide(false, false, [](bool) {});
             })));

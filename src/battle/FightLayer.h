@@ -66,6 +66,8 @@ public:
     // The scripts' answer to the revival offer (1: revive), before they continue the fight.
     void onBtnBuyLife(int choice);
     void endFight();
+    // The engine's global time scale: 1 is normal speed.
+    void setGameSpeed(float scale);
     void createPauseEffect(float seconds, eng::Node* node, bool trick);
     void createBossAppr() override;
     void addMonster() { state_.spawnedCount += 1; }
@@ -105,6 +107,10 @@ public:
     eng::Node* getDeadEnemyNode() override { return deadEnemyNode_; }
     eng::Node* getExplosionNode() override { return explosionNode_; }
     eng::Sprite* getBackground() const { return background_; }
+    // Where falling coins and points are drawn, and the particles that trail the points; null when their
+    // pictures are missing.
+    eng::Node* getCoinBatch() const { return coinBatch_; }
+    eng::Node* getParticleBatch() const { return particleBatch_; }
     // The "boss_come" animation while the warning plays (null without the animation file).
     eng::Armature* getBossWarning() const { return bossWarning_.get(); }
     // The warning runs its timing with or without its animation.
@@ -141,6 +147,8 @@ public:
     void removeHarmfulParticle(eng::Node* particle) override;
     eng::FiniteTimeAction* createGoldDrop(int amount, int radius, const eng::Vec2& centre) override;
     void createDropPoint(const eng::Vec2& position, const eng::Vec2& push, float hold) override;
+    eng::Node* createBossBar(bool yellow, float length) override;
+    void setBossBarPercent(eng::Node* bar, float percent) override;
     void statisticsAchieve(int kind, int id, int count) override;
     // PalyerPlaneDelegate: the first living enemy of the active waves (by wave id, plane id, unit index).
     TraceTarget* firstLivingEnemy() const override;
@@ -180,7 +188,6 @@ private:
     void startWave(FightWave wave, float guideDelay);
     void createEndlessInfo();
     void readRankItem();
-    void setGameSpeed(float scale);
     void handToScripts(const eng::ValueMap& record);
     void pauseFightObjects();
 
@@ -192,6 +199,8 @@ private:
     eng::Node* deadEnemyNode_ = nullptr;
     eng::Node* explosionNode_ = nullptr;
     eng::Sprite* background_ = nullptr;
+    eng::Node* coinBatch_ = nullptr;
+    eng::Node* particleBatch_ = nullptr;
     eng::RefPtr<eng::Armature> bossWarning_;
     eng::RefPtr<eng::Node> bossWarningNode_;  // the animation, or a plain node standing in for it
     bool paused_ = false;

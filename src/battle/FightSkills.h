@@ -46,13 +46,32 @@ public:
     virtual void onSnowBullet();
     // A player bullet hit an enemy for this damage (a thunder bullet strikes on around the hit).
     virtual void bulletCannonHit(Bullet* bullet, int damage);
-    // The furious gauge: rebuilt on a revival, redrawn when the furious state is cancelled.
-    virtual void createFuriousPrecent();
-    virtual void refreshFuriousPrecent();
     // MP just short of its maximum: the skill is ready at the next refill.
     virtual void fillMP();
     // The dragon's skill is running.
     virtual bool isSkillRunning() const;
+    // The screen-clearing trick (the clear button).
+    virtual void onTrick();
+
+    // What collected pick-ups show and start; the pick-ups keep the timers and the switches (FightState).
+    // The flash on the craft when it collects one.
+    virtual void createReceieveItemEffect();
+    // The force field around the craft, and its end.
+    virtual void createParticleForceFiled();
+    virtual void removeParticleForceFiled();
+    // A black hole at a point: the fight's child tagged with its key, which removes it when it ends.
+    virtual void createBlackHole(int key, const eng::Vec2& position);
+    // The ultrasound wave from the craft, and what it does to the waves.
+    virtual void createUltrasoundEffect();
+    virtual void onUltrasound();
+    // The blessing over the craft, and its end.
+    virtual void createBlessingEffect();
+    virtual void removeBlessingEffect();
+    // The furious gauge: rebuilt when the furious state ends and on a revival, shown at the height of the
+    // attack level, and advanced every tick.
+    virtual void createFuriousPrecent();
+    virtual void refreshFuriousPrecent();
+    virtual void updateFuriousPrecent(float dt);
 
 protected:
     FightLayer& fight_;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <map>
+
+#include "engine/base/Vec2.h"
+
 namespace skyjoust {
 
 // The fight's shared record: counters, clocks and switches that the frame loop, the collision passes, the
@@ -49,6 +54,25 @@ struct FightState {
     int endlessDeaths = 0;         // lives lost in endless mode
     int offeredDragonId = -1;      // the dragon of the revival offer; -1 none
     int oldDragonLevel = 0;        // the dragon's level when the last life was lost
+
+    // On until tutorial step 1001 is done: a lost endless fight may then offer the dragon guide.
+    bool endlessCountOn = true;
+
+    // What the score is made of besides the gold and itemUseCount: kills of monster types below 10, of
+    // types 11 to 99 and of every other type; items collected; point icons collected.
+    std::array<int, 3> killCounters{};
+    int itemCount = 0;
+    int pickedPoints = 0;
+
+    // Timed effects of collected items, in seconds left: keys 1 and 8 the attack-up and furious states,
+    // 4 the force field, 7 the blessing, 201 the held time warp, 100 to 199 one black hole each.
+    std::map<int, float> awardTimers;
+    std::map<int, eng::Vec2> blackHolePositions;  // by black-hole key
+    bool forceFieldOn = false;
+    bool blessingActive = false;
+    // The furious gauge's full time and the time left of a running furious state.
+    float furiousDuration = 0;
+    float furiousTimeLeft = 0;
 };
 
 }  // namespace skyjoust

@@ -91,6 +91,8 @@ public:
     void setTrickCount(int count) { trickCount_ = count; }
     // Attack levels gained in this fight, and those the dragon cannot gain because it is near its maximum.
     int getAttackUps() const { return attackUps_; }
+    // The furious pick-up fills the gauge to the furious state at once.
+    void setAttackUps(int n) { attackUps_ = n; }
     int getAttackUpsLocked() const { return attackUpsLocked_; }
     // The dragon's level when the craft was created, and its maximum level (read with the bullets).
     int getStartLevel() const { return startLevel_; }

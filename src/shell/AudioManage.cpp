@@ -1,5 +1,7 @@
 #include "src/shell/AudioManage.h"
 
+#include "engine/audio/AudioEngine.h"
+
 namespace skyjoust {
 
 std::string AudioManage::getAudioFilePath(const std::string& name) { return "res/sound/android/" + name + ".ogg"; }
@@ -12,6 +14,10 @@ const std::vector<std::string>& AudioManage::soundNames() {
         "audio_battle_bgm",  "audio_boss_bgm",
     };
     return names;
+}
+
+void AudioManage::playEffect(const std::string& name) {
+    eng::AudioEngine::getInstance().playEffect(getAudioFilePath(name), false, 1.0f, 0.0f, 1.0f);
 }
 
 }  // namespace skyjoust

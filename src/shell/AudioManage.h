@@ -14,6 +14,8 @@ public:
     // Every name the core plays (effects, then the three music loops): the content must have a file for each,
     // and skyjoust-lint checks that it does. A new sound in the code is added here.
     static const std::vector<std::string>& soundNames();
+    // Plays the effect of that name once, at pitch 1, pan 0 and full gain.
+    static void playEffect(const std::string& name);
 };
 
 }  // namespace skyjoust

@@ -49,6 +49,14 @@ void push(eng::LuaStack& s, Handle value) {
 }
 void push(eng::LuaStack& s, TypedNode value) { eng::pushNode(s.getLuaState(), value.node); }
 void push(eng::LuaStack& s, const eng::ValueMap& value) { s.pushValueMap(value); }
+void push(eng::LuaStack& s, const CppToLua::NodeMap& nodes) {
+    lua_State* L = s.getLuaState();
+    lua_createtable(L, 0, static_cast<int>(nodes.size()));
+    for (const auto& [name, node] : nodes) {
+        eng::pushNode(L, node);
+        lua_setfield(L, -2, name.c_str());
+    }
+}
 
 // Script numbers arrive as doubles and are truncated toward zero; out of the int range they saturate
 // (NaN reads as 0) rather than overflow.
@@ -142,6 +150,10 @@ void CppToLua::statisticsAchieve(int kind, int value, int count) {
 
 int CppToLua::showGuildLayer(eng::Node* node, int guideId, const eng::ValueMap& values) {
     return callWithResultOn(stack(), "showGuildLayer", TypedNode{node}, guideId, values);
+}
+
+int CppToLua::showGuildLayer(eng::Node* node, int guideId, const NodeMap& targets) {
+    return callWithResultOn(stack(), "showGuildLayer", TypedNode{node}, guideId, targets);
 }
 
 void CppToLua::enterFightResult(const eng::ValueMap& values) { callWithResultOn(stack(), "EnterFightReult", values); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/base/Value.h"
@@ -23,6 +24,8 @@ class PreFightBridgeDelegate;
 class CppToLua {
 public:
     using Feedback = std::function<void(bool)>;
+    // Named nodes handed to the scripts as a table of typed objects (the targets of a tutorial step).
+    using NodeMap = std::map<std::string, eng::Node*>;
 
     // The first call runs "app/LuaCpp.lua", which defines the globals called here.
     static CppToLua* getInstance();
@@ -43,6 +46,7 @@ public:
     // Native to script: reports, questions and screens.
     void statisticsAchieve(int kind, int value, int count);
     int showGuildLayer(eng::Node* node, int guideId, const eng::ValueMap& values);
+    int showGuildLayer(eng::Node* node, int guideId, const NodeMap& targets);
     void enterFightResult(const eng::ValueMap& values);
     int getItemCount(int itemId);
     void setItemCount(int itemId, int count);

@@ -52,6 +52,7 @@ float configFloat(const std::string& key) { return TableManager::getInstance().g
 EnemySprite* EnemySprite::create(int monsterId) { return eng::Factory::create<EnemySprite>(monsterId); }
 
 EnemySprite::~EnemySprite() {
+    removeBossBars();
     if (!barrage_) return;
     // The barrage may live on in the scene a moment longer: it must not ask a unit that is gone.
     barrage_->setSystemDelegate(nullptr);
@@ -209,11 +210,38 @@ void EnemySprite::addHPBar(int level, int band) {
         bossBars_ = true;
         bossBarsVisible_ = false;
         redBar_ = yellowBar_ = 1;
+        // Both bars across the top of the fight scene (the plane's parent), the yellow one over the red.
+        eng::Node* scene = getParent() ? getParent()->getParent() : nullptr;
+        if (!waveDelegate_ || !scene) return;
+        const eng::Size& win = eng::Director::getInstance().getWinSize();
+        redBarNode_ = waveDelegate_->createBossBar(false, win.width - 130);
+        yellowBarNode_ = waveDelegate_->createBossBar(true, win.width - 130);
+        int z = 1200;
+        for (eng::Node* bar : {redBarNode_.get(), yellowBarNode_.get()}) {
+            if (bar) {
+                bar->setAnchorPoint(eng::Vec2(0, 0));
+                bar->setPosition(eng::Vec2(80, win.height - 30));
+                bar->setVisible(false);
+                scene->addChild(bar, z);
+                waveDelegate_->setBossBarPercent(bar, 1);
+            }
+            z += 1;
+        }
     }
 }
 
 void EnemySprite::showBossBars() {
-    if (bossBars_) bossBarsVisible_ = true;
+    if (!bossBars_) return;
+    bossBarsVisible_ = true;
+    for (eng::Node* bar : {redBarNode_.get(), yellowBarNode_.get()})
+        if (bar) bar->setVisible(true);
+}
+
+void EnemySprite::removeBossBars() {
+    for (eng::RefPtr<eng::Node>* bar : {&redBarNode_, &yellowBarNode_}) {
+        if (*bar) (*bar)->removeFromParent();
+        *bar = nullptr;
+    }
 }
 
 void EnemySprite::refreshHP() {
@@ -221,11 +249,14 @@ void EnemySprite::refreshHP() {
     if (bossBars_) {
         if (r > 0.5f) {
             yellowBar_ = 2 * r - 1;
+            if (waveDelegate_ && yellowBarNode_) waveDelegate_->setBossBarPercent(yellowBarNode_.get(), yellowBar_);
         } else if (r > 0) {
             redBar_ = 2 * r;
+            if (waveDelegate_ && redBarNode_) waveDelegate_->setBossBarPercent(redBarNode_.get(), redBar_);
         } else {
             bossBars_ = bossBarsVisible_ = false;
             redBar_ = yellowBar_ = 0;
+            removeBossBars();
         }
     }
     if (arcBackground_) {
@@ -474,6 +505,7 @@ void EnemySprite::onDead() {
         arc_ = nullptr;
     }
     bossBars_ = bossBarsVisible_ = false;
+    removeBossBars();
     removeStatusNodes();
     if (isBoss()) fight.setBossTimerOn(false);
     setTransformationCircle(nullptr);

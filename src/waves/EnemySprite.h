@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "src/barrage/BarrageSystemDelegate.h"
 #include "src/barrage/TraceTarget.h"
@@ -102,6 +103,9 @@ public:
     void showBossBars();
     float getRedBar() const { return redBar_; }
     float getYellowBar() const { return yellowBar_; }
+    // The bars the fight drew for them (null without them), in the fight scene at the top of the window.
+    eng::Node* getRedBarNode() const { return redBarNode_.get(); }
+    eng::Node* getYellowBarNode() const { return yellowBarNode_.get(); }
 
     // The transformation circle of a boss (the "baozou" command); replaces any earlier one.
     void setTransformationCircle(eng::Sprite* circle);
@@ -124,6 +128,7 @@ private:
     void addTimedEffect(eng::Node* effect, eng::Node* parent, int z, float seconds, int* gate);
     eng::FiniteTimeAction* deathFlight();
     void removeStatusNodes();
+    void removeBossBars();
 
     WaveDelegate* waveDelegate_ = nullptr;
     MonsterObject* monster_ = nullptr;  // child
@@ -147,6 +152,7 @@ private:
     float arcPercent_ = 0;
     bool bossBars_ = false, bossBarsVisible_ = false;
     float redBar_ = 0, yellowBar_ = 0;
+    eng::RefPtr<eng::Node> redBarNode_, yellowBarNode_;
     eng::Sprite* transformationCircle_ = nullptr;
     float circleAngle_ = 0;
     std::vector<eng::Bone*> bodyBones_;

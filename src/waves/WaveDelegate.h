@@ -51,6 +51,10 @@ public:
     virtual void resetTraceTarget(EnemySprite*) {}
     virtual void createDropAnimation(int /*dropID*/, int /*gold*/, EnemySprite*) {}
     virtual void createBossAppr() {}
+    // A boss health bar `length` long, drawn by the fight (the yellow one goes over the red one), or null;
+    // the unit places and shows it, and sets its fill from 0 to 1.
+    virtual eng::Node* createBossBar(bool /*yellow*/, float /*length*/) { return nullptr; }
+    virtual void setBossBarPercent(eng::Node* /*bar*/, float /*percent*/) {}
     virtual void setBossTimerOn(bool) {}
     // Where dying units go (same world position); null keeps them in the scene node.
     virtual eng::Node* getDeadEnemyNode() { return nullptr; }
