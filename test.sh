@@ -12,6 +12,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 ./build-test/tools/skyjoust-lint assets
 # The hangar in a real window, driven by real mouse events (skips where Xvfb cannot start).
 ./tests/window/hangar.sh build-test/skyjoust
+# The fight's HUD in a real window: its pause button under a real mouse click.
+./tests/window/hud.sh build-test/skyjoust
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null

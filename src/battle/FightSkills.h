@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
+
+namespace eng { class Node; }
 
 namespace skyjoust {
 
@@ -50,8 +53,13 @@ public:
     virtual void fillMP();
     // The dragon's skill is running.
     virtual bool isSkillRunning() const;
-    // The screen-clearing trick (the clear button).
+    // The screen-clearing trick (the clear button): every enemy bullet turns into points, the enemies
+    // freeze for 2 s and then take the trick (bosses a share of their health); with no trick held the fight
+    // pauses and the scripts offer some.
     virtual void onTrick();
+    bool isTrickAllowed() const { return trickAllowed_; }
+    // The trick's animation while it runs (3 s), null otherwise.
+    eng::Node* getTrickAnimation() const { return trickAnimation_.get(); }
 
     // What collected pick-ups show and start; the pick-ups keep the timers and the switches (FightState).
     // The flash on the craft when it collects one.
@@ -76,6 +84,10 @@ public:
 protected:
     FightLayer& fight_;
     FightState& state_;
+
+private:
+    bool trickAllowed_ = true;
+    eng::RefPtr<eng::Node> trickAnimation_;
 };
 
 }  // namespace skyjoust

@@ -280,3 +280,26 @@ TEST_F(FightHudTest, BossBarsShowTheBossHealth) {
     EXPECT_EQ(boss->getRedBarNode(), nullptr);
     EXPECT_EQ(red->getParent(), nullptr);
 }
+
+TEST_F(FightHudTest, TheClearButtonsTrickRunsOnceInThreeSeconds) {
+    FightLayer* fight = enterFight(1);
+    fight->stopAllActions();
+    FightState& state = fight->getState();
+    lua("items[0] = 2");
+    fight->getSkills().onTrick();
+    EXPECT_EQ(luaInt("items[0]"), 1);
+    EXPECT_EQ(fight->getHud().getTrickCountLabel()->getString(), "1");
+    EXPECT_EQ(state.itemUseCount, 1);
+    EXPECT_FALSE(state.controlsEnabled);
+    fight->getSkills().onTrick();  // still running: nothing
+    EXPECT_EQ(luaInt("items[0]"), 1);
+    frames(3 * 60);
+    EXPECT_TRUE(state.controlsEnabled);
+    fight->getSkills().onTrick();
+    EXPECT_EQ(luaInt("items[0]"), 0);
+    frames(3 * 60);
+    // None left: the fight pauses for the scripts to offer some.
+    fight->getSkills().onTrick();
+    EXPECT_TRUE(fight->isPaused());
+    EXPECT_EQ(state.itemUseCount, 2);
+}
