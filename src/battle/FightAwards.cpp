@@ -412,7 +412,7 @@ void FightAwards::doAwardEfect(int itemId) {
                 state_.furiousDuration = state_.furiousTimeLeft = dragonFurious;
                 state_.awardTimers[8] = dragonFurious;
             }
-            if (!player->doAttackUp(fight_.getBossWarning() == nullptr)) {
+            if (!player->doAttackUp(!fight_.isBossWarningPlaying())) {
                 if (eng::Armature* power = eng::Armature::create("gongjijiaqiang")) {
                     power->getAnimation()->playWithIndex(0, 0);
                     power->setPosition(player->getContentSize().width / 2, player->getContentSize().height / 2);
@@ -484,7 +484,7 @@ void FightAwards::doAwardEfect(int itemId) {
 }
 
 void FightAwards::updateAwardEffect(float dt) {
-    if (fight_.getBossWarning()) return;
+    if (fight_.isBossWarningPlaying()) return;
     expired_.clear();
     for (auto& [key, left] : state_.awardTimers) {
         left -= dt;

@@ -260,3 +260,17 @@ TEST_F(AwardsTest, KillsCountByMonsterTypeWithEndlessStatistics) {
     EXPECT_EQ(luaInt("(function() local n = 0; for _, k in ipairs(stats) do if k == 18 then n = n + 1 end end; return n end)()"), 1);
     EXPECT_EQ(luaInt("(function() for _, k in ipairs(stats) do if k == 17 then return 1 end end; return 0 end)()"), 1);
 }
+
+TEST_F(AwardsTest, TimersStandStillWhileTheBossWarningPlays) {
+    AwardsFight* fight = enterAwards(1);
+    skyjoust::FightAwards& awards = fight->getAwards();
+    awards.doAwardEfect(4);
+    fight->createBossAppr();
+    ASSERT_TRUE(fight->isBossWarningPlaying());
+    awards.updateAwardEffect(20);
+    EXPECT_TRUE(fight->getState().forceFieldOn);
+    frames(6 * 60);  // the warning is over
+    ASSERT_FALSE(fight->isBossWarningPlaying());
+    awards.updateAwardEffect(20);
+    EXPECT_FALSE(fight->getState().forceFieldOn);
+}
