@@ -18,6 +18,8 @@
 #include "src/data/BagInfoLogic.h"
 #include "src/shell/CppToLua.h"
 
+using namespace skyjoust;
+
 namespace {
 
 const char* kBag = R"([["id","flag","name","level","is_loading","loading_position","is_locking","is_trial","trial_remain_times"],

@@ -13,6 +13,8 @@
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
 
+using namespace skyjoust;
+
 namespace {
 
 std::filesystem::path root;

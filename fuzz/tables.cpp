@@ -11,6 +11,8 @@
 #include "src/data/FileKeys.h"
 #include "src/data/TableManager.h"
 
+using namespace skyjoust;
+
 namespace {
 
 const char* const kFiles[] = {

@@ -12,9 +12,10 @@ class Label;
 class Node;
 class Sprite;
 }  // namespace eng
-class FlyDragonObject;
 
 namespace skyjoust {
+
+class FlyDragonObject;
 
 class Bullet;
 class FightLayer;

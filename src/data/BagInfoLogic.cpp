@@ -11,6 +11,8 @@
 #include "src/data/FileKeys.h"
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 using namespace eng::json;
 
 namespace {
@@ -267,3 +269,5 @@ void BagInfoLogic::statisticsAchieve(int kind) {
 void BagInfoLogic::showAchievement() {
     if (delegate_) delegate_->createAchieveShowLayer();
 }
+
+}  // namespace skyjoust

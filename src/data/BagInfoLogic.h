@@ -7,6 +7,8 @@
 
 #include "engine/base/JsonLayout.h"
 
+namespace skyjoust {
+
 class BagInfoLogicDelegate;
 
 // The player's characters: owned or locked, level, chosen for the next fight, on trial. Loaded once from the
@@ -82,3 +84,5 @@ private:
     std::function<void(bool)> unclockCallback_;
     bool saveDamaged_ = false;
 };
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 
 namespace eng { class Node; }
 
+namespace skyjoust {
+
 // What the bag asks of the script layer: achievement statistics and banners, finished achievements, and the
 // script shop. The script bridge implements it.
 class BagInfoLogicDelegate {
@@ -15,3 +17,5 @@ public:
     // The script answers later through callback (true: bought).
     virtual void buyShopItem(eng::Node* scene, int itemId, std::function<void(bool)> callback) = 0;
 };
+
+}  // namespace skyjoust

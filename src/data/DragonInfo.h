@@ -5,6 +5,8 @@
 
 #include "engine/base/Color.h"
 
+namespace skyjoust {
+
 // One row of "res/table/DragonInfoTable.json": what a dragon is, whatever its level.
 struct DragonInfo {
     int id = 0;
@@ -27,3 +29,5 @@ struct DragonInfo {
     // Always three names, so the hit code may pick any of them.
     std::array<std::string, 3> hitEffects;
 };
+
+}  // namespace skyjoust

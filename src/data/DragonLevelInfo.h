@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace skyjoust {
+
 // One row of "res/table/DragonLevelInfoTable.json": a dragon at one level.
 struct DragonLevelInfo {
     int id = 0;
@@ -13,3 +15,5 @@ struct DragonLevelInfo {
     int upgradeGold = 0;  // gold to reach the next level; 0 at the highest
     std::string bullet;   // the player barrage file name at this level
 };
+
+}  // namespace skyjoust

@@ -2,6 +2,8 @@
 
 #include "engine/platform/DeviceId.h"
 
+namespace skyjoust {
+
 namespace {
 
 // No key is built in: the launch sets both from the shipped configuration (or --script-key).
@@ -33,3 +35,5 @@ std::string FileKeys::deviceKey() { return getDeviceId() + keys().scriptKey; }
 eng::Bytes FileKeys::readDecrypted(const std::string& path) {
     return eng::FileUtils::getInstance().getDecryptedData(path, keys().signature, keys().scriptKey, deviceKey());
 }
+
+}  // namespace skyjoust

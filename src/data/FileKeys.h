@@ -4,6 +4,8 @@
 
 #include "engine/resources/FileUtils.h"
 
+namespace skyjoust {
+
 // The launch settings that unlock the files the core reads and writes in the writable folder: the script
 // signature and key, and the device identifier. The device key (identifier followed by the script key, of
 // which the cipher uses the first 16 bytes) is only ever built in memory.
@@ -24,3 +26,5 @@ public:
     // script key (signature first) or the device key. Empty when nothing decrypts.
     static eng::Bytes readDecrypted(const std::string& path);
 };
+
+}  // namespace skyjoust

@@ -13,6 +13,8 @@
 #include "src/barrage/Emitter.h"
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 namespace {
 
 // The container sits this far left of the dragon, so the preview's emitters are placed this far right.
@@ -271,3 +273,5 @@ void FlyDragonObject::stopChangeStatus() {
         for (int tag : {TAG_MAX, TAG_FURIOUS, TAG_LEVEL}) parent->removeChildByTag(tag);
     }
 }
+
+}  // namespace skyjoust

@@ -14,6 +14,8 @@
 
 namespace eng { class Sprite; }
 
+namespace skyjoust {
+
 // The player's dragon: it carries its rider on the bone "layer10" and up to two wing-men on "layer11" and
 // "layer12", a preview barrage for the pre-fight scene, and the animated marker of its hit point.
 class FlyDragonObject : public PlaneObject {
@@ -109,3 +111,5 @@ private:
     bool skipNextStatus_ = false;
     int64_t lastStatusMs_ = 0;
 };
+
+}  // namespace skyjoust

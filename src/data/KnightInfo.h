@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace skyjoust {
+
 // One row of "res/table/KnightInfoTable.json": a rider (id = its dragon's id + 100).
 struct KnightInfo {
     int id = 0;
@@ -14,3 +16,5 @@ struct KnightInfo {
     std::string planeName;
     std::string armatureFile;
 };
+
+}  // namespace skyjoust

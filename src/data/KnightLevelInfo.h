@@ -1,5 +1,7 @@
 #pragma once
 
+namespace skyjoust {
+
 // One row of "res/table/KnightLevelInfoTable.json": a rider at one level. A rider has no attack column.
 struct KnightLevelInfo {
     int id = 0;
@@ -8,3 +10,5 @@ struct KnightLevelInfo {
     int atk = 0;
     int growPoint = 0;
 };
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 KnightObject* KnightObject::create(int id, int level) { return createPlane<KnightObject>(id, level); }
 
 bool KnightObject::init() {
@@ -34,3 +36,5 @@ bool KnightObject::levelUp(int n) {
     readLevel();
     return true;
 }
+
+}  // namespace skyjoust

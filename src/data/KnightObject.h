@@ -4,6 +4,8 @@
 #include "src/data/PlaneObject.h"
 #include "src/data/SkillObject.h"
 
+namespace skyjoust {
+
 // The dragon's rider (id = the dragon's id + 100), shown on the dragon's bone "layer10".
 class KnightObject : public PlaneObject {
 public:
@@ -40,3 +42,5 @@ private:
     float furiousTime_ = 0;
     eng::RefVector<SkillObject> skillObjects_;
 };
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 #include "src/data/MonsterObject.h"
 #include "src/data/SkillObject.h"
 
+namespace skyjoust {
+
 // A boss: a monster whose attack and death have movements of their own (1 and 2).
 class MonsterBossObject : public MonsterObject {
 public:
@@ -20,3 +22,5 @@ private:
 
     eng::RefVector<SkillObject> skillObjects_;
 };
+
+}  // namespace skyjoust

@@ -5,6 +5,8 @@
 
 #include "engine/base/Rect.h"
 
+namespace skyjoust {
+
 // One row of "res/table/MonsterInfoTable.json": an enemy kind. Monsters have no level column.
 struct MonsterInfo {
     int id = 0;
@@ -17,3 +19,5 @@ struct MonsterInfo {
     std::string armatureFile;
     std::vector<eng::Rect> collideRects;
 };
+
+}  // namespace skyjoust

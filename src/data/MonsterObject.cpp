@@ -2,6 +2,8 @@
 
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 MonsterObject* MonsterObject::create(int id, int level) { return createPlane<MonsterObject>(id, level); }
 
 bool MonsterObject::init() {
@@ -19,3 +21,5 @@ bool MonsterObject::init() {
 }
 
 void MonsterObject::wait(bool) { playFirstMovement(true); }
+
+}  // namespace skyjoust

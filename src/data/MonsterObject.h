@@ -5,6 +5,8 @@
 #include "engine/base/Rect.h"
 #include "src/data/PlaneObject.h"
 
+namespace skyjoust {
+
 // An enemy kind from "res/table/MonsterInfoTable.json". Monsters have no levels.
 class MonsterObject : public PlaneObject {
 public:
@@ -33,3 +35,5 @@ private:
     std::string bullet_;
     float bulletDelay_ = 0;
 };
+
+}  // namespace skyjoust

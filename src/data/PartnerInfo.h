@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace skyjoust {
+
 // One row of "res/table/PartnerInfoTable.json": what a wing-man is, whatever its level.
 struct PartnerInfo {
     int id = 0;
@@ -15,3 +17,5 @@ struct PartnerInfo {
     std::string pictureFile;
     std::string armatureFile;
 };
+
+}  // namespace skyjoust

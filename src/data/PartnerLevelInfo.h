@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace skyjoust {
+
 // One row of "res/table/PartnerLevelInfoTable.json": a wing-man at one level.
 struct PartnerLevelInfo {
     int id = 0;
@@ -11,3 +13,5 @@ struct PartnerLevelInfo {
     int upgradeGold = 0;  // gold to reach the next level; 0 at the highest
     std::string bullet;
 };
+
+}  // namespace skyjoust

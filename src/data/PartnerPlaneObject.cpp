@@ -5,6 +5,8 @@
 #include "engine/particles/ParticleBatchNode.h"
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 PartnerPlaneObject* PartnerPlaneObject::create(int id, int level) {
     return createPlane<PartnerPlaneObject>(id, level);
 }
@@ -74,3 +76,5 @@ void PartnerPlaneObject::refresh() {
 }
 
 void PartnerPlaneObject::cleanUp() { preview_->stop(); }
+
+}  // namespace skyjoust

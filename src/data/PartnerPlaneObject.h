@@ -7,6 +7,8 @@
 #include "src/data/PreviewBarrage.h"
 #include "src/data/SkillObject.h"
 
+namespace skyjoust {
+
 // A wing-man, shown on the dragon's bone "layer11" (left) or "layer12" (right). It carries a preview
 // barrage of its own so the pre-fight scene can show it shooting.
 class PartnerPlaneObject : public PlaneObject {
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<PreviewBarrage> preview_;
     bool previewPlaced_ = false;
 };
+
+}  // namespace skyjoust

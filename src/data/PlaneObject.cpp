@@ -2,6 +2,8 @@
 
 #include "engine/armature/ArmatureDataManager.h"
 
+namespace skyjoust {
+
 void PlaneObject::wait(bool) { playFirstMovement(false); }
 
 bool PlaneObject::initArmature() {
@@ -16,3 +18,5 @@ void PlaneObject::playFirstMovement(bool restart) {
     if (!restart && animation->getCurrentMovementID() == data->movements.front().name) return;
     animation->playWithIndex(0, 1);
 }
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 
 #include "engine/armature/Armature.h"
 
+namespace skyjoust {
+
 // A character shown by its skeletal animation, with its data at one level read from the tables. Dragons,
 // riders, wing-men and monsters derive from it; create(id, level) sets the id and level, then runs init().
 class PlaneObject : public eng::Armature {
@@ -68,3 +70,5 @@ private:
     std::string bombFile_;
     std::string bombName_;
 };
+
+}  // namespace skyjoust

@@ -7,6 +7,8 @@
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
 
+namespace skyjoust {
+
 PreviewBarrage::PreviewBarrage() : container_(eng::Node::create()) {
     cache_ = skyjoust::BulletTextureCache::create("res/bullets/self_plane_bullets.jpg");
     if (cache_) {
@@ -35,3 +37,5 @@ void PreviewBarrage::clearBullets() {
     if (!cache_) return;
     for (skyjoust::Bullet* bullet : cache_->getAllBullets()) bullet->bulletDestroyAction(false);
 }
+
+}  // namespace skyjoust

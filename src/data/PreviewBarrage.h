@@ -6,10 +6,10 @@
 #include "engine/scene/Node.h"
 
 namespace skyjoust {
+
 class BarrageSystem;
 class BulletShowInfoLib;
 class BulletTextureCache;
-}  // namespace skyjoust
 
 // The small barrage a dragon or a wing-man shoots in the pre-fight scene: a container node holding the
 // player bullet sheet (additive), the player bullet library and one barrage system of the player's side.
@@ -38,3 +38,5 @@ private:
     skyjoust::BulletShowInfoLib* library_ = nullptr;
     skyjoust::BarrageSystem* system_ = nullptr;
 };
+
+}  // namespace skyjoust

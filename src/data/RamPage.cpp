@@ -1,5 +1,7 @@
 #include "src/data/RamPage.h"
 
+namespace skyjoust {
+
 RamPage* RamPage::create(int id, PlaneObject* owner) {
     auto* skill = new RamPage();
     skill->setObjectID(id);
@@ -11,3 +13,5 @@ RamPage* RamPage::create(int id, PlaneObject* owner) {
     skill->autorelease();
     return skill;
 }
+
+}  // namespace skyjoust

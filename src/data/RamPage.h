@@ -2,6 +2,8 @@
 
 #include "src/data/SkillObject.h"
 
+namespace skyjoust {
+
 // The one skill kind there is; starting and ending it does nothing yet.
 class RamPage : public SkillObject {
 public:
@@ -13,3 +15,5 @@ public:
 private:
     RamPage() = default;
 };
+
+}  // namespace skyjoust

@@ -2,7 +2,11 @@
 
 #include "src/data/PlaneObject.h"
 
+namespace skyjoust {
+
 SkillObject::SkillObject() = default;
 SkillObject::~SkillObject() = default;
 
 void SkillObject::setOwnerObject(PlaneObject* owner) { owner_ = owner; }
+
+}  // namespace skyjoust

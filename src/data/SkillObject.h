@@ -5,6 +5,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 
+namespace skyjoust {
+
 class PlaneObject;
 
 // A skill a character carries. The characters hold lists of them; nothing in the game fills those yet.
@@ -29,3 +31,5 @@ private:
     int objectID_ = 0;
     bool running_ = false;
 };
+
+}  // namespace skyjoust

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+namespace skyjoust {
+
 using eng::json::Kind;
 using eng::json::Layout;
 
@@ -120,3 +122,4 @@ const Layout<MonsterInfo>& monsterInfoLayout() {
     return layout;
 }
 
+}  // namespace skyjoust

@@ -9,6 +9,8 @@
 #include "src/data/PartnerInfo.h"
 #include "src/data/PartnerLevelInfo.h"
 
+namespace skyjoust {
+
 // The rows of the character tables, read by position (their "Column" member is not consulted). A missing
 // cell, or one of another kind, reads as 0 or "". Columns without a field must be there all the same: the
 // later ones are found by position.
@@ -19,3 +21,5 @@ const eng::json::Layout<KnightLevelInfo>& knightLevelInfoLayout();
 const eng::json::Layout<PartnerInfo>& partnerInfoLayout();
 const eng::json::Layout<PartnerLevelInfo>& partnerLevelInfoLayout();
 const eng::json::Layout<MonsterInfo>& monsterInfoLayout();
+
+}  // namespace skyjoust

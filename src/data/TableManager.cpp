@@ -5,6 +5,8 @@
 #include "src/data/FileKeys.h"
 #include "src/data/TableLayouts.h"
 
+namespace skyjoust {
+
 using namespace eng::json;
 
 namespace {
@@ -184,3 +186,5 @@ void TableManager::initMonsterInfo() {
         monsterInfos.emplace(r.id, std::move(r));
     });
 }
+
+}  // namespace skyjoust

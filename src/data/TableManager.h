@@ -16,6 +16,8 @@
 #include "src/data/PartnerLevelInfo.h"
 #include "src/data/tKey.h"
 
+namespace skyjoust {
+
 // The game's design data, loaded once from res/table/. Row tables answer cell look-ups; the character tables
 // become typed records. Nothing here fails: a missing file, row, column or key reads as a null value, zero or
 // an empty string, and the record maps add a zero record for a key they do not hold. Convert the values the
@@ -88,3 +90,5 @@ private:
     std::array<rapidjson::Document, TABLE_COUNT> documents_;
     rapidjson::Document playerInfo_;
 };
+
+}  // namespace skyjoust

@@ -2,6 +2,8 @@
 
 #include <compare>
 
+namespace skyjoust {
+
 // The (id, level) key of the level tables, ordered by id first, then level.
 struct tKey {
     int id = 0;
@@ -9,3 +11,5 @@ struct tKey {
 
     auto operator<=>(const tKey&) const = default;
 };
+
+}  // namespace skyjoust

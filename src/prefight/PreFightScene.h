@@ -11,10 +11,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 
+namespace skyjoust {
 class BagInfoLogic;
-namespace skyjoust { class CppToLua; }
+class CppToLua;
 class FlyDragonObject;
 class PartnerPlaneObject;
+}  // namespace skyjoust
 
 namespace eng {
 namespace ui {

@@ -16,9 +16,9 @@ class ProgressTimer;
 class Sprite;
 }  // namespace eng
 
-class MonsterObject;
-
 namespace skyjoust {
+
+class MonsterObject;
 
 class BarrageSystem;
 class Bullet;

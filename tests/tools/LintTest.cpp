@@ -11,6 +11,8 @@
 #include "src/data/FileKeys.h"
 #include "tools/lint/Lint.h"
 
+namespace skyjoust {
+
 namespace {
 
 class LintTest : public ::testing::Test {
@@ -122,3 +124,5 @@ TEST_F(LintTest, ABagThatDoesNotDecryptIsAFault) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

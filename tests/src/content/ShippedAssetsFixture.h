@@ -21,7 +21,7 @@ protected:
         resetContentServices();
     }
     static void resetContentServices() {
-        TableManager::destroyInstance();
+        skyjoust::TableManager::destroyInstance();
         eng::ArmatureDataManager::destroyInstance();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();

@@ -1,5 +1,7 @@
 #include "tests/src/data/BagTestSupport.h"
 
+namespace skyjoust {
+
 namespace {
 
 using BagInfo = BagInfoLogic::BagInfo;
@@ -237,3 +239,5 @@ TEST_F(BagInfoLogicTest, MalformedBagsReadEmpty) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

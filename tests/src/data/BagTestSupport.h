@@ -18,6 +18,8 @@
 #include "src/data/FileKeys.h"
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 // Records what the bag tells the scripts; the shop answers with `sells` unless `deferShop` keeps the answer.
 struct RecordingScripts : BagInfoLogicDelegate {
     void statisticsAchieve(int kind, int value, int count) override {
@@ -123,3 +125,5 @@ protected:
     RecordingScripts scripts;
     std::vector<std::string> logLines;
 };
+
+}  // namespace skyjoust

@@ -10,6 +10,8 @@
 #include "engine/ui/Layout.h"
 #include "tests/HeadlessFixture.h"
 
+namespace skyjoust {
+
 namespace {
 
 class CharacterObjectTest : public HeadlessTest {
@@ -297,3 +299,5 @@ TEST_F(CharacterObjectTest, StatusDisplayNeedsALayout) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

@@ -4,6 +4,8 @@
 
 #include "tests/DiskFull.h"
 
+namespace skyjoust {
+
 namespace {
 
 class SaveFileTest : public BagTest {
@@ -115,3 +117,5 @@ TEST_F(SaveFileTest, PlayerInfoIsReadAfreshThroughTheDecryptingReader) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

@@ -5,6 +5,8 @@
 #include "engine/resources/FileUtils.h"
 #include "src/data/TableManager.h"
 
+namespace skyjoust {
+
 namespace {
 
 class TableManagerTest : public ::testing::Test {
@@ -158,3 +160,5 @@ TEST_F(TableManagerTest, MissingTablesLeaveEmptyTablesAndLookUpsInsertZeros) {
 }
 
 }  // namespace
+
+}  // namespace skyjoust

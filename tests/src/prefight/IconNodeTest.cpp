@@ -5,6 +5,8 @@
 #include "src/prefight/IconNode.h"
 #include "tests/HeadlessFixture.h"
 
+using namespace skyjoust;
+
 namespace {
 
 using skyjoust::IconNode;

@@ -8,6 +8,8 @@
 #include "src/prefight/PreFightBridge.h"
 #include "tests/src/prefight/PreFightTestSupport.h"
 
+using namespace skyjoust;
+
 namespace {
 
 using Touch = eng::ui::Widget::TouchEventType;

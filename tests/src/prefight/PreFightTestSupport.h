@@ -51,10 +51,10 @@ protected:
         files.addSearchPath(SKYJOUST_FIXTURES "/prefight");
         files.setWritablePath(writable + "/");
         eng::DeviceId::set("prefight-test-device");
-        FileKeys::setDeviceId("prefight-test-device");
-        FileKeys::setScriptKey("qel.vind");
-        FileKeys::setSignature("vextoni");
-        stack().setXXTEAKeyAndSign(FileKeys::getScriptKey(), FileKeys::getSignature());
+        skyjoust::FileKeys::setDeviceId("prefight-test-device");
+        skyjoust::FileKeys::setScriptKey("qel.vind");
+        skyjoust::FileKeys::setSignature("vextoni");
+        stack().setXXTEAKeyAndSign(skyjoust::FileKeys::getScriptKey(), skyjoust::FileKeys::getSignature());
         skyjoust::CppToLua::registerScriptFunctions(stack());
         skyjoust::registerShellBindings(stack());
         skyjoust::CppToLua::getInstance();
@@ -71,16 +71,16 @@ protected:
     static void resetServices() {
         skyjoust::CppToLua::destroyInstance();
         eng::LuaEngine::destroyInstance();
-        BagInfoLogic::destroyInstance();
-        TableManager::destroyInstance();
+        skyjoust::BagInfoLogic::destroyInstance();
+        skyjoust::TableManager::destroyInstance();
         eng::ArmatureDataManager::destroyInstance();
         eng::FileUtils::destroyInstance();
         eng::AudioEngine::destroyInstance();
         eng::DeviceId::reset();
-        FileKeys::reset();
+        skyjoust::FileKeys::reset();
         skyjoust::Global::destroyInstance();
     }
-    static BagInfoLogic& bag() { return BagInfoLogic::getInstance(); }
+    static skyjoust::BagInfoLogic& bag() { return skyjoust::BagInfoLogic::getInstance(); }
     static void loadBag(const std::string& json) {
         bag().readBagJson(json);
         bag().setDelegate(skyjoust::CppToLua::bagDelegate());

@@ -46,12 +46,12 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_FIXTURES "/waves");
-        TableManager::destroyInstance();
+        skyjoust::TableManager::destroyInstance();
         eng::ArmatureDataManager::destroyInstance();
     }
     void TearDown() override {
         HeadlessTest::TearDown();
-        TableManager::destroyInstance();
+        skyjoust::TableManager::destroyInstance();
         eng::ArmatureDataManager::destroyInstance();
         eng::FileUtils::destroyInstance();
     }
