@@ -37,7 +37,7 @@ eng::Sprite* picture(const std::string& name) {
 
 }  // namespace
 
-FlyDragonObject* FlyDragonObject::create(int id, int level) { return createPlane<FlyDragonObject>(id, level); }
+FlyDragonObject* FlyDragonObject::create(int id, int level) { return eng::Factory::create<FlyDragonObject>(id, level); }
 
 FlyDragonObject::~FlyDragonObject() = default;
 

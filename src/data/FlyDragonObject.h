@@ -83,7 +83,8 @@ public:
     static constexpr int TAG_LEVEL = 5002;
 
 private:
-    friend class PlaneObject;
+    friend struct eng::Factory;
+    using PlaneObject::init;
     FlyDragonObject() = default;
     ~FlyDragonObject() override;
     void readLevel();

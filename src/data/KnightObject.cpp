@@ -6,7 +6,7 @@
 
 namespace skyjoust {
 
-KnightObject* KnightObject::create(int id, int level) { return createPlane<KnightObject>(id, level); }
+KnightObject* KnightObject::create(int id, int level) { return eng::Factory::create<KnightObject>(id, level); }
 
 bool KnightObject::init() {
     readLevel();

@@ -30,7 +30,8 @@ public:
     virtual void setSkillObjects(const eng::RefVector<SkillObject>& skills) { skillObjects_ = skills; }
 
 private:
-    friend class PlaneObject;
+    friend struct eng::Factory;
+    using PlaneObject::init;
     KnightObject() = default;
     void readLevel();
 

@@ -2,7 +2,7 @@
 
 namespace skyjoust {
 
-MonsterBossObject* MonsterBossObject::create(int id, int level) { return createPlane<MonsterBossObject>(id, level); }
+MonsterBossObject* MonsterBossObject::create(int id, int level) { return eng::Factory::create<MonsterBossObject>(id, level); }
 
 void MonsterBossObject::attack() { getAnimation()->playWithIndex(1); }
 

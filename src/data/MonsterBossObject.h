@@ -17,7 +17,7 @@ public:
     virtual void setSkillObjects(const eng::RefVector<SkillObject>& skills) { skillObjects_ = skills; }
 
 private:
-    friend class PlaneObject;
+    friend struct eng::Factory;
     MonsterBossObject() = default;
 
     eng::RefVector<SkillObject> skillObjects_;

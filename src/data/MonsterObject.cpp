@@ -4,7 +4,7 @@
 
 namespace skyjoust {
 
-MonsterObject* MonsterObject::create(int id, int level) { return createPlane<MonsterObject>(id, level); }
+MonsterObject* MonsterObject::create(int id, int level) { return eng::Factory::create<MonsterObject>(id, level); }
 
 bool MonsterObject::init() {
     const MonsterInfo& info = TableManager::getInstance().monsterInfos[getID()];

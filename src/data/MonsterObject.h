@@ -26,7 +26,8 @@ public:
     virtual void setBulletDelay(float seconds) { bulletDelay_ = seconds; }
 
 protected:
-    friend class PlaneObject;
+    friend struct eng::Factory;
+    using PlaneObject::init;
     MonsterObject() = default;
 
 private:

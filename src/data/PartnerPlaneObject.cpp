@@ -8,7 +8,7 @@
 namespace skyjoust {
 
 PartnerPlaneObject* PartnerPlaneObject::create(int id, int level) {
-    return createPlane<PartnerPlaneObject>(id, level);
+    return eng::Factory::create<PartnerPlaneObject>(id, level);
 }
 
 PartnerPlaneObject::~PartnerPlaneObject() {

@@ -35,7 +35,8 @@ public:
     PreviewBarrage* getPreview() const { return preview_.get(); }
 
 private:
-    friend class PlaneObject;
+    friend struct eng::Factory;
+    using PlaneObject::init;
     PartnerPlaneObject() = default;
     ~PartnerPlaneObject() override;
     void readLevel();

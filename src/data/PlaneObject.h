@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/armature/Armature.h"
+#include "engine/base/Create.h"
 
 namespace skyjoust {
 
@@ -41,17 +42,12 @@ public:
 protected:
     PlaneObject() = default;
 
-    template <typename T>
-    static T* createPlane(int id, int level) {
-        T* plane = new T();
-        plane->setID(id);
-        plane->setLevel(level);
-        if (!plane->init()) {
-            delete plane;
-            return nullptr;
-        }
-        plane->autorelease();
-        return plane;
+    // The second phase of every kind's create(id, level): the id and level first, then the kind's init().
+    bool init(int id, int level) {
+        setID(id);
+        setLevel(level);
+        eng::Node& node = *this;  // the kind's own init()
+        return node.init();
     }
     // Registers folder + ArmatureFile + ".ExportJson" and builds the armature of that name.
     bool initArmature();

@@ -2,16 +2,6 @@
 
 namespace skyjoust {
 
-RamPage* RamPage::create(int id, PlaneObject* owner) {
-    auto* skill = new RamPage();
-    skill->setObjectID(id);
-    skill->setOwnerObject(owner);
-    if (!skill->init()) {
-        delete skill;
-        return nullptr;
-    }
-    skill->autorelease();
-    return skill;
-}
+RamPage* RamPage::create(int id, PlaneObject* owner) { return eng::Factory::create<RamPage>(id, owner); }
 
 }  // namespace skyjoust

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Create.h"
 #include "src/data/SkillObject.h"
 
 namespace skyjoust {
@@ -9,10 +10,16 @@ class RamPage : public SkillObject {
 public:
     static RamPage* create(int id, PlaneObject* owner);
     bool init() { return true; }
+    bool init(int id, PlaneObject* owner) {
+        setObjectID(id);
+        setOwnerObject(owner);
+        return init();
+    }
     void skillStart() {}
     void skillEnd() {}
 
 private:
+    friend struct eng::Factory;
     RamPage() = default;
 };
 
