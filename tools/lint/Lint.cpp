@@ -64,12 +64,12 @@ std::string folderOf(const std::string& file) {
 
 }  // namespace
 
-Lint::Lint(std::string assetDir) : mDir(std::move(assetDir)) {
-    eng::FileUtils::getInstance().setAssetRoot(mDir);
+Lint::Lint(std::string assetDir) : dir_(std::move(assetDir)) {
+    eng::FileUtils::getInstance().setAssetRoot(dir_);
 }
 
 void Lint::fault(const std::string& file, const std::string& path, const std::string& what) {
-    mFaults.push_back(file + ": " + (path.empty() ? "(root)" : path) + ": " + what);
+    faults_.push_back(file + ": " + (path.empty() ? "(root)" : path) + ": " + what);
 }
 
 bool Lint::load(const std::string& file, rapidjson::Document& doc, bool skipPrefix) {
@@ -189,7 +189,7 @@ void Lint::checkBulletKinds(const std::string& file, bool player) {
     const rapidjson::Value* info = find(doc, "bulletsInfo");
     if (!check(file, "bulletsInfo", info, OBJECT)) return;
     const rapidjson::Value* texture = find(*info, "texture");
-    std::set<std::string>& frames = player ? mPlayerFrames : mEnemyFrames;
+    std::set<std::string>& frames = player ? playerFrames_ : enemyFrames_;
     if (check(file, "bulletsInfo.texture", texture, STRING)) {
         if (!eng::FileUtils::getInstance().isFileExist(texture->GetString()))
             fault(file, "bulletsInfo.texture", std::string("missing sheet ") + texture->GetString());
@@ -197,7 +197,7 @@ void Lint::checkBulletKinds(const std::string& file, bool player) {
     }
     const rapidjson::Value* bullets = find(*info, "bullets");
     if (!check(file, "bulletsInfo.bullets", bullets, ARRAY)) return;
-    (player ? mPlayerKinds : mEnemyKinds) = static_cast<int>(bullets->Size());
+    (player ? playerKinds_ : enemyKinds_) = static_cast<int>(bullets->Size());
     for (rapidjson::SizeType i = 0; i < bullets->Size(); ++i) {
         const std::string path = at("bulletsInfo.bullets", i);
         const rapidjson::Value& kind = (*bullets)[i];
@@ -217,14 +217,14 @@ void Lint::checkBulletKinds(const std::string& file, bool player) {
 // ---- patterns ----
 
 void Lint::checkPatterns() {
-    const fs::path folder = fs::path(mDir) / "res/table/bullets";
+    const fs::path folder = fs::path(dir_) / "res/table/bullets";
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) checkPattern("res/table/bullets/" + name + ".json", name);
-    for (const auto& [name, ref] : mPatternRefs)
+    for (const auto& [name, ref] : patternRefs_)
         if (!std::binary_search(names.begin(), names.end(), name))
             fault(ref.first, ref.second, "unknown pattern " + name + " (no res/table/bullets/" + name + ".json)");
 }
@@ -234,9 +234,9 @@ void Lint::checkPattern(const std::string& file, const std::string& name) {
     if (!load(file, doc, false)) return;
     if (!check(file, "", &doc, OBJECT)) return;
     // A pattern named only by player tables fires player kinds; one named by neither may fire either.
-    const bool player = mPlayerPatterns.count(name) > 0, enemy = mEnemyPatterns.count(name) > 0 || name == "snow";
-    mPlayerPattern = player;
-    const int kinds = player && !enemy ? mPlayerKinds : enemy && !player ? mEnemyKinds : std::min(mPlayerKinds, mEnemyKinds);
+    const bool player = playerPatterns_.count(name) > 0, enemy = enemyPatterns_.count(name) > 0 || name == "snow";
+    playerPattern_ = player;
+    const int kinds = player && !enemy ? playerKinds_ : enemy && !player ? enemyKinds_ : std::min(playerKinds_, enemyKinds_);
     const rapidjson::Value* system = find(doc, "system");
     if (check(file, "system", system, OBJECT)) {
         const rapidjson::Value* frames = find(*system, "frameCount");
@@ -350,7 +350,7 @@ void Lint::checkEmitter(const std::string& file, const std::string& path, const 
         const rapidjson::Value& type = eng::json::at(*bm, typeAt);
         const std::string p = at(member(path, "bulletDataModel"), static_cast<size_t>(typeAt));
         if (type.IsInt() && type.GetInt() == 5) checkParticle(file, p, "res/particle/duqou1_1.plist");
-        if (type.IsInt() && type.GetInt() == 4 && mPlayerPattern)
+        if (type.IsInt() && type.GetInt() == 4 && playerPattern_)
             for (const char* name : {"res/particle/leiqou1_1.plist", "res/particle/leiqou1_2.plist"}) checkParticle(file, p, name);
     }
     if (const rapidjson::Value* g = find(e, "emitterEvent")) checkEvents(file, member(path, "emitterEvent"), *g, true, kindCount);
@@ -399,7 +399,7 @@ void Lint::checkEvents(const std::string& file, const std::string& path, const r
 
 void Lint::checkConfig() {
     const std::string file = "res/table/ConfigTable.json";
-    rapidjson::Document& doc = mTables["ConfigTable"];
+    rapidjson::Document& doc = tables_["ConfigTable"];
     if (!load(file, doc, true) || !check(file, "", &doc, OBJECT)) return;
     const std::pair<const char*, char> keys[] = {
         {"drop_rebound_cout", INT}, {"trick_boss_damage", NUMBER}, {"spur_time_scale", NUMBER}, {"bg_move_speed", INT},
@@ -412,7 +412,7 @@ void Lint::checkConfig() {
 
 void Lint::checkRowTable(const std::string& name, const eng::json::Shape* layout) {
     const std::string file = "res/table/" + name + ".json";
-    rapidjson::Document& doc = mTables[name];
+    rapidjson::Document& doc = tables_[name];
     if (!load(file, doc, true) || !check(file, "", &doc, OBJECT)) return;
     const rapidjson::Value* table = find(doc, "Table");
     const rapidjson::Value* columns = find(doc, "Column");
@@ -435,14 +435,14 @@ void Lint::checkRowTable(const std::string& name, const eng::json::Shape* layout
 
 void Lint::checkReferences() {
     auto rows = [this](const std::string& name) -> const rapidjson::Value* {
-        const rapidjson::Value* t = find(mTables[name], "Table");
+        const rapidjson::Value* t = find(tables_[name], "Table");
         return t && t->IsObject() ? t : nullptr;
     };
     auto cell = [](const rapidjson::Value& row, size_t k) -> const rapidjson::Value* {
         return row.IsArray() && k < row.Size() ? &row[static_cast<rapidjson::SizeType>(k)] : nullptr;
     };
     auto column = [this](const std::string& name, const char* col) -> int {
-        const rapidjson::Value* c = find(mTables[name], "Column");
+        const rapidjson::Value* c = find(tables_[name], "Column");
         const rapidjson::Value* v = c ? find(*c, col) : nullptr;
         return v && v->IsInt() ? v->GetInt() : -1;
     };
@@ -470,8 +470,8 @@ void Lint::checkReferences() {
         for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
             const std::string p = member("Table", it->name.GetString());
             if (const rapidjson::Value* v = pattern >= 0 ? cell(it->value, pattern) : nullptr; v && v->IsString()) {
-                (c.player ? mPlayerPatterns : mEnemyPatterns).insert(v->GetString());
-                mPatternRefs.emplace(v->GetString(), std::make_pair(file, at(p, pattern)));
+                (c.player ? playerPatterns_ : enemyPatterns_).insert(v->GetString());
+                patternRefs_.emplace(v->GetString(), std::make_pair(file, at(p, pattern)));
             }
             const rapidjson::Value* arm = armature >= 0 ? cell(it->value, armature) : nullptr;
             if (!arm || !arm->IsString()) continue;
@@ -481,8 +481,8 @@ void Lint::checkReferences() {
             if (!boss) continue;
             // A boss's death time and rage colour are configuration keys named after its armature.
             const std::string a = arm->GetString();
-            check("res/table/ConfigTable.json", a + "_die_time", find(mTables["ConfigTable"], (a + "_die_time").c_str()), NUMBER);
-            check("res/table/ConfigTable.json", a + "_baozou_color", find(mTables["ConfigTable"], (a + "_baozou_color").c_str()), STRING);
+            check("res/table/ConfigTable.json", a + "_die_time", find(tables_["ConfigTable"], (a + "_die_time").c_str()), NUMBER);
+            check("res/table/ConfigTable.json", a + "_baozou_color", find(tables_["ConfigTable"], (a + "_baozou_color").c_str()), STRING);
         }
     }
     // The row-table columns the fight reads.
@@ -492,7 +492,7 @@ void Lint::checkReferences() {
         {"RankItemTable", "count", INT}, {"AchieveTable", "name", STRING}};
     for (const auto& [table, col, kind] : reads) {
         const std::string file = std::string("res/table/") + table + ".json";
-        if (!mTables[table].IsObject()) continue;  // already reported
+        if (!tables_[table].IsObject()) continue;  // already reported
         const int k = column(table, col);
         if (k < 0) {
             fault(file, member("Column", col), "missing column the game reads");
@@ -502,13 +502,13 @@ void Lint::checkReferences() {
             for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it)
                 if (const rapidjson::Value* v = cell(it->value, k)) check(file, at(member("Table", it->name.GetString()), k), v, kind);
     }
-    mUiFrames = sheetFrames("res/ui/resources.plist");
+    uiFrames_ = sheetFrames("res/ui/resources.plist");
     const int image = column("ItemTable", "image");
     const rapidjson::Value* items = rows("ItemTable");
     if (items && image >= 0)
         for (auto it = items->MemberBegin(); it != items->MemberEnd(); ++it)
             if (const rapidjson::Value* v = cell(it->value, image); v && v->IsString() && std::string(it->name.GetString()) != "202" &&
-                                                                    !mUiFrames.count(v->GetString()))
+                                                                    !uiFrames_.count(v->GetString()))
                 fault("res/table/ItemTable.json", at(member("Table", it->name.GetString()), image),
                       std::string("missing sprite frame ") + v->GetString());
     const int particle = column("ItemTable", "particle");
@@ -611,7 +611,7 @@ bool Lint::sealBag(const std::string& plainText) {
     const std::vector<uint8_t> sealed = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(plainText.data()), plainText.size(), key);
     std::vector<uint8_t> out(signature.begin(), signature.end());
     out.insert(out.end(), sealed.begin(), sealed.end());
-    return eng::FileUtils::getInstance().writeFile((fs::path(mDir) / "res/table/BagInfo.json").string(), out);
+    return eng::FileUtils::getInstance().writeFile((fs::path(dir_) / "res/table/BagInfo.json").string(), out);
 }
 
 // ---- wave files ----
@@ -619,7 +619,7 @@ bool Lint::sealBag(const std::string& plainText) {
 // Every wave a stage names (rows of its "Waves" list, or of endless mode's bands and levels) loads through
 // the wave reader and spawns monsters of the monster table on paths of its own file.
 void Lint::checkWaves() {
-    const rapidjson::Value* table = find(mTables["StageTable"], "Table");
+    const rapidjson::Value* table = find(tables_["StageTable"], "Table");
     if (!table || !table->IsObject()) return;
     auto rowsOf = [this](const rapidjson::Value& rows, const std::string& path) {
         if (!rows.IsArray()) return;
@@ -648,7 +648,7 @@ void Lint::checkWave(const std::string& name, const std::string& from) {
         fault("res/table/StageTable.json", from, "wave " + file + " is missing or not a JSON object");
         return;
     }
-    const rapidjson::Value* monsters = find(mTables["MonsterInfoTable"], "Table");
+    const rapidjson::Value* monsters = find(tables_["MonsterInfoTable"], "Table");
     const rapidjson::Value* planes = find(wave.getDocument(), "planes");
     size_t units = 0;
     if (planes && planes->IsArray()) {
@@ -832,7 +832,7 @@ void Lint::checkCommand(const std::string& file, const std::string& path, const 
 // ---- files the core plays by fixed names ----
 
 void Lint::checkParticle(const std::string& from, const std::string& path, const std::string& file) {
-    if (!mCheckedFiles.insert(file).second) return;
+    if (!checkedFiles_.insert(file).second) return;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     if (!files.isFileExist(file)) {
         if (from.empty()) fault(file, "", "missing file (the core plays it)");
@@ -858,7 +858,7 @@ void Lint::checkParticle(const std::string& from, const std::string& path, const
 
 void Lint::checkEffectArmature(const std::string& from, const std::string& path, const std::string& file,
                                const std::string& name) {
-    if (!mCheckedFiles.insert(file + "#" + name).second) return;
+    if (!checkedFiles_.insert(file + "#" + name).second) return;
     eng::FileUtils& files = eng::FileUtils::getInstance();
     if (!files.isFileExist(file)) {
         if (from.empty()) fault(file, "", "missing file (the core plays it)");
@@ -955,7 +955,7 @@ void Lint::checkEffects() {
         "common_use_texture_furious.png",
     };
     for (const char* frame : hud)
-        if (!mUiFrames.count(frame)) fault("res/ui/resources.plist", "frames", std::string("missing sprite frame ") + frame);
+        if (!uiFrames_.count(frame)) fault("res/ui/resources.plist", "frames", std::string("missing sprite frame ") + frame);
     // Every sound the core plays.
     for (const std::string& name : AudioManage::soundNames()) {
         const std::string file = AudioManage::getAudioFilePath(name);
@@ -965,7 +965,7 @@ void Lint::checkEffects() {
 
 // Widget layouts: their sheets, and every picture they name, in a sheet ("#frame") or as a file.
 void Lint::checkLayouts() {
-    const fs::path folder = fs::path(mDir) / "res/ui";
+    const fs::path folder = fs::path(dir_) / "res/ui";
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
@@ -1038,8 +1038,8 @@ void Lint::checkBag() {
     for (rapidjson::SizeType i = 0; headerOk && i < header.Size(); ++i)
         headerOk = header[i].IsString() && std::string(header[i].GetString()) == layout.column(i).name;
     if (!headerOk) fault(file, "[0]", "header row must be the nine column names in order");
-    const rapidjson::Value* dragons = find(mTables["DragonInfoTable"], "Table");
-    const rapidjson::Value* partners = find(mTables["PartnerInfoTable"], "Table");
+    const rapidjson::Value* dragons = find(tables_["DragonInfoTable"], "Table");
+    const rapidjson::Value* partners = find(tables_["PartnerInfoTable"], "Table");
     std::set<int> seen;
     for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
         const std::string p = at("", i);

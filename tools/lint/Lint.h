@@ -20,7 +20,7 @@ public:
 
     // Every check, in the order the files depend on each other (bullet kinds and tables name the others).
     void run();
-    const std::vector<std::string>& faults() const { return mFaults; }
+    const std::vector<std::string>& faults() const { return faults_; }
 
     // The default bag ships signed and encrypted with the script key of config/launch.json; this writes
     // res/table/BagInfo.json from its plain JSON text.
@@ -82,15 +82,15 @@ private:
     void checkFiring(const std::string& file, const std::string& path, const rapidjson::Value& emitter, int frameCount);
     void checkArmature(const std::string& kind, const std::string& name, const std::string& from, const std::string& path);
 
-    std::string mDir;
-    std::vector<std::string> mFaults;
-    std::set<std::string> mEnemyFrames, mPlayerFrames, mUiFrames;
-    int mEnemyKinds = 0, mPlayerKinds = 0;
-    std::set<std::string> mPlayerPatterns, mEnemyPatterns;  // named by the tables
-    std::map<std::string, std::pair<std::string, std::string>> mPatternRefs;  // name -> the first cell naming it
-    std::map<std::string, rapidjson::Document> mTables;
-    bool mPlayerPattern = false;          // the pattern being checked is fired by the player's side
-    std::set<std::string> mCheckedFiles;  // particle and effect files already checked (each is reported once)
+    std::string dir_;
+    std::vector<std::string> faults_;
+    std::set<std::string> enemyFrames_, playerFrames_, uiFrames_;
+    int enemyKinds_ = 0, playerKinds_ = 0;
+    std::set<std::string> playerPatterns_, enemyPatterns_;  // named by the tables
+    std::map<std::string, std::pair<std::string, std::string>> patternRefs_;  // name -> the first cell naming it
+    std::map<std::string, rapidjson::Document> tables_;
+    bool playerPattern_ = false;          // the pattern being checked is fired by the player's side
+    std::set<std::string> checkedFiles_;  // particle and effect files already checked (each is reported once)
 };
 
 }  // namespace skyjoust
