@@ -16,11 +16,11 @@ public:
 
 TEST_F(SaveCommandTest, ShowAndImport) {
     std::ostringstream out, err;
-    std::string writable = (root / "writable").string();
+    std::string writable = (root_ / "writable").string();
     EXPECT_EQ(SaveCommand::show(writable, out, err), 1);
     EXPECT_NE(err.str().find("no save file"), std::string::npos);
 
-    std::string file = (root / "bag.json").string();
+    std::string file = (root_ / "bag.json").string();
     { std::ofstream(file) << R"([["id","flag","name"], [301, 3, "Wing"], [101, 1, "Red"]])"; }
     EXPECT_EQ(SaveCommand::import(writable, file, out, err), 0);
     EXPECT_EQ(out.str(), "wrote 2 characters to " + savePath().string() + "\n");

@@ -142,7 +142,7 @@ TEST_F(BarrageEventTest, BulletEventsRunOnEveryBulletsOwnCopy) {
     std::vector<float> speeds;
     for (int i = 0; i < 5; ++i) {
         frames(1);
-        auto bullets = cache->getAllBullets();
+        auto bullets = cache_->getAllBullets();
         speeds.push_back(bullets.at(0)->getBulletSpeed());
         EXPECT_EQ(bullets.at(1)->getBulletSpeed(), speeds.back());
     }

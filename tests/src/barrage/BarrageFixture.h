@@ -21,11 +21,11 @@ protected:
         eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_FIXTURES "/barrage");
         eng::setLogSink([](const std::string&) {});
         skyjoust::Emitter::resetEmitterZOreder();
-        cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
-        scene->addChild(cache);
-        library = skyjoust::BulletShowInfoLib::creat(
+        cache_ = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+        scene->addChild(cache_);
+        library_ = skyjoust::BulletShowInfoLib::creat(
             eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
-        scene->addChild(library);
+        scene->addChild(library_);
     }
     void TearDown() override {
         eng::setLogSink({});
@@ -37,7 +37,7 @@ protected:
 
     // A system of the given side with the pattern text loaded, added to the scene.
     skyjoust::BarrageSystem* load(const std::string& json, int owner = 2) {
-        auto* system = skyjoust::BarrageSystem::create(cache, library, owner);
+        auto* system = skyjoust::BarrageSystem::create(cache_, library_, owner);
         system->deserializeBarrage(json);
         scene->addChild(system);
         return system;
@@ -49,11 +49,11 @@ protected:
                emitterModel + R"(, "bulletDataModel": )" + bulletModel + extra + "}]}";
     }
     size_t liveBullets() const {
-        return cache->getNormalBatch()->getChildrenCount() + cache->getHighLightBatch()->getChildrenCount();
+        return cache_->getNormalBatch()->getChildrenCount() + cache_->getHighLightBatch()->getChildrenCount();
     }
 
-    skyjoust::BulletTextureCache* cache = nullptr;
-    skyjoust::BulletShowInfoLib* library = nullptr;
+    skyjoust::BulletTextureCache* cache_ = nullptr;
+    skyjoust::BulletShowInfoLib* library_ = nullptr;
 };
 
 // Emitter model arrays (15 elements): id, begin, end, speed, speed dir, acc, acc dir, radius, offset,

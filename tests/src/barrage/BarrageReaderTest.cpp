@@ -194,7 +194,7 @@ TEST_F(BarrageReaderTest, MissingOrBrokenPatternsLoadNothing) {
         EXPECT_TRUE(system->getEmitterArray().empty()) << text;
         system->startSystem();
     }
-    BarrageSystem* missing = BarrageSystem::create(cache, library, 2);
+    BarrageSystem* missing = BarrageSystem::create(cache_, library_, 2);
     missing->deserializeFromeFile(std::string(300, 'x'));  // a long name is just a name
     EXPECT_TRUE(missing->getEmitterArray().empty());
     frames(3);
@@ -202,7 +202,7 @@ TEST_F(BarrageReaderTest, MissingOrBrokenPatternsLoadNothing) {
 }
 
 TEST_F(BarrageReaderTest, FilesLoadByPatternName) {
-    BarrageSystem* system = BarrageSystem::create(cache, library, 2);
+    BarrageSystem* system = BarrageSystem::create(cache_, library_, 2);
     system->deserializeFromeFile("ring");
     EXPECT_EQ(system->getFrameCount(), 120);
     EXPECT_EQ(system->getEmitterArray().size(), 1u);

@@ -59,10 +59,10 @@ TEST_F(BarrageSystemTest, CountsPausesAndCleansUp) {
     EXPECT_EQ(system->getBulletsCount(), 9);
     EXPECT_EQ(system->getBullets().size(), 9u);
     system->onPause();
-    const eng::Vec2 before = cache->getAllBullets().at(0)->getPosition();
+    const eng::Vec2 before = cache_->getAllBullets().at(0)->getPosition();
     frames(3);
     EXPECT_EQ(system->getBulletsCount(), 9);
-    EXPECT_EQ(cache->getAllBullets().at(0)->getPosition(), before);
+    EXPECT_EQ(cache_->getAllBullets().at(0)->getPosition(), before);
     system->onResume();
     frames(1);
     EXPECT_EQ(system->getBulletsCount(), 12);
@@ -72,7 +72,7 @@ TEST_F(BarrageSystemTest, CountsPausesAndCleansUp) {
     EXPECT_EQ(liveBullets(), 12u);  // bullets in flight fly on
     system->removeFromParent();
     frames(1);
-    EXPECT_NE(cache->getAllBullets().at(0)->getPosition(), before);
+    EXPECT_NE(cache_->getAllBullets().at(0)->getPosition(), before);
 }
 
 TEST_F(BarrageSystemTest, DeadBulletsLeaveEveryList) {

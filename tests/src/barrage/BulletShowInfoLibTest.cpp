@@ -39,13 +39,13 @@ TEST_F(BulletShowInfoLibTest, TextureCacheZOrderAndBullets) {
     EXPECT_EQ(BulletTextureCache::zOrderOf(0, 3), 3);
     EXPECT_EQ(BulletTextureCache::zOrderOf(2, 5), 20005);
     EXPECT_EQ(BulletTextureCache::zOrderOf(4000000000u, 5), 2147483647);
-    EXPECT_TRUE(cache->getHighLightBatch()->getBlendFunc().isAdditive());
-    EXPECT_FALSE(cache->getNormalBatch()->getBlendFunc().isAdditive());
-    Bullet* a = Bullet::createByIndex(cache, library, 0);
-    Bullet* b = Bullet::createByIndex(cache, library, 1);
-    cache->addToHighLight(a, 0, 1);
-    cache->addToNormal(b, 1, 1);
-    auto all = cache->getAllBullets();
+    EXPECT_TRUE(cache_->getHighLightBatch()->getBlendFunc().isAdditive());
+    EXPECT_FALSE(cache_->getNormalBatch()->getBlendFunc().isAdditive());
+    Bullet* a = Bullet::createByIndex(cache_, library_, 0);
+    Bullet* b = Bullet::createByIndex(cache_, library_, 1);
+    cache_->addToHighLight(a, 0, 1);
+    cache_->addToNormal(b, 1, 1);
+    auto all = cache_->getAllBullets();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all.at(0), b);  // normal batch first
     EXPECT_EQ(all.at(1), a);

@@ -18,12 +18,12 @@ class BulletTest : public BarrageTest {
 protected:
     // A started bullet of kind 0 in the normal batch; it updates from the next frame on.
     Bullet* bullet(float x, float y, float speed, float direction, float life = 1000) {
-        Bullet* b = Bullet::createByIndex(cache, library, 0);
+        Bullet* b = Bullet::createByIndex(cache_, library_, 0);
         b->setBulletSpeed(speed);
         b->setBulletSpeedDirection(direction);
         b->setBulletLife(life);
         b->setPosition(x, y);
-        cache->addToNormal(b, 0, 0);
+        cache_->addToNormal(b, 0, 0);
         b->startAction();
         frames(1);  // scheduled during no pass: it runs in this frame already
         return b;
@@ -31,14 +31,14 @@ protected:
 };
 
 TEST_F(BulletTest, CreatedFromTheLibraryByIndexOrName) {
-    Bullet* b = Bullet::createByIndex(cache, library, 2);
+    Bullet* b = Bullet::createByIndex(cache_, library_, 2);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getBulletTypeId(), 2);
     EXPECT_EQ(b->getBulletShowInfo()->getBulletName(), "blue");
-    EXPECT_NE(Bullet::createByName(cache, library, "green"), nullptr);
-    EXPECT_EQ(Bullet::createByIndex(cache, library, 3), nullptr);
-    EXPECT_EQ(Bullet::createByIndex(cache, library, -1), nullptr);
-    EXPECT_EQ(Bullet::createByName(cache, library, "mauve"), nullptr);
+    EXPECT_NE(Bullet::createByName(cache_, library_, "green"), nullptr);
+    EXPECT_EQ(Bullet::createByIndex(cache_, library_, 3), nullptr);
+    EXPECT_EQ(Bullet::createByIndex(cache_, library_, -1), nullptr);
+    EXPECT_EQ(Bullet::createByName(cache_, library_, "mauve"), nullptr);
 }
 
 TEST_F(BulletTest, OrdinaryMovement) {
@@ -190,11 +190,11 @@ TEST_F(BulletTest, ReboundAndSegment) {
 TEST_F(BulletTest, HighlightSwitchMovesBetweenBatchesAndKeepsFlying) {
     Bullet* b = bullet(100, 100, 1, 0);
     b->changeHighLight(true);
-    EXPECT_EQ(b->getParent(), cache->getHighLightBatch());
+    EXPECT_EQ(b->getParent(), cache_->getHighLightBatch());
     frames(1);
     EXPECT_NEAR(b->getPositionX(), 102, 1e-4);
     b->changeHighLight(false);
-    EXPECT_EQ(b->getParent(), cache->getNormalBatch());
+    EXPECT_EQ(b->getParent(), cache_->getNormalBatch());
 }
 
 TEST_F(BulletTest, TraceBezierControlPointsSwingOutOnTheStartSide) {

@@ -225,7 +225,7 @@ TEST_F(EmitterTest, LaterBulletsDrawAboveEarlierOnesAndGroupsStack) {
     second->startSystem();
     frames(4);
     std::vector<int> z;
-    for (eng::Node* child : cache->getNormalBatch()->getChildren()) z.push_back(child->getLocalZOrder());
+    for (eng::Node* child : cache_->getNormalBatch()->getChildren()) z.push_back(child->getLocalZOrder());
     std::sort(z.begin(), z.end());
     EXPECT_EQ(z, (std::vector<int>{1, 2, 3, 10001}));  // group 0 orders 1-3, then group 1
 }
@@ -234,18 +234,18 @@ TEST_F(EmitterTest, AtomisedVolleysFlashAtTheMuzzleBriefly) {
     // The player's sheet, loaded last, also names a flash: the enemy batch still flashes with its own.
     eng::SpriteFrameCache::getInstance().addSpriteFrame(
         eng::SpriteFrame::create("res/bullets/self_plane_bullets.jpg", eng::Rect(0, 0, 8, 8)), "emit_effect.png");
-    ASSERT_NE(eng::SpriteFrameCache::getInstance().findSpriteFrame("emit_effect.png")->getTexture(), cache->getTexture());
-    ASSERT_NE(cache->getEmitFlashFrame(), nullptr);
-    EXPECT_EQ(cache->getEmitFlashFrame()->getTexture(), cache->getTexture());
+    ASSERT_NE(eng::SpriteFrameCache::getInstance().findSpriteFrame("emit_effect.png")->getTexture(), cache_->getTexture());
+    ASSERT_NE(cache_->getEmitFlashFrame(), nullptr);
+    EXPECT_EQ(cache_->getEmitFlashFrame()->getTexture(), cache_->getTexture());
     std::string flashing = bulletArray(100, 1);
     flashing.replace(flashing.rfind("false"), 5, "true");
     system = load(pattern(emitterArray(1, 1, 2, 90, 1, 90), flashing));
     system->startSystem();
     frames(1);
-    EXPECT_EQ(cache->getHighLightBatch()->getChildrenCount(), 2u);  // one flash per point
-    EXPECT_EQ(cache->getAllBullets().size(), 2u);                    // flashes are no bullets
+    EXPECT_EQ(cache_->getHighLightBatch()->getChildrenCount(), 2u);  // one flash per point
+    EXPECT_EQ(cache_->getAllBullets().size(), 2u);                    // flashes are no bullets
     frames(20);
-    EXPECT_EQ(cache->getHighLightBatch()->getChildrenCount(), 0u);
+    EXPECT_EQ(cache_->getHighLightBatch()->getChildrenCount(), 0u);
 }
 
 TEST_F(EmitterTest, SlowTimeTicksTheClockEverySecondFrame) {

@@ -12,7 +12,7 @@ protected:
         return system;
     }
     Bullet* fire(float x, float y, float speed, float direction) {
-        Bullet* b = Bullet::createByIndex(cache, library, 0);
+        Bullet* b = Bullet::createByIndex(cache_, library_, 0);
         b->setPosition(x, y);
         b->setBulletSpeed(speed);
         b->setBulletSpeedDirection(direction);

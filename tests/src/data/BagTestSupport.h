@@ -54,11 +54,11 @@ class BagTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::path(::testing::TempDir()) / ("bag-" + std::to_string(::getpid())) /
+        root_ = std::filesystem::path(::testing::TempDir()) / ("bag-" + std::to_string(::getpid())) /
                (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "writable");
-        std::filesystem::create_directories(root / "assets/res/table");
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "writable");
+        std::filesystem::create_directories(root_ / "assets/res/table");
         reset();
         eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
@@ -69,7 +69,7 @@ protected:
         eng::FileUtils::destroyInstance();
         FileKeys::reset();
         std::error_code ignored;
-        std::filesystem::remove_all(root.parent_path(), ignored);
+        std::filesystem::remove_all(root_.parent_path(), ignored);
     }
     void reset() {
         BagInfoLogic::destroyInstance();
@@ -81,8 +81,8 @@ protected:
         FileKeys::setDeviceId("0123456789abcdef");
         auto& files = eng::FileUtils::getInstance();
         files.setAssetRoot(SKYJOUST_FIXTURES "/data/tables");
-        files.addSearchPath((root / "assets").string());
-        files.setWritablePath((root / "writable").string());
+        files.addSearchPath((root_ / "assets").string());
+        files.setWritablePath((root_ / "writable").string());
     }
     BagInfoLogic& bag() {
         BagInfoLogic& b = BagInfoLogic::getInstance();
@@ -95,14 +95,14 @@ protected:
         eng::Bytes cipher = eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(json.data()), json.size(),
                                               FileKeys::getScriptKey());
         data.insert(data.end(), cipher.begin(), cipher.end());
-        writeBytes(root / "assets/res/table/BagInfo.json", data);
+        writeBytes(root_ / "assets/res/table/BagInfo.json", data);
     }
     void installSave(const std::string& json) {
         writeBytes(savePath(), eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(json.data()), json.size(),
                                                  FileKeys::deviceKey()));
     }
     static std::string fixtureBag() { return readText(SKYJOUST_FIXTURES "/data/BagInfo.json"); }
-    std::filesystem::path savePath() const { return root / "writable" / BagInfoLogic::SAVE_FILE; }
+    std::filesystem::path savePath() const { return root_ / "writable" / BagInfoLogic::SAVE_FILE; }
     eng::Bytes saveBytes() const { return readBytes(savePath()); }
     std::string decryptedSave() const {
         eng::Bytes plain = eng::xxteaDecrypt(saveBytes(), FileKeys::deviceKey());
@@ -121,7 +121,7 @@ protected:
         return std::string(b.begin(), b.end());
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root_;
     RecordingScripts scripts;
     std::vector<std::string> logLines;
 };

@@ -65,8 +65,8 @@ TEST_F(SaveFileTest, AnUnreadableSaveIsKeptAside) {
         {"not a bag", [](SaveFileTest& t) { t.installSave("{\"id\": 101}"); }},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(root / "writable");
-        std::filesystem::create_directories(root / "writable");
+        std::filesystem::remove_all(root_ / "writable");
+        std::filesystem::create_directories(root_ / "writable");
         reset();
         installDefaultBag(fixtureBag());
         c.write(*this);
@@ -103,7 +103,7 @@ TEST_F(SaveFileTest, PlayerInfoIsReadAfreshThroughTheDecryptingReader) {
     TableManager& tables = TableManager::getInstance();
     EXPECT_TRUE(tables.getPlayerInfoTableValue("m_nGold").IsNull());
     auto writePlayerInfo = [&](const std::string& json) {
-        writeBytes(root / "writable/PlayerUserInfo.json",
+        writeBytes(root_ / "writable/PlayerUserInfo.json",
                    eng::xxteaEncrypt(reinterpret_cast<const uint8_t*>(json.data()), json.size(), FileKeys::deviceKey()));
     };
     writePlayerInfo("\xEF\xBB\xBF{\"m_nGold\": 500, \"rich_gift_pack\": 1}");
@@ -112,7 +112,7 @@ TEST_F(SaveFileTest, PlayerInfoIsReadAfreshThroughTheDecryptingReader) {
     writePlayerInfo("{\"m_nGold\": 20}");
     EXPECT_EQ(tables.getPlayerInfoTableValue("m_nGold").GetInt(), 20);
     EXPECT_TRUE(tables.getPlayerInfoTableValue("rich_gift_pack").IsNull());
-    writeBytes(root / "writable/PlayerUserInfo.json", {'{', '}'});  // plain text does not decrypt
+    writeBytes(root_ / "writable/PlayerUserInfo.json", {'{', '}'});  // plain text does not decrypt
     EXPECT_TRUE(tables.getPlayerInfoTableValue("m_nGold").IsNull());
 }
 
