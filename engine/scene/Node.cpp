@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -51,20 +52,37 @@ void Node::setUserObject(Ref* object) {
 void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
 
 void Node::addChild(Node* child, int localZOrder) {
-    if (!child || child->parent_ || child == this) return;
+    if (!canAdopt(child)) return;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child || child->parent_ || child == this) return;
+    if (!canAdopt(child)) return;
     child->tag_ = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child || child->parent_ || child == this) return;
+    if (!canAdopt(child)) return;
     child->name_ = name;
     insertChild(child, localZOrder);
+}
+
+// A node has one parent at a time and is never below itself: an ancestor taken as a child would make the
+// scene graph a cycle that every walk of it follows for ever.
+bool Node::canAdopt(const Node* child) const {
+    if (!child) return false;
+    if (child->parent_) {
+        logOnce("node: a node that already has a parent is not added to another");
+        return false;
+    }
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == child) {
+            logOnce("node: a node is not added below itself (the scene graph would be a cycle)");
+            return false;
+        }
+    }
+    return true;
 }
 
 void Node::insertChild(Node* child, int localZOrder) {

@@ -206,6 +206,7 @@ private:
     static constexpr int kNotScheduled = -1;
     static constexpr int kPendingSchedule = -2;
     void insertChild(Node* child, int localZOrder);
+    bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
 
     // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.

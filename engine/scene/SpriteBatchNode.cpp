@@ -58,6 +58,7 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
     Sprite* sprite = acceptable(child);
     if (!sprite) return;
     Node::addChild(child, localZOrder, tag);
+    if (child->getParent() != this) return;
     sprite->setBatchNode(this);
     if (children_.size() > capacity_) reserveCapacity(capacity_ * 2 > children_.size() ? capacity_ * 2 : children_.size());
 }

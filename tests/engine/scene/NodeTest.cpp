@@ -119,6 +119,33 @@ TEST_F(NodeTest, ChildrenAreOrderedByZThenArrival) {
     EXPECT_EQ(scene->getChildByTag(99), nullptr);
 }
 
+TEST_F(NodeTest, ANodeJoinsOneParentAndNeverGoesBelowItself) {
+    const std::function<void(Node*, Node*)> adds[] = {
+        [](Node* parent, Node* child) { parent->addChild(child); },
+        [](Node* parent, Node* child) { parent->addChild(child, 1, 7); },
+        [](Node* parent, Node* child) { parent->addChild(child, 1, "named"); },
+    };
+    for (const auto& add : adds) {
+        Node* a = Node::create();
+        Node* b = Node::create();
+        scene->addChild(a);
+        a->addChild(b);
+        add(a, scene);  // the scene is a's parent
+        add(b, scene);  // and b's grandparent
+        add(b, a);
+        add(b, b);
+        Node* other = Node::create();
+        add(other, b);  // b already has a parent
+        EXPECT_EQ(scene->getParent(), nullptr);
+        EXPECT_EQ(a->getParent(), scene);
+        EXPECT_EQ(b->getParent(), a);
+        EXPECT_EQ(b->getChildrenCount(), 0u);
+        EXPECT_EQ(other->getChildrenCount(), 0u);
+        frames(1);  // every walk of the graph still ends
+        a->removeFromParent();
+    }
+}
+
 TEST_F(NodeTest, OpacityAndColourCascade) {
     Node* parent = Node::create();
     Node* child = Node::create();

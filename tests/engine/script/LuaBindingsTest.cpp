@@ -120,6 +120,8 @@ TEST_F(LuaBindingsTest, ScriptMistakesDoNothingAndErrorsInCallbacksAreReported) 
         eng.Director:replaceScene(n)
         assert(n:getChildrenCount() == 0)
         eng.Director:getRunningScene():addChild(n)
+        n:addChild(eng.Director:getRunningScene())  -- a cycle: refused
+        assert(eng.Director:getRunningScene():getParent() == nil and n:getChildrenCount() == 0)
         n:schedule(function() error('callback failed') end, 0)
     )")) << logged;
     frames(3);
