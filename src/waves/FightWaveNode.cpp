@@ -61,7 +61,11 @@ void placeEmitters(BarrageSystem* barrage) {
 FightWaveNode* FightWaveNode::create() { return eng::Factory::create<FightWaveNode>(); }
 
 FightWaveNode::~FightWaveNode() {
-    for (auto& [id, plane] : planes_) plane->release();
+    for (auto& [id, plane] : planes_) {
+        // A plane outliving its runner (a fight taken down early) must not call back into it.
+        plane->setOwner(nullptr);
+        plane->release();
+    }
     if (goldShower_.effect) goldShower_.effect->release();
 }
 
@@ -103,14 +107,10 @@ void FightWaveNode::startWave(bool loaded) {
 
 void FightWaveNode::track(int planeID, EnemyPlane* plane) {
     plane->retain();
-    auto [it, added] = planes_.try_emplace(planeID, plane);
-    if (!added) {
-        it->second->release();  // the older plane of this id goes on untracked
-        it->second = plane;
-    }
+    planes_.emplace(planeID, plane);
 }
 
-void FightWaveNode::untrack(std::map<int, EnemyPlane*>::iterator it) {
+void FightWaveNode::untrack(PlaneMap::iterator it) {
     EnemyPlane* plane = it->second;
     planes_.erase(it);
     plane->release();
@@ -121,6 +121,11 @@ EnemyPlane* FightWaveNode::createPlanesInfo(int planeID) {
     lastSpawned_.clear();
     EnemyPlane* last = nullptr;
     for (const PlaneRecord& record : wave_.planeRecords(planeID)) {
+        if (planesSpawned_ >= kMaxPlanesPerWave) {
+            eng::logOnce("wave: more than " + std::to_string(kMaxPlanesPerWave) + " planes; the wave spawns no more");
+            break;
+        }
+        ++planesSpawned_;
         EnemyPlane* plane = EnemyPlane::create(planeID);
         if (!plane) continue;
         plane->setOwner(this);
@@ -184,7 +189,6 @@ void FightWaveNode::startPlane(EnemyPlane* plane) {
 
 void FightWaveNode::spawnAndStart(int planeID) {
     if (!createPlanesInfo(planeID)) return;
-    // Every plane of the id moves and scripts, not only the one the map tracks.
     std::vector<EnemyPlane*> spawned = lastSpawned_;
     for (EnemyPlane* plane : spawned) startPlane(plane);
 }
@@ -249,12 +253,15 @@ void FightWaveNode::updateEnemyPlane(float) {
         plane->retain();
         ticking_.push_back(plane);
     }
-    auto spawnDue = [this](std::vector<std::pair<int, float>>& list) {
+    int timedSpawns = 0;
+    auto spawnDue = [this, &timedSpawns](std::vector<std::pair<int, float>>& list) {
         for (size_t i = 0; i < list.size();) {
             if (list[i].second > 0) {
                 ++i;
                 continue;
             }
+            if (timedSpawns == kMaxTimedSpawnsPerFrame) return;  // due entries keep their place until the next frame
+            ++timedSpawns;
             int id = list[i].first;
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             spawnAndStart(id);
@@ -535,11 +542,19 @@ void FightWaveNode::createGold(const std::vector<int>& a) {
         }),
                                                 eng::RemoveSelf::create()));
     }
+    if (D <= 0) {
+        // A shower of no duration is one burst; one already running goes on as it was.
+        if (waveDelegate_) {
+            if (eng::FiniteTimeAction* action = waveDelegate_->createGoldDrop(i(3), goldShower_.radius, goldShower_.position))
+                fightNode()->runAction(action);
+        }
+        return;
+    }
     if (goldShower_.secondsLeft == 0) {
         goldShower_.amount = i(3);
         // A frequency of 0 would tick every frame without end; the shower then drops nothing.
         if (F > 0) schedule([this](float dt) { updateGoldGen(dt); }, F, GOLD_KEY);
-    } else if (F > 0 && D > 0) {
+    } else if (F > 0) {
         auto whole = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0)); };
         int carried = whole(goldShower_.secondsLeft * goldShower_.amount / F);
         int merged = whole(carried + i(3) * D / F);

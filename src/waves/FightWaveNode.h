@@ -27,6 +27,13 @@ class WaveDelegate;
 class FightWaveNode : public eng::Node, public EnemyPlaneDelegate {
 public:
     using Command = std::function<void(std::vector<int>, std::vector<std::string>, EnemyPlane*)>;
+    // Every live plane the runner spawned, by plane id: several planes may share an id.
+    using PlaneMap = std::multimap<int, EnemyPlane*>;
+    // Spawning is bounded, so a plane that spawns itself cannot run a wave forever: at most this many
+    // spawn-list entries fall due in one frame (the rest wait for the next), and at most this many
+    // planes are spawned over the wave's life (later requests spawn nothing).
+    static constexpr int kMaxTimedSpawnsPerFrame = 32;
+    static constexpr int kMaxPlanesPerWave = 1000;
 
     static FightWaveNode* create();
     bool init() override;
@@ -63,7 +70,8 @@ public:
     bool getWaveFinished() const { return waveFinished_; }
     float getElapsed() const { return elapsed_; }
     const WaveFile& getWaveFile() const { return wave_; }
-    const std::map<int, EnemyPlane*>& getPlanes() const { return planes_; }
+    const PlaneMap& getPlanes() const { return planes_; }
+    int getPlanesSpawned() const { return planesSpawned_; }
     const eng::RefVector<BarrageSystem>& getWaveBarrages() const { return waveBarrages_; }
     const std::map<std::string, Command>& getCommandTable() const { return commandTable_; }
     // The gold shower: amount per tick, seconds left, radius.
@@ -84,14 +92,15 @@ private:
     void spawnAndStart(int planeID);
     void startPlane(EnemyPlane* plane);
     void track(int planeID, EnemyPlane* plane);
-    void untrack(std::map<int, EnemyPlane*>::iterator it);
+    void untrack(PlaneMap::iterator it);
     eng::Node* fightNode();
     void bossTransformation(EnemySprite* unit);
     void createGold(const std::vector<int>& args);
 
     WaveDelegate* waveDelegate_ = nullptr;
     WaveFile wave_;
-    std::map<int, EnemyPlane*> planes_;  // retained
+    PlaneMap planes_;  // retained until retired; a plane's owner is cleared when the runner goes
+    int planesSpawned_ = 0;
     std::vector<EnemyPlane*> lastSpawned_;
     std::vector<EnemyPlane*> ticking_;  // the planes of this tick, held while spawning changes the map
     std::map<std::string, Command> commandTable_;

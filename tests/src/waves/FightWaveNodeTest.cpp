@@ -1,3 +1,5 @@
+#include <set>
+
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -28,9 +30,22 @@ protected:
         runnerNode->createWaveInfo(name);
         return runnerNode;
     }
+    FightWaveNode* startText(const std::string& text) {
+        runnerNode = FightWaveNode::create();
+        runnerNode->setWaveDelegate(&counting);
+        scene->addChild(runnerNode);
+        runnerNode->createWaveInfoWithText(text);
+        return runnerNode;
+    }
     EnemyPlane* plane(int id) {
         auto it = runnerNode->getPlanes().find(id);
         return it == runnerNode->getPlanes().end() ? nullptr : it->second;
+    }
+    std::vector<EnemyPlane*> planesInScene() const {
+        std::vector<EnemyPlane*> found;
+        for (eng::Node* child : scene->getChildren())
+            if (auto* p = dynamic_cast<EnemyPlane*>(child)) found.push_back(p);
+        return found;
     }
     CountingFight counting;
     FightWaveNode* runnerNode = nullptr;
@@ -46,9 +61,13 @@ TEST_F(FightWaveNodeTest, AWaveWithoutPlanesFinishesOnItsFirstTick) {
     }
 }
 
-TEST_F(FightWaveNodeTest, ThirteenCommands) {
+TEST_F(FightWaveNodeTest, TheThirteenCommandsByName) {
     FightWaveNode* node = FightWaveNode::create();
-    EXPECT_EQ(node->getCommandTable().size(), 13u);
+    std::set<std::string> names;
+    for (const auto& [name, command] : node->getCommandTable()) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"RemovePlane", "addPalne", "changeBullet", "stopBullet", "changeAction",
+                                            "addParticle", "addLocBullet", "addLocParticle", "addParticleMove",
+                                            "addLocArmature", "addEvent", "recoverHP", "createGold"}));
 }
 
 TEST_F(FightWaveNodeTest, StartingPlanesSitAtTheirPathStartInTheFightScene) {
@@ -125,16 +144,57 @@ TEST_F(FightWaveNodeTest, BossEventAfterOneSecondOtherEventsAfterSixAndAHalf) {
     EXPECT_EQ(p->getEventStates().count(3), 0u);  // its one step ran
 }
 
-TEST_F(FightWaveNodeTest, OnlyTheNewerOfTwoPlanesWithOneIdIsTracked) {
-    start("boss");
-    runnerNode->runWaveCommand("addPalne", {2}, {}, plane(1));
-    EnemyPlane* tracked = plane(2);
-    ASSERT_NE(tracked, nullptr);
-    int inScene = 0;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* p = dynamic_cast<EnemyPlane*>(child); p && p->getPlaneID() == 2) ++inScene;
-    }
-    EXPECT_EQ(inScene, 2);
+namespace {
+// Two records of plane 2 flying a half-second line; the wave starts both.
+const char* const kTwoRecordsOfOneId = R"({
+  "paths": [[{"pathType": 0, "pathTime": 0.5, "tension": 0, "pathPoint": [[0, 0], [100, 100]]}]],
+  "wave": {"startPalne": [2]},
+  "planes": [{"planeID": 2, "pathIndex": 0, "palneInfo": [{"dataIndex": 1, "palnePostion": [0, 0]}]},
+             {"planeID": 2, "pathIndex": 0, "palneInfo": [{"dataIndex": 1, "palnePostion": [0, 0]}]}]})";
+
+// Plane 1 spawns plane 2 twice; plane 2 flies half a second and runs a step at 3 s.
+const char* const kOneIdSpawnedTwice = R"({
+  "paths": [[{"pathType": -1, "pathTime": 0.5, "pathPoint": [[0, 0]]}]],
+  "events": [{"eventID": 9, "eventData": [{"eventName": "stopBullet", "eventArgs": [[0], []], "eventTimeBefore": 3}]}],
+  "wave": {"startPalne": [1]},
+  "planes": [{"planeID": 1, "pathIndex": 7, "nextAppear": [[2, 0], [2, 0.1]]},
+             {"planeID": 2, "pathIndex": 0, "eventIndex": [9], "palneInfo": [{"dataIndex": 1, "palnePostion": [0, 0]}]}]})";
+}  // namespace
+
+TEST_F(FightWaveNodeTest, EveryPlaneOfOneIdMovesAndRetires) {
+    startText(kTwoRecordsOfOneId);
+    ASSERT_EQ(runnerNode->getPlanes().count(2), 2u);
+    std::vector<EnemyPlane*> both = planesInScene();
+    ASSERT_EQ(both.size(), 2u);
+    seconds(0.25f);
+    for (EnemyPlane* p : both) EXPECT_GT(p->getPosition().x, 10) << "every plane of the id flies its path";
+    seconds(0.4f);
+    EXPECT_TRUE(planesInScene().empty());
+    EXPECT_TRUE(runnerNode->getWaveFinished());
+}
+
+TEST_F(FightWaveNodeTest, TheRunnerOwnsEveryPlaneItSpawnsUntilEachRetires) {
+    startText(kOneIdSpawnedTwice);
+    seconds(0.2f);
+    EXPECT_EQ(runnerNode->getPlanes().count(2), 2u);
+    seconds(0.3f);
+    EXPECT_FALSE(runnerNode->getWaveFinished());  // the second plane 2 is still flying
+    seconds(0.3f);
+    EXPECT_TRUE(runnerNode->getWaveFinished());
+    EXPECT_TRUE(planesInScene().empty()) << "a finished wave leaves no plane behind";
+    runnerNode->removeFromParent();  // the fight retires the runner
+    seconds(3);
+}
+
+TEST_F(FightWaveNodeTest, PlanesOutlivingTheirRunnerNoLongerCallIt) {
+    startText(kOneIdSpawnedTwice);
+    seconds(0.2f);
+    runnerNode->removeFromParent();  // the fight goes before its wave is over
+    frames(1);
+    std::vector<EnemyPlane*> left = planesInScene();
+    ASSERT_EQ(left.size(), 2u);
+    for (EnemyPlane* p : left) EXPECT_EQ(p->getOwner(), nullptr);
+    seconds(3.5f);  // their path ends and their event steps find no runner to call
 }
 
 TEST_F(FightWaveNodeTest, GoldShowersMergeWhenOneIsRunning) {
@@ -156,6 +216,42 @@ TEST_F(FightWaveNodeTest, GoldShowersMergeWhenOneIsRunning) {
     size_t bursts = counting.goldBursts.size();
     seconds(1);
     EXPECT_EQ(counting.goldBursts.size(), bursts);  // the shower is over
+}
+
+TEST_F(FightWaveNodeTest, AShowerOfNoDurationIsOneBurst) {
+    FightWaveNode* node = start("runner");
+    node->runWaveCommand("createGold", {5, 6, 0, 7}, {}, nullptr);
+    EXPECT_EQ(counting.goldBursts, std::vector<int>{7});
+    seconds(2);
+    EXPECT_EQ(counting.goldBursts, std::vector<int>{7});
+
+    // During a running shower it adds its burst, and the shower ends on time at its own rate.
+    counting.goldBursts.clear();
+    node->runWaveCommand("createGold", {5, 6, 100, 10}, {}, nullptr);
+    seconds(0.25f);
+    node->runWaveCommand("createGold", {5, 6, 0, 3}, {}, nullptr);
+    EXPECT_EQ(node->getGoldPerTick(), 10);
+    seconds(2);
+    EXPECT_EQ(node->getGoldSecondsLeft(), 0);
+    EXPECT_EQ(counting.goldBursts, (std::vector<int>{3, 10, 10}));
+}
+
+TEST_F(FightWaveNodeTest, APlaneThatSpawnsItselfEndsItsWave) {
+    const std::string once = R"({"wave": {"startPalne": [1]}, "planes": [{"planeID": 1, "pathIndex": 7, "nextAppear": [[1, 0]]}]})";
+    const std::string twice =
+        R"({"wave": {"startPalne": [1]}, "planes": [{"planeID": 1, "pathIndex": 7, "nextAppear": [[1, 0], [1, 0]]}]})";
+    for (const std::string& text : {once, twice}) {
+        FightWaveNode* node = startText(text);
+        int before = node->getPlanesSpawned(), frame = 0;
+        for (; frame < 2000 && !node->getWaveFinished(); ++frame) {
+            frames(1);
+            EXPECT_LE(node->getPlanesSpawned() - before, FightWaveNode::kMaxTimedSpawnsPerFrame);
+            before = node->getPlanesSpawned();
+        }
+        EXPECT_TRUE(node->getWaveFinished()) << text;
+        EXPECT_EQ(node->getPlanesSpawned(), FightWaveNode::kMaxPlanesPerWave);
+        node->removeFromParent();
+    }
 }
 
 TEST_F(FightWaveNodeTest, TheTrickKillsOrdinaryUnitsAndDeadHitsStopTheBoss) {
