@@ -116,6 +116,13 @@ TEST_F(LintTest, SilentContentFaultsAreReported) {
             << clean;
 }
 
+TEST_F(LintTest, AWavePlaneThatSpawnsItselfAgainIsAFault) {
+    const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/waveloop");
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "res/table/wave/loop.json: planes: plane 2 spawns itself again (2 -> 3 -> 2): the wave never ends"),
+              faults.end());
+}
+
 TEST_F(LintTest, ABagThatDoesNotDecryptIsAFault) {
     const std::vector<std::string> faults = lint(SKYJOUST_FIXTURES "/lint/plainbag");
     EXPECT_NE(std::find(faults.begin(), faults.end(),

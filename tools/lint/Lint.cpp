@@ -651,11 +651,14 @@ void Lint::checkWave(const std::string& name, const std::string& from) {
     const rapidjson::Value* monsters = find(tables_["MonsterInfoTable"], "Table");
     const rapidjson::Value* planes = find(wave.getDocument(), "planes");
     size_t units = 0;
+    std::map<int, std::vector<int>> spawns;  // plane id -> the ids its spawn lists name
     if (planes && planes->IsArray()) {
         for (rapidjson::SizeType i = 0; i < planes->Size(); ++i) {
             const PlaneRecord plane = WaveFile::readPlane((*planes)[i]);
             const std::string path = "planes[" + std::to_string(i) + "]";
             units += plane.units.size();
+            for (const auto& list : {plane.nextAppear, plane.nextDead})
+                for (const auto& [id, seconds] : list) spawns[plane.planeID].push_back(id);
             if (!plane.units.empty() && (plane.pathIndex < 0 || plane.pathIndex >= static_cast<int>(wave.getPaths().size())))
                 fault(file, path + ".pathIndex", "no path group " + std::to_string(plane.pathIndex));
             for (const UnitRecord& unit : plane.units) {
@@ -666,7 +669,44 @@ void Lint::checkWave(const std::string& name, const std::string& from) {
         }
     }
     if (units == 0) fault(file, "planes", "spawns no enemy");
+    checkSpawnLoop(file, spawns);
     checkWaveRecords(file, wave.getDocument());
+}
+
+// A plane whose spawn lists lead back to its own id spawns without end: the runner only stops it at its
+// bound of planes per wave. Reports the first such loop of the file.
+void Lint::checkSpawnLoop(const std::string& file, const std::map<int, std::vector<int>>& spawns) {
+    std::map<int, int> state;  // 1 on the walk, 2 done
+    for (const auto& [start, unused] : spawns) {
+        if (state[start]) continue;
+        std::vector<std::pair<int, size_t>> walk{{start, 0}};
+        state[start] = 1;
+        while (!walk.empty()) {
+            const int id = walk.back().first;
+            const auto next = spawns.find(id);
+            if (next == spawns.end() || walk.back().second == next->second.size()) {
+                state[id] = 2;
+                walk.pop_back();
+                continue;
+            }
+            const int to = next->second[walk.back().second++];
+            if (state[to] == 1) {
+                std::string loop;
+                bool on = false;
+                for (const auto& step : walk) {
+                    on = on || step.first == to;
+                    if (on) loop += std::to_string(step.first) + " -> ";
+                }
+                fault(file, "planes", "plane " + std::to_string(to) + " spawns itself again (" + loop +
+                                          std::to_string(to) + "): the wave never ends");
+                return;
+            }
+            if (state[to] == 0) {
+                state[to] = 1;
+                walk.emplace_back(to, 0);
+            }
+        }
+    }
 }
 
 namespace {

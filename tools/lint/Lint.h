@@ -64,6 +64,7 @@ private:
     void checkBag();
     void checkWaves();
     void checkWave(const std::string& name, const std::string& from);
+    void checkSpawnLoop(const std::string& file, const std::map<int, std::vector<int>>& spawns);
     // The authoring faults the wave reader lets through: planes recorded twice, units without a position,
     // reals where integers belong, unknown commands, events and planes that are named but not there.
     void checkWaveRecords(const std::string& file, const rapidjson::Value& root);
