@@ -9,6 +9,17 @@ namespace skyjoust {
 
 BulletShowInfo* BulletShowInfo::create() { return eng::Factory::create<BulletShowInfo>(); }
 
+const eng::json::Layout<BulletShowInfo>& BulletShowInfo::fileLayout() {
+    using eng::json::Kind;
+#define CELL(i, kind, field, member) {{i, Kind::kind, #field}, JSON_FIELD(BulletShowInfo, r.member)}
+    static const eng::json::Layout<BulletShowInfo> layout(
+        {CELL(0, String, BulletName, bulletName_), CELL(1, Int, BulletFrameCount, bulletFrameCount_),
+         CELL(2, String, BulletFrameName, bulletFrameName_), CELL(3, Number, BulletFramesInterval, bulletFramesInterval_)},
+        4);
+#undef CELL
+    return layout;
+}
+
 std::string BulletShowInfo::frameName(int32_t n) const {
     const std::string& f = bulletFrameName_;
     std::string out;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Create.h"
+#include "engine/base/JsonLayout.h"
 #include "engine/base/Ref.h"
 
 namespace skyjoust {
@@ -29,6 +30,9 @@ public:
     // width) takes n; "%%" is a percent sign; any other conversion stays as written, so a name from a file
     // can never read arguments that are not there.
     std::string frameName(int32_t n) const;
+
+    // One kind of a bullet-kind file: [name, frame count, frame name format, seconds per frame].
+    static const eng::json::Layout<BulletShowInfo>& fileLayout();
 
 private:
     BulletShowInfo() = default;

@@ -36,19 +36,9 @@ void BulletShowInfoLib::deserializeBulletShowInfoLib(const rapidjson::Value& val
     for (const auto& element : bullets.GetArray()) {
         // Every element takes an index, so that the kinds after a malformed one keep theirs.
         BulletShowInfo* info = BulletShowInfo::create();
-        std::string name, frameName;
-        int32_t frameCount = 0;
-        float interval = 0;
-        eng::json::readString(eng::json::at(element, 0), name);
-        eng::json::readInt(eng::json::at(element, 1), frameCount);
-        eng::json::readString(eng::json::at(element, 2), frameName);
-        eng::json::readNumber(eng::json::at(element, 3), interval);
-        info->setBulletName(name);
-        info->setBulletFrameCount(frameCount);
-        info->setBulletFrameName(frameName);
-        info->setBulletFramesInterval(interval);
+        BulletShowInfo::fileLayout().read(element, *info);
         list_.pushBack(info);
-        map_[name] = info;
+        map_[info->getBulletName()] = info;
     }
 }
 

@@ -201,15 +201,18 @@ void Lint::checkBulletKinds(const std::string& file, bool player) {
     for (rapidjson::SizeType i = 0; i < bullets->Size(); ++i) {
         const std::string path = at("bulletsInfo.bullets", i);
         const rapidjson::Value& kind = (*bullets)[i];
-        checkArray(file, path, kind, "sisn", 4);
-        if (!kind.IsArray() || kind.Size() < 4 || !kind[1].IsInt() || !kind[2].IsString()) continue;
-        const int count = kind[1].GetInt();
-        if (count < 2) fault(file, at(path, 1), "frame count " + std::to_string(count) + ", an animation needs 2 or more");
+        const eng::json::Shape& layout = BulletShowInfo::fileLayout();
+        checkLayout(file, path, kind, layout);
+        const int countAt = layout.indexOf("BulletFrameCount"), nameAt = layout.indexOf("BulletFrameName");
+        if (!kind.IsArray() || kind.Size() < layout.required() || !kind[countAt].IsInt() || !kind[nameAt].IsString()) continue;
+        // Read as the core reads it.
         BulletShowInfo* show = BulletShowInfo::create();
-        show->setBulletFrameName(kind[2].GetString());
+        BulletShowInfo::fileLayout().read(kind, *show);
+        const int count = show->getBulletFrameCount();
+        if (count < 2) fault(file, at(path, countAt), "frame count " + std::to_string(count) + ", an animation needs 2 or more");
         for (int n = 1; n <= std::max(count, 1); ++n) {
             const std::string frame = show->frameName(n);
-            if (!frames.count(frame)) fault(file, at(path, 2), "missing sprite frame " + frame);
+            if (!frames.count(frame)) fault(file, at(path, nameAt), "missing sprite frame " + frame);
         }
     }
 }
