@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/JsonDocument.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
@@ -31,8 +32,9 @@ int SaveCommand::show(const std::string& writableDir, std::ostream& out, std::os
     }
     eng::Bytes bytes = FileKeys::readDecrypted(path);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
+    // Bounded in depth: each row is written back out by a writer that recurses.
+    if (!eng::json::parse(doc, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+        !doc.IsArray()) {
         err << path << ": does not decrypt to a bag with this device identifier and script key\n";
         return 1;
     }

@@ -46,6 +46,14 @@ TEST_F(SaveCommandTest, ShowAndImport) {
     EXPECT_NE(err.str().find("does not decrypt"), std::string::npos);
 }
 
+TEST_F(SaveCommandTest, ADeeplyNestedSaveIsRefusedNotWalked) {
+    // Each row is written back out by a recursive writer, so the reader must refuse what nests this deep.
+    installSave(std::string(200000, '[') + std::string(200000, ']'));
+    std::ostringstream out, err;
+    EXPECT_EQ(SaveCommand::show((root_ / "writable").string(), out, err), 1);
+    EXPECT_NE(err.str().find("does not decrypt"), std::string::npos);
+}
+
 }  // namespace
 
 }  // namespace skyjoust
