@@ -5,17 +5,22 @@
 namespace eng {
 
 HeadlessView* HeadlessView::create(const Size& frameSize, Renderer* renderer) {
-    auto* view = new HeadlessView(frameSize, renderer);
-    view->autorelease();
-    return view;
+    return Factory::create<HeadlessView>(frameSize, renderer);
 }
 
 HeadlessView* HeadlessView::createOffscreen(const Size& frameSize, const Size& designSize) {
-    std::unique_ptr<Renderer> renderer = SdlRenderer::createOffscreen(
-        static_cast<int>(frameSize.width), static_cast<int>(frameSize.height), designSize);
-    HeadlessView* view = create(frameSize, renderer.get());
-    view->owned_ = std::move(renderer);
-    return view;
+    return Factory::create<HeadlessView>(frameSize, designSize);
+}
+
+bool HeadlessView::init(const Size& frameSize, Renderer* renderer) {
+    renderer_ = renderer;
+    return View::init("", frameSize, 1.0f);
+}
+
+bool HeadlessView::init(const Size& frameSize, const Size& designSize) {
+    owned_ = SdlRenderer::createOffscreen(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height),
+                                          designSize);
+    return init(frameSize, owned_.get());
 }
 
 HeadlessView::~HeadlessView() = default;

@@ -18,10 +18,13 @@ public:
     Renderer* getRenderer() override { return renderer_; }
 
 private:
-    HeadlessView(const Size& frameSize, Renderer* renderer) : View("", frameSize, 1.0f), renderer_(renderer) {}
+    friend struct Factory;
+    HeadlessView() = default;
     ~HeadlessView() override;
+    bool init(const Size& frameSize, Renderer* renderer);
+    bool init(const Size& frameSize, const Size& designSize);
 
-    Renderer* renderer_;
+    Renderer* renderer_ = nullptr;
     std::unique_ptr<Renderer> owned_;
 };
 

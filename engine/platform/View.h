@@ -21,13 +21,18 @@ public:
     virtual Renderer* getRenderer() { return nullptr; }
 
 protected:
-    View(std::string title, const Size& frameSize, float frameZoom)
-        : title_(std::move(title)), frameSize_(frameSize), frameZoom_(frameZoom) {}
+    View() = default;
+    bool init(std::string title, const Size& frameSize, float frameZoom) {
+        title_ = std::move(title);
+        frameSize_ = frameSize;
+        frameZoom_ = frameZoom;
+        return true;
+    }
 
 private:
     std::string title_;
     Size frameSize_;
-    float frameZoom_;
+    float frameZoom_ = 1;
 };
 
 }  // namespace eng

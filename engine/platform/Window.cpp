@@ -20,21 +20,16 @@ bool Window::isDisplayAvailable() {
 }
 
 Window* Window::create(const std::string& title, const Size& frameSize, float frameZoom) {
-    auto* window = new Window(title, frameSize, frameZoom);
-    if (!window->renderer_) {
-        window->release();
-        return nullptr;
-    }
-    window->autorelease();
-    return window;
+    return Factory::create<Window>(title, frameSize, frameZoom);
 }
 
-Window::Window(const std::string& title, const Size& frameSize, float frameZoom)
-    : View(title, frameSize * frameZoom, frameZoom) {
+bool Window::init(const std::string& title, const Size& frameSize, float frameZoom) {
+    View::init(title, frameSize * frameZoom, frameZoom);
     Size design{Director::kDesignWidth, Director::kDesignHeight};
     if (Director::hasInstance()) design = Director::getInstance().getVisibleSize();
     renderer_ = SdlRenderer::createWindow(title, static_cast<int>(getFrameSize().width),
                                           static_cast<int>(getFrameSize().height), design);
+    return renderer_ != nullptr;
 }
 
 Window::~Window() = default;

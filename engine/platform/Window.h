@@ -24,8 +24,10 @@ public:
     SDL_Window* getSdlWindow() const;
 
 private:
-    Window(const std::string& title, const Size& frameSize, float frameZoom);
+    friend struct Factory;
+    Window() = default;
     ~Window() override;
+    bool init(const std::string& title, const Size& frameSize, float frameZoom);
 
     std::unique_ptr<SdlRenderer> renderer_;
 };
