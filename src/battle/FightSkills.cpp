@@ -7,6 +7,7 @@
 #include "engine/actions/ActionIntervals.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Sprite.h"
@@ -14,6 +15,7 @@
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/battle/FightAwardNode.h"
 #include "src/battle/FightAwards.h"
 #include "src/battle/FightHud.h"
 #include "src/battle/FightLayer.h"
@@ -120,19 +122,74 @@ void FightSkills::createBlessingEffect() {}
 
 void FightSkills::removeBlessingEffect() {}
 
-void FightSkills::createFuriousPrecent() { refreshFuriousPrecent(); }
-
-void FightSkills::refreshFuriousPrecent() {
-    // The gauge grows by one notch for each attack level, up to the furious state's full height.
+float FightSkills::furiousHeight(int level) {
+    // One notch for each attack level, up to the furious state's full height.
     static constexpr std::array<float, 5> kHeights{0, 50, 101, 152, 204};
-    eng::Sprite* gauge = fight_.getHud().getFuriousFill();
-    PalyerPlane* player = fight_.getPlayer();
-    if (!gauge || !player) return;
-    int level = std::clamp(player->getAttackUps() + player->getAttackUpsLocked(), 0, 4);
-    gauge->setTextureRect(eng::Rect(0, 0, 26, kHeights[static_cast<size_t>(level)]));
-    gauge->setFlippedY(true);
+    return kHeights[static_cast<size_t>(std::clamp(level, 0, 4))];
 }
 
-void FightSkills::updateFuriousPrecent(float) {}
+int FightSkills::attackLevel() const {
+    PalyerPlane* player = fight_.getPlayer();
+    return player ? player->getAttackUps() + player->getAttackUpsLocked() : 0;
+}
+
+void FightSkills::showFurious(float height) {
+    furiousShown_ = height;
+    if (eng::Sprite* gauge = fight_.getHud().getFuriousFill()) {
+        gauge->setTextureRect(eng::Rect(0, 0, 26, height));
+        gauge->setFlippedY(true);
+    }
+}
+
+void FightSkills::refreshFuriousPrecent() { showFurious(furiousHeight(attackLevel())); }
+
+void FightSkills::createFuriousPrecent() {
+    refreshFuriousPrecent();
+    PalyerPlane* player = fight_.getPlayer();
+    if (!player) return;
+    // The levels gained beyond the first come back as attack pick-ups: each flies out to a point beside
+    // the craft (right and up first) inside the window, then off to an edge and on from there.
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const eng::Rect window(0, 0, win.width, win.height);
+    const eng::Vec2 from = player->getPosition();
+    FightAwards& awards = fight_.getAwards();
+    for (int i = 1; i < player->getAttackUps(); ++i) {
+        FightAwardNode* award = awards.addAward(1, from);
+        if (!award) continue;
+        award->setCollectable(false);
+        eng::Vec2 aside = from;
+        for (eng::Vec2 sign : {eng::Vec2(1, 1), eng::Vec2(1, -1), eng::Vec2(-1, 1), eng::Vec2(-1, -1)}) {
+            float x = static_cast<float>(100 + eng::random31() % 80), y = static_cast<float>(100 + eng::random31() % 200);
+            eng::Vec2 point = from + eng::Vec2(sign.x * x, sign.y * y);
+            if (window.containsPoint(point)) {
+                aside = point;
+                break;
+            }
+        }
+        award->runAction(eng::Sequence::create(
+            eng::MoveTo::create((aside - from).length() / 500, aside), LambdaCallFunc::create([&awards, award] {
+                award->setCollectable(true);
+                award->setLastPoint(award->getPosition());
+                awards.flyToEdge(award);
+            })));
+    }
+}
+
+void FightSkills::updateFuriousPrecent(float dt) {
+    PalyerPlane* player = fight_.getPlayer();
+    if (!player) return;
+    if (state_.furiousTimeLeft != 0 && state_.furiousDuration != 0) {
+        state_.furiousTimeLeft = std::max(0.0f, state_.furiousTimeLeft - dt);
+        showFurious(furiousHeight(4) * state_.furiousTimeLeft / state_.furiousDuration);
+        return;
+    }
+    const float target = furiousHeight(std::min(attackLevel(), 4));
+    showFurious(std::min(target, furiousShown_ + 500 * dt));
+    if (furiousShown_ == furiousHeight(4)) {
+        player->doFurious();
+        state_.furiousTimeLeft = state_.furiousDuration;
+        state_.awardTimers[8] = state_.furiousDuration;
+    }
+}
 
 }  // namespace skyjoust

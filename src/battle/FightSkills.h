@@ -75,17 +75,26 @@ public:
     // The blessing over the craft, and its end.
     virtual void createBlessingEffect();
     virtual void removeBlessingEffect();
-    // The furious gauge: rebuilt when the furious state ends and on a revival, shown at the height of the
-    // attack level, and advanced every tick.
+    // The furious gauge: rebuilt when the furious state ends and on a revival (the attack levels gained
+    // beyond the first fly off the craft as attack pick-ups), shown at the height of the attack level, and
+    // advanced every tick: it grows to the attack level's height, and once full the furious state starts
+    // and the gauge drains over its length.
     virtual void createFuriousPrecent();
     virtual void refreshFuriousPrecent();
     virtual void updateFuriousPrecent(float dt);
+    // The gauge's height for an attack level (0 to 4), and the height it shows.
+    static float furiousHeight(int level);
+    float getFuriousShown() const { return furiousShown_; }
 
 protected:
     FightLayer& fight_;
     FightState& state_;
 
 private:
+    void showFurious(float height);
+    int attackLevel() const;
+
+    float furiousShown_ = 0;
     bool trickAllowed_ = true;
     eng::RefPtr<eng::Node> trickAnimation_;
 };

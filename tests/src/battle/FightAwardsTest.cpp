@@ -274,3 +274,37 @@ TEST_F(AwardsTest, TimersStandStillWhileTheBossWarningPlays) {
     awards.updateAwardEffect(20);
     EXPECT_FALSE(fight->getState().forceFieldOn);
 }
+
+TEST_F(AwardsTest, FourAttackUpsFillTheFuriousGaugeAndItsEndDropsThemAgain) {
+    AwardsFight* fight = enterAwards(1);
+    skyjoust::FightAwards& awards = fight->getAwards();
+    skyjoust::FightState& state = fight->getState();
+    skyjoust::FightSkills& skills = fight->getSkills();
+    PalyerPlane* player = fight->getPlayer();
+    ASSERT_EQ(player->getAttackUpsLocked(), 0);  // level 1 of 5
+    const float furious = player->getDragon()->getFuriousTime();
+    ASSERT_GT(furious, 0);
+    for (int i = 0; i < 4; ++i) awards.doAwardEfect(1);
+    EXPECT_TRUE(player->isFuriousMode());
+    EXPECT_FLOAT_EQ(state.furiousDuration, furious);
+
+    // The gauge grows at 500 a second to its full 204; then the furious state runs and the gauge drains.
+    awards.updateAwardEffect(0.2f);
+    EXPECT_FLOAT_EQ(skills.getFuriousShown(), 100);
+    awards.updateAwardEffect(0.3f);
+    EXPECT_FLOAT_EQ(state.furiousTimeLeft, furious);
+    EXPECT_FLOAT_EQ(state.awardTimers.at(8), furious);
+    awards.updateAwardEffect(furious / 2);
+    EXPECT_NEAR(skills.getFuriousShown(), 102, 1e-3);
+    EXPECT_TRUE(player->isFuriousMode());
+
+    // Its end takes the levels back; the three gained beyond the first fly off as attack pick-ups.
+    awards.updateAwardEffect(furious);
+    EXPECT_FALSE(player->isFuriousMode());
+    EXPECT_EQ(player->getAttackUps(), 0);
+    EXPECT_FLOAT_EQ(skills.getFuriousShown(), 0);
+    ASSERT_EQ(itemsOf(awards), (std::vector<int>{1, 1, 1}));
+    for (const auto& award : awards.getAwardNodes()) EXPECT_FALSE(award->isCollectable());
+    frames(60);  // out beside the craft, then off to the edges: collectable on the way
+    for (const auto& award : awards.getAwardNodes()) EXPECT_TRUE(award->isCollectable());
+}
