@@ -225,6 +225,14 @@ eng::Vec2 FightLayer::getPlayerAimPoint() { return player_ ? player_->getPositio
 
 eng::Rect FightLayer::getPlayerCollisionRect() { return player_ ? player_->getCollisonRect() : eng::Rect{}; }
 
+std::array<std::string, 3> FightLayer::getHitEffects() {
+    FlyDragonObject* dragon = player_ ? player_->getDragon() : nullptr;
+    if (!dragon) return {};
+    const std::map<int, DragonInfo>& dragons = TableManager::getInstance().dragonInfos;
+    auto it = dragons.find(dragon->getID());
+    return it == dragons.end() ? std::array<std::string, 3>{} : it->second.hitEffects;
+}
+
 void FightLayer::stopPlayerBullet() {
     if (player_) player_->stopBullet(false);
 }

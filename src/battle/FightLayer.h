@@ -128,6 +128,7 @@ public:
     eng::Vec2 getPlayerAimPoint() override;
     eng::Rect getPlayerCollisionRect() override;
     bool isAttackUp() override;
+    std::array<std::string, 3> getHitEffects() override;
     void hitPalyerPlane() override;
     void setControlsEnabled(bool enabled) override { state_.controlsEnabled = enabled; }
     void stopPlayerBullet() override;

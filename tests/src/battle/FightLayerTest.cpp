@@ -127,6 +127,10 @@ TEST_F(FightLayerTest, SceneHoldsTheFightAsChildTagOne) {
     // Entering: the craft is held below the screen and the finger does not move it yet.
     EXPECT_FALSE(fight->getState().moveEnabled);
     EXPECT_FALSE(fight->getState().wavesRunning);
+    // Enemies show the hit particles of the dragon flying.
+    const std::array<std::string, 3> hits{"res/particle/a.plist", "res/particle/b.plist", "res/particle/c.plist"};
+    TableManager::getInstance().dragonInfos[101].hitEffects = hits;
+    EXPECT_EQ(fight->getHitEffects(), hits);
 }
 
 TEST_F(FightLayerTest, StageWaveListSkipsElementsThatAreNotArrays) {
