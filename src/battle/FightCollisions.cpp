@@ -374,7 +374,7 @@ void FightCollisions::onBtnBuyLife(int choice) {
         };
         player->changeDragon(state_.offeredDragonId, wingmanId(1), wingmanId(2), state_.oldDragonLevel);
         fight_.initPlayer();
-        fight_.getSkills().createMPEffect();
+        fight_.getSkills().createMPGauge();
         // The new dragon tests with its own collision image.
         initCollisionTest();
         state_.offeredDragonId = -1;

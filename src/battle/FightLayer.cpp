@@ -251,7 +251,7 @@ void FightLayer::removeHarmfulParticle(eng::Node* particle) { collisions_->remov
 void FightLayer::resetTraceTarget(EnemySprite* enemy) { skills_->resetTraceTarget(enemy); }
 void FightLayer::setTrickAllowed(bool allowed) { skills_->setTrickAllowed(allowed); }
 void FightLayer::onBlast(const eng::Vec2& position) { skills_->onBlast(position); }
-void FightLayer::onSnowBullet() { skills_->onSnowBullet(); }
+void FightLayer::onSnowBullet(const eng::Vec2& position) { skills_->onSnowBullet(position); }
 bool FightLayer::isAttackUp() { return awards_->isAttackUp(); }
 void FightLayer::addKillMonster(EnemySprite* unit) { awards_->addKillMonster(unit); }
 void FightLayer::createDropAnimation(int dropID, int gold, EnemySprite* unit) {
@@ -279,7 +279,7 @@ void FightLayer::createPlayer() {
     player_->setPlaneDelegate(this);
     addChild(player_, 500);
     initPlayer();
-    skills_->createMPEffect();
+    skills_->createMPGauge();
 }
 
 void FightLayer::initPlayer() {

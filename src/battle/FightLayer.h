@@ -141,7 +141,7 @@ public:
     void setTrickAllowed(bool allowed) override;
     bool isSprinting() override { return state_.sprinting; }
     void onBlast(const eng::Vec2& position) override;
-    void onSnowBullet() override;
+    void onSnowBullet(const eng::Vec2& position) override;
     void skillBulletGold(int range, float delayScale, int asGold) override;
     void createPauseEffect(float seconds) override { createPauseEffect(seconds, nullptr, false); }
     void addHarmfulParticle(eng::Node* particle) override;

@@ -78,6 +78,7 @@ void PalyerPlane::changeDragon(int dragonId, int wingman1Id, int wingman2Id, int
     dragon_ = nullptr;
     wingmen_ = {};
     anchors_ = {};
+    levelsGained_ = {};
     int level = bagLevel(dragonId);
     if (levelOverride != -1)
         level = std::min(levelOverride, TableManager::getInstance().dragonInfos[dragonId].levelMax);
@@ -175,9 +176,26 @@ void PalyerPlane::onResume() {
 }
 
 void PalyerPlane::levelAll(int n) {
-    if (dragon_) dragon_->levelUp(n);
-    for (const auto& wingman : wingmen_)
-        if (wingman) wingman->levelUp(n);
+    // Each shooter keeps count of what it gained: one already at its maximum gains nothing and so loses
+    // nothing when the levels are taken back.
+    for (size_t i = 0; i < kShooters; ++i) {
+        PlaneObject* shooter = shooterObject(i);
+        if (!shooter) continue;
+        int before = shooter->getLevel();
+        shooter->levelUp(n);
+        levelsGained_[i] += shooter->getLevel() - before;
+    }
+}
+
+void PalyerPlane::takeBackLevels() {
+    for (size_t i = 0; i < kShooters; ++i)
+        if (PlaneObject* shooter = shooterObject(i); shooter && levelsGained_[i] != 0) shooter->levelUp(-levelsGained_[i]);
+    levelsGained_ = {};
+}
+
+PlaneObject* PalyerPlane::shooterObject(size_t index) const {
+    if (index == 0) return dragon_.get();
+    return index < kShooters ? wingmen_[index].get() : nullptr;
 }
 
 void PalyerPlane::reloadDragonNormal() {
@@ -220,9 +238,11 @@ void PalyerPlane::doFurious() {
 void PalyerPlane::cancelFurious() {
     furiousMode_ = false;
     if (dragon_ && dragon_->getLevel() != maxLevel_) {
-        levelAll(-attackUps_);
+        takeBackLevels();
         reloadDragonNormal();
     }
+    // A dragon that reached its maximum keeps the levels for the rest of the fight.
+    levelsGained_ = {};
     attackUps_ = 0;
     startBullet();
     stopRow(furious_, false);

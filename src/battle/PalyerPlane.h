@@ -113,6 +113,10 @@ private:
     void aimTracer(Bullet* bullet);
     void reloadDragonNormal();
     void levelAll(int n);
+    // The levels the shooters gained in this fight go again.
+    void takeBackLevels();
+    // Shooter 0 the dragon, 1 and 2 the wing-men; null where there is none.
+    PlaneObject* shooterObject(size_t index) const;
     BarrageSystem* makeSystem(const std::string& pattern, int owner, int attack);
     eng::Vec2 shooterBase(int shooter) const;
     static void startRow(const std::array<eng::RefPtr<BarrageSystem>, kShooters>& row);
@@ -130,6 +134,7 @@ private:
     int trickCount_ = 0;
     int attackUps_ = 0;
     int attackUpsLocked_ = 0;
+    std::array<int, kShooters> levelsGained_{};  // by shooter: levels the attack-ups added
     int startLevel_ = 0;
     int maxLevel_ = 0;
     bool gunsHeld_ = false;

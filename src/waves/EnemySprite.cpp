@@ -550,7 +550,8 @@ eng::FiniteTimeAction* EnemySprite::createDeadAnimation() {
         eng::Vec2 at = getPosition();
         steps.push_back(eng::CallFunc::create([fight, at] { fight->onBlast(at); }));
     } else if (type == 5 || type == 15) {
-        steps.push_back(eng::CallFunc::create([fight] { fight->onSnowBullet(); }));
+        eng::Vec2 at = getPosition();
+        steps.push_back(eng::CallFunc::create([fight, at] { fight->onSnowBullet(at); }));
         steps.push_back(eng::DelayTime::create(5));
     }
     if (type != kBossType) {

@@ -65,7 +65,7 @@ public:
     virtual void setTrickAllowed(bool) {}
     virtual bool isSprinting() { return false; }
     virtual void onBlast(const eng::Vec2& /*position*/) {}
-    virtual void onSnowBullet() {}
+    virtual void onSnowBullet(const eng::Vec2& /*position*/) {}
     virtual void skillBulletGold(int /*type*/, float /*seconds*/, int /*extra*/) {}
     virtual void createPauseEffect(float /*seconds*/) {}
     virtual void addHarmfulParticle(eng::Node*) {}
