@@ -10,6 +10,7 @@
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
 #include "src/battle/FightLayer.h"
+#include "src/battle/FightSkills.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/waves/EnemyPlane.h"
 #include "src/waves/EnemySprite.h"
@@ -27,21 +28,48 @@ constexpr float kEdgeMargin = 24.0f;
 
 }  // namespace
 
+bool AutoplayDriver::skillWanted(skyjoust::FightLayer& fight, const skyjoust::PalyerPlane& player) const {
+    const skyjoust::FightState& state = fight.getState();
+    skyjoust::FightSkills& skills = fight.getSkills();
+    if (!state.entryFinished || !state.controlsEnabled || skills.isSkillRunning() || skills.getMP() < skills.getMPMax())
+        return false;
+    for (const auto& [id, wave] : fight.getActiveWaves())
+        for (const auto& [planeId, plane] : wave->getPlanes())
+            for (const auto& [index, unit] : plane->getUnitMap())
+                if (unit && !unit->isDying() && (unit->getCollosinPos() - player.getPosition()).length() < kSkillReach)
+                    return true;
+    return false;
+}
+
 void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
     if (hangar_.beforeFrame()) return;
     FightLayer* fight = FightLayer::getRunningFight();
     PalyerPlane* player = fight ? fight->getPlayer() : nullptr;
     if (!player) {
         down_ = false;
+        lifted_ = false;
         return;
     }
     eng::Director& director = eng::Director::getInstance();
     eng::EventDispatcher& events = director.getEventDispatcher();
     eng::Size size = director.getVisibleSize();
+    if (lifted_) {
+        if (++liftedFor_ < kSkillFrames) return;
+        lifted_ = false;
+        finger_ = player->getPosition();
+        events.handleTouchBegan(0, finger_);
+        return;
+    }
     if (!down_) {
         finger_ = {size.width / 2, size.height / 2};
         events.handleTouchBegan(0, finger_);
         down_ = true;
+        return;
+    }
+    if (skillWanted(*fight, *player)) {
+        events.handleTouchEnded(0, finger_);
+        lifted_ = true;
+        liftedFor_ = 0;
         return;
     }
     ++tick_;

@@ -38,6 +38,22 @@ bool parseWindowSize(const std::string& text, eng::Size& size) {
     return true;
 }
 
+// "DRAGON[,WINGMAN[,WINGMAN]]": a dragon 101-105 and up to two wing-men 301-305.
+bool parseCraft(const std::string& text, skyjoust::FightLayer::CraftChoice& choice) {
+    int ids[3] = {0, 1, 1};
+    char tail = 0;
+    int n = std::sscanf(text.c_str(), "%d,%d,%d%c", &ids[0], &ids[1], &ids[2], &tail);
+    // sscanf stops at the first mismatch: the text must be exactly what was read.
+    std::string again = std::to_string(ids[0]);
+    for (int i = 1; i < n && i < 3; ++i) again += "," + std::to_string(ids[i]);
+    if (n < 1 || n > 3 || again != text) return false;
+    if (ids[0] < 101 || ids[0] > 105) return false;
+    for (int i = 1; i < n; ++i)
+        if (ids[i] < 301 || ids[i] > 305) return false;
+    choice = {ids[0], ids[1], ids[2]};
+    return true;
+}
+
 eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32_t seed) {
     eng::ValueMap values;
     values["headless"] = headless;
@@ -68,6 +84,9 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
     app.add_option("--script-key", scriptKey, "Script decryption key (default: the shipped configuration)");
     app.add_option("--window", window, "Window size WxH in pixels (default 480x800)");
+    app.add_option("--craft", craft,
+                   "Fly every fight with DRAGON[,WINGMAN[,WINGMAN]] (101-105, 301-305) at their saved levels; "
+                   "the save is not changed");
 }
 
 bool applyFileOptions(const ProgramOptions& options) {
@@ -102,6 +121,14 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "skyjoust: --window wants WxH, each 1 to 8192, e.g. 480x800\n");
         return 1;
     }
+
+    skyjoust::FightLayer::CraftChoice craft;
+    if (!options.craft.empty() && !parseCraft(options.craft, craft)) {
+        std::fprintf(stderr, "skyjoust: --craft wants DRAGON[,WINGMAN[,WINGMAN]], a dragon 101-105 and wing-men "
+                             "301-305, e.g. 104,301\n");
+        return 1;
+    }
+    skyjoust::FightLayer::setCraftChoice(craft);
 
     bool headless = options.headless || !eng::Window::isDisplayAvailable();
     if (!screenshotFrameInRange(options.screenshotAt, options.frames.value_or(headless ? 3600 : 0), "skyjoust"))

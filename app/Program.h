@@ -24,6 +24,7 @@ struct ProgramOptions {
     std::string deviceId;
     std::string scriptKey;
     std::string window;  // "WxH"
+    std::string craft;   // "DRAGON[,WINGMAN[,WINGMAN]]": the characters every fight flies
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);

@@ -75,6 +75,11 @@ eng::Size winSize() { return eng::Director::getInstance().getWinSize(); }
 
 int toInt(const rapidjson::Value& value) { return eng::json::toInt(value); }
 
+FightLayer::CraftChoice& craftChoice() {
+    static FightLayer::CraftChoice choice;
+    return choice;
+}
+
 }  // namespace
 
 // Creation
@@ -97,6 +102,10 @@ FightLayer* FightLayer::getRunningFight() {
     eng::Scene* running = eng::Director::getInstance().getRunningScene();
     return running ? dynamic_cast<FightLayer*>(running->getChildByTag(kTag)) : nullptr;
 }
+
+void FightLayer::setCraftChoice(const CraftChoice& choice) { craftChoice() = choice; }
+
+const FightLayer::CraftChoice& FightLayer::getCraftChoice() { return craftChoice(); }
 
 FightLayer::FightLayer()
     : collisions_(std::make_unique<FightCollisions>(*this, state_)),
@@ -274,6 +283,11 @@ void FightLayer::createPlayer() {
     int dragon = bag.getLoadingID(BagInfoLogic::TYPE_DRAGON);
     int left = bag.getLoadingID(BagInfoLogic::TYPE_LEFT_PARTNER);
     int right = bag.getLoadingID(BagInfoLogic::TYPE_RIGHT_PARTNER);
+    if (const CraftChoice& choice = craftChoice(); choice.dragon != 0) {
+        dragon = choice.dragon;
+        left = choice.wingman1;
+        right = choice.wingman2;
+    }
     player_ = PalyerPlane::create(dragon, left, right);
     if (!player_) return;
     player_->setPlaneDelegate(this);

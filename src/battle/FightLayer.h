@@ -52,6 +52,16 @@ public:
     static FightLayer* create(int stage);
     // The running scene's child with tag 1 when it is a fight; null otherwise.
     static FightLayer* getRunningFight();
+    // Characters that fly every fight of this run instead of those loaded in the bag, each at its saved level
+    // (level 1 when not owned); the bag and the save are not touched. A dragon of 0 keeps the bag's choice;
+    // a wing-man of 1 is none.
+    struct CraftChoice {
+        int dragon = 0;
+        int wingman1 = 1;
+        int wingman2 = 1;
+    };
+    static void setCraftChoice(const CraftChoice& choice);
+    static const CraftChoice& getCraftChoice();
 
     bool init(int stage);
     using eng::Layer::init;

@@ -410,3 +410,15 @@ TEST_F(FightSkillsTest, CancelledFuryTakesBackOnlyTheLevelsEachShooterGained) {
     EXPECT_EQ(wingman->getLevel(), wingmanLevel);
     EXPECT_EQ(wingman->getAtk(), wingmanAtk);
 }
+
+TEST_F(FightSkillsTest, AChosenCraftFliesInsteadOfTheBagsWithoutChangingTheBag) {
+    FightLayer::setCraftChoice({105, 1, 1});
+    start();
+    FightLayer::setCraftChoice({});
+    EXPECT_EQ(player()->getDragon()->getID(), 105);
+    EXPECT_EQ(player()->getWingman(1), nullptr);
+    EXPECT_EQ(BagInfoLogic::getInstance().getLoadingID(BagInfoLogic::TYPE_DRAGON), 101);
+    skills().setMP(100);
+    skills().beginSkill();
+    EXPECT_NE(skills().getSkillBlackHole(), nullptr);
+}
