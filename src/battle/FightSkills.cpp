@@ -606,18 +606,19 @@ void FightSkills::updateSpurHit(float dt) {
     if (!player) return;
     const float fall = static_cast<float>(eng::json::toInt(TableManager::getInstance().getConfigTableValue("bg_move_speed"))) * dt;
     // Deaths change the waves' maps: the living are gathered first.
-    std::vector<eng::RefPtr<EnemySprite>> living;
+    units_.clear();
     for (const auto& [id, wave] : fight_.getActiveWaves())
         for (const auto& [planeId, plane] : wave->getPlanes())
             for (const auto& [index, unit] : plane->getUnitMap())
-                if (unit && !unit->isDying()) living.emplace_back(unit);
+                if (unit && !unit->isDying()) units_.emplace_back(unit);
     const float craftY = player->getPositionY();
-    for (const eng::RefPtr<EnemySprite>& unit : living) {
+    for (const eng::RefPtr<EnemySprite>& unit : units_) {
         if (unit->isDying()) continue;
         unit->setPositionY(unit->getPositionY() - fall);
         const float parentY = unit->getParent() ? unit->getParent()->getPositionY() : 0;
         if (unit->getPositionY() + parentY - craftY <= kRamReach) unit->onHit(-1, -1, {0, 0}, 1, 0);
     }
+    units_.clear();
 }
 
 // Homing bullets

@@ -88,6 +88,8 @@ public:
     // some. A trick runs 3 s with the controls off; a second press meanwhile does nothing.
     virtual void onTrick();
     bool isTrickRunning() const { return trickRunning_; }
+    // The trick's animation (or its stand-in) while it runs, null otherwise.
+    eng::Node* getTrickAnimation() const { return trickAnimation_.get(); }
 
     // What collected pick-ups show and start; the pick-ups keep the timers and the switches (FightState).
     // The flash on the craft when it collects one.
@@ -168,6 +170,7 @@ private:
     eng::RefVector<BarrageSystem> freeSystems_;
     // Reused from frame to frame, empty between uses.
     std::vector<eng::RefPtr<Bullet>> bullets_;
+    std::vector<eng::RefPtr<EnemySprite>> units_;
 };
 
 }  // namespace skyjoust

@@ -14,6 +14,9 @@
 #include "src/battle/FightSkills.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/PartnerPlaneObject.h"
+#include "src/waves/EnemyPlane.h"
+#include "src/waves/EnemySprite.h"
+#include "src/waves/FightWaveNode.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 using namespace skyjoust;
@@ -170,7 +173,7 @@ TEST_F(FightSkillsTest, TheBlackHoleEndsOnlyWithTheEmptyGaugeAndStopsItsSound) {
     skills().setMP(60);
     skills().beginSkill();
     EXPECT_TRUE(looping("plane_black_hole_start"));
-    eng::Node* hole = skills().getSkillBlackHole();
+    eng::RefPtr<eng::Node> hole = skills().getSkillBlackHole();
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->getParent(), fight);
 
@@ -421,4 +424,25 @@ TEST_F(FightSkillsTest, AChosenCraftFliesInsteadOfTheBagsWithoutChangingTheBag) 
     skills().setMP(100);
     skills().beginSkill();
     EXPECT_NE(skills().getSkillBlackHole(), nullptr);
+}
+
+TEST_F(FightSkillsTest, TheSprintScrollsEnemiesDownAndRamsThoseThatReachTheCraft) {
+    fight = enterFight(3);  // two monsters standing at y 600
+    ASSERT_NE(fight, nullptr);
+    frames(90);
+    std::vector<eng::RefPtr<EnemySprite>> units;
+    for (const auto& [id, wave] : fight->getActiveWaves())
+        for (const auto& [planeId, plane] : wave->getPlanes())
+            for (const auto& [index, unit] : plane->getUnitMap()) units.emplace_back(unit);
+    ASSERT_EQ(units.size(), 2u);
+    player()->setPosition(240, 200);
+    auto layerY = [](EnemySprite* unit) { return unit->getPositionY() + unit->getParent()->getPositionY(); };
+    const float start = layerY(units[0].get());
+
+    skills().updateSpurHit(1.0f);  // bg_move_speed 100: 100 points down, still more than 200 above
+    EXPECT_FLOAT_EQ(layerY(units[0].get()), start - 100);
+    EXPECT_GT(units[0]->getHP(), 0);
+    skills().updateSpurHit((start - 100 - 400) / 100);  // exactly 200 above the craft
+    EXPECT_EQ(units[0]->getHP(), 0);
+    EXPECT_EQ(units[1]->getHP(), 0);
 }
