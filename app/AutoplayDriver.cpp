@@ -56,7 +56,8 @@ void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
     if (lifted_) {
         if (++liftedFor_ < kSkillFrames) return;
         lifted_ = false;
-        finger_ = player->getPosition();
+        // Down at the craft's height in the middle, where no button of the HUD is (the dash lands there).
+        finger_ = {size.width / 2, player->getPositionY()};
         events.handleTouchBegan(0, finger_);
         return;
     }

@@ -18,8 +18,8 @@ namespace skyjoust {
 // make (none, or up to kStep in any of eight directions), the one whose next kLookAhead frames come least
 // near the enemy bullets and bodies around it, as they fly on in a straight line. It reads only the
 // fight's state and uses no randomness, so a seeded run repeats exactly. When the MP gauge is full and an
-// enemy is near, it lifts the finger (the dragon's skill begins) and puts it down again on the craft
-// kSkillFrames later (which ends the skill, and lands the dash there).
+// enemy is near, it lifts the finger (the dragon's skill begins) and puts it down again kSkillFrames later
+// in the middle of the screen at the craft's height (which ends the skill, and lands the dash there).
 class AutoplayDriver {
 public:
     // Called before every frame with its index.
