@@ -10,6 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/battle/FightAwardNode.h"
+#include "src/battle/FightAwards.h"
 #include "src/battle/FightCollisions.h"
 #include "src/battle/FightSkills.h"
 #include "src/data/FlyDragonObject.h"
@@ -445,4 +447,19 @@ TEST_F(FightSkillsTest, TheSprintScrollsEnemiesDownAndRamsThoseThatReachTheCraft
     skills().updateSpurHit((start - 100 - 400) / 100);  // exactly 200 above the craft
     EXPECT_EQ(units[0]->getHP(), 0);
     EXPECT_EQ(units[1]->getHP(), 0);
+}
+
+TEST_F(FightSkillsTest, ADragonAtItsHighestLevelDropsNothingWhenItsFuryEnds) {
+    // Level 5 of 5: three levels are locked, so the first attack-up completes the four and none is gained.
+    BagInfoLogic::getInstance().bagInfos[101].level = 5;
+    start();
+    ASSERT_EQ(player()->getAttackUpsLocked(), 3);
+    player()->doAttackUp(false);
+    ASSERT_TRUE(player()->isFuriousMode());
+    const size_t before = fight->getAwards().getAwardNodes().size();
+    state().awardTimers[8] = 0.01f;
+    fight->getAwards().updateAwardEffect(0.02f);  // the furious state runs out
+    EXPECT_FALSE(player()->isFuriousMode());
+    EXPECT_EQ(player()->getDragon()->getLevel(), 5);
+    EXPECT_EQ(fight->getAwards().getAwardNodes().size(), before);
 }
