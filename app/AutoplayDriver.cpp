@@ -33,12 +33,17 @@ bool AutoplayDriver::skillWanted(skyjoust::FightLayer& fight, const skyjoust::Pa
     skyjoust::FightSkills& skills = fight.getSkills();
     if (!state.entryFinished || !state.controlsEnabled || skills.isSkillRunning() || skills.getMP() < skills.getMPMax())
         return false;
+    // The craft stands still while the finger is up: not with a body about to ram it.
+    bool near = false;
     for (const auto& [id, wave] : fight.getActiveWaves())
         for (const auto& [planeId, plane] : wave->getPlanes())
-            for (const auto& [index, unit] : plane->getUnitMap())
-                if (unit && !unit->isDying() && (unit->getCollosinPos() - player.getPosition()).length() < kSkillReach)
-                    return true;
-    return false;
+            for (const auto& [index, unit] : plane->getUnitMap()) {
+                if (!unit || unit->isDying()) continue;
+                float gap = (unit->getCollosinPos() - player.getPosition()).length();
+                if (gap < kSkillClearance) return false;
+                near = near || gap < kSkillReach;
+            }
+    return near;
 }
 
 void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {

@@ -18,7 +18,7 @@ namespace skyjoust {
 // make (none, or up to kStep in any of eight directions), the one whose next kLookAhead frames come least
 // near the enemy bullets and bodies around it, as they fly on in a straight line. It reads only the
 // fight's state and uses no randomness, so a seeded run repeats exactly. When the MP gauge is full and an
-// enemy is near, it lifts the finger (the dragon's skill begins) and puts it down again kSkillFrames later
+// enemy is near (but none so near that it could ram the craft), it lifts the finger (the dragon's skill begins) and puts it down again kSkillFrames later
 // in the middle of the screen at the craft's height (which ends the skill, and lands the dash there).
 class AutoplayDriver {
 public:
@@ -31,9 +31,11 @@ public:
     static constexpr float kDodgeRadius = 140.0f;
     // Frames of flight looked ahead.
     static constexpr int kLookAhead = 14;
-    // An enemy this close to the craft is worth the skill; the finger stays up this many frames.
+    // An enemy this close to the craft is worth the skill, unless one is closer than kSkillClearance; the
+    // finger stays up this many frames.
     static constexpr float kSkillReach = 320.0f;
-    static constexpr uint64_t kSkillFrames = 120;
+    static constexpr float kSkillClearance = 160.0f;
+    static constexpr uint64_t kSkillFrames = 60;
 
 private:
     bool skillWanted(skyjoust::FightLayer& fight, const skyjoust::PalyerPlane& player) const;
