@@ -72,12 +72,6 @@ void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
         down_ = true;
         return;
     }
-    if (skillWanted(*fight, *player)) {
-        events.handleTouchEnded(0, finger_);
-        lifted_ = true;
-        liftedFor_ = 0;
-        return;
-    }
     ++tick_;
     float phase = static_cast<float>(tick_ % kSweepFrames) / kSweepFrames;
     float triangle = phase < 0.5f ? phase * 2 : 2 - phase * 2;
@@ -105,6 +99,13 @@ void AutoplayDriver::beforeFrame(uint64_t /*frame*/) {
             for (const auto& [index, unit] : plane->getUnitMap())
                 if (unit && !unit->isDying() && near(unit->getCollosinPos()))
                     threats_.push_back({unit->getCollosinPos(), {0, 0}, kBodyClearance});
+
+    if (threats_.size() >= kSkillThreats && skillWanted(*fight, *player)) {
+        events.handleTouchEnded(0, finger_);
+        lifted_ = true;
+        liftedFor_ = 0;
+        return;
+    }
 
     // Each candidate step is kept up for the frames looked ahead; the closest approach within them costs.
     eng::Vec2 best{0, 0};

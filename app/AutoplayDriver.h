@@ -18,7 +18,7 @@ namespace skyjoust {
 // make (none, or up to kStep in any of eight directions), the one whose next kLookAhead frames come least
 // near the enemy bullets and bodies around it, as they fly on in a straight line. It reads only the
 // fight's state and uses no randomness, so a seeded run repeats exactly. When the MP gauge is full and an
-// enemy is near (but none so near that it could ram the craft), it lifts the finger (the dragon's skill begins) and puts it down again kSkillFrames later
+// enemy is near (but none so near that it could ram the craft) and bullets come at the craft, it lifts the finger (the dragon's skill begins) and puts it down again kSkillFrames later
 // in the middle of the screen at the craft's height (which ends the skill, and lands the dash there).
 class AutoplayDriver {
 public:
@@ -36,6 +36,8 @@ public:
     static constexpr float kSkillReach = 320.0f;
     static constexpr float kSkillClearance = 160.0f;
     static constexpr uint64_t kSkillFrames = 60;
+    // The skill waits for this many bullets and bodies coming at the craft.
+    static constexpr size_t kSkillThreats = 4;
 
 private:
     bool skillWanted(skyjoust::FightLayer& fight, const skyjoust::PalyerPlane& player) const;
