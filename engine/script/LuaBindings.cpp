@@ -1,5 +1,7 @@
 #include "engine/script/LuaBindings.h"
 
+#include "engine/base/Log.h"
+
 #include <cmath>
 #include <climits>
 #include <memory>
@@ -239,10 +241,15 @@ const ClassBinding nodeClass{
              auto function = callback(L, 2);
              if (!n || !function) return 0;
              std::string key = scheduleKey(L, 4);
-             n->schedule([function](float dt) {
+             // A callback the guard had to stop would only be stopped again every time: it is unscheduled.
+             n->schedule([function, n, key](float dt) {
                  if (LuaStack* s = function->push()) {
                      s->pushFloat(dt);
                      s->executeFunction(1);
+                     if (s->wasLastCallStopped()) {
+                         eng::log("[LUA ERROR] scheduled callback %s stopped by the guard: unscheduled", key.c_str());
+                         n->unschedule(key);
+                     }
                  }
              }, number(L, 3), key);
              lua_pushstring(L, key.c_str());

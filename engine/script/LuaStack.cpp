@@ -2,12 +2,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #if __has_include(<luajit.h>)
 #include <luajit.h>
 #endif
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/crypto/Xxtea.h"
@@ -159,7 +161,9 @@ bool startsWith(const std::vector<uint8_t>& bytes, const std::string& prefix) {
 }  // namespace
 
 LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
-    state_ = luaL_newstate();
+    state_ = lua_newstate(allocate, this);
+    // LuaJIT on 64-bit hosts takes no allocator of ours: there the state has no memory limit.
+    if (!state_) state_ = luaL_newstate();
     if (!state_) std::abort();  // out of memory before anything ran
     lua_State* L = state_;
     luaL_openlibs(L);
@@ -249,13 +253,24 @@ bool LuaStack::protectedCall(int numArgs, int numResults) {
     lua_pushlightuserdata(L, &tracebackKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     lua_insert(L, function);
-    if (callDepth_++ == 0) instructions_ = 0;
+    if (callDepth_++ == 0) {
+        instructions_ = 0;
+        callStarted_ = Clock::monotonicSeconds();
+        guardTripped_ = false;
+    }
     int status = lua_pcall(L, numArgs, numResults, function);
-    if (--callDepth_ == 0 && instructions_ > instructionLimit_) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+    if (status == LUA_ERRMEM) guardTripped_ = true;
+    if (--callDepth_ == 0) {
+        if (guardTripped_) lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
+        lastCallStopped_ = guardTripped_;
+    }
     lua_remove(L, function);
     if (status == 0) return true;
     const char* message = lua_tostring(L, -1);
-    log("[LUA ERROR] %s", message ? message : "(error object is not a string)");
+    if (status == LUA_ERRMEM)
+        log("[LUA ERROR] script stopped: it needed more than %zu MB of memory", memoryLimit_ >> 20);
+    else
+        log("[LUA ERROR] %s", message ? message : "(error object is not a string)");
     lua_pop(L, 1);
     return false;
 }
@@ -264,13 +279,40 @@ void LuaStack::countHook(lua_State* L, lua_Debug* /*ar*/) {
     LuaStack* self = fromState(L);
     if (!self) return;
     self->instructions_ += kHookStep;
-    if (self->callDepth_ > 0 && self->instructions_ > self->instructionLimit_) {
+    if (self->callDepth_ == 0) return;
+    if (!self->guardTripped_) {
+        if (self->instructions_ > self->instructionLimit_) self->trippedByTime_ = false;
+        else if (Clock::monotonicSeconds() - self->callStarted_ > self->timeBudget_) self->trippedByTime_ = true;
+        else return;
         // From now on every instruction raises the error, so a script's own pcall cannot swallow it for
         // good: it rises to the outermost protected call, which restores the normal pace.
+        self->guardTripped_ = true;
         lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "script stopped: more than %d million instructions in one call",
-                   int(self->instructionLimit_ / 1'000'000));
     }
+    if (self->trippedByTime_) {
+        char budget[32];  // Lua's own formatting knows no %g
+        std::snprintf(budget, sizeof budget, "%g", self->timeBudget_);
+        luaL_error(L, "script stopped: one call ran longer than %s seconds", budget);
+    }
+    luaL_error(L, "script stopped: more than %d million instructions in one call",
+               int(self->instructionLimit_ / 1'000'000));
+}
+
+void* LuaStack::allocate(void* context, void* block, size_t oldSize, size_t newSize) {
+    auto* self = static_cast<LuaStack*>(context);
+    if (newSize == 0) {
+        std::free(block);
+        self->memoryInUse_ -= block ? oldSize : 0;
+        return nullptr;
+    }
+    size_t held = block ? oldSize : 0;
+    // Only a running call is held to the limit: what the engine pushes between calls always fits, so the
+    // state never fails outside a protected call.
+    if (self->callDepth_ > 0 && newSize > held && self->memoryInUse_ - held + newSize > self->memoryLimit_)
+        return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (grown) self->memoryInUse_ = self->memoryInUse_ - held + newSize;
+    return grown;
 }
 
 bool LuaStack::executeString(const std::string& code) {

@@ -23,8 +23,13 @@ class Ref;
 // inherited from the base class); the same object always comes back as the same userdata.
 class LuaStack {
 public:
-    // A generous bound: a frame of ordinary menu scripting uses a tiny fraction of it.
+    // The guard of every call into the scripts. Generous bounds: a frame of ordinary menu scripting uses a
+    // tiny fraction of each. A call (counted from the outermost protected call) that runs more instructions
+    // or longer on the monotonic clock is stopped with an error; while a call runs, the state as a whole may
+    // not grow past the memory limit (an allocation beyond it fails as out of memory).
     static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+    static constexpr double kDefaultTimeBudgetSeconds = 5.0;
+    static constexpr size_t kDefaultMemoryLimit = size_t(512) << 20;
 
     LuaStack();
     LuaStack(const LuaStack&) = delete;
@@ -92,6 +97,12 @@ public:
 
     void setInstructionLimit(uint64_t limit) { instructionLimit_ = limit; }
     uint64_t getInstructionLimit() const { return instructionLimit_; }
+    void setTimeBudget(double seconds) { timeBudget_ = seconds; }
+    void setMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
+    size_t getMemoryInUse() const { return memoryInUse_; }
+    // True when the last outermost call was stopped by the guard (instructions, time or memory), so a
+    // caller that repeats it (a scheduled callback) can give up on it.
+    bool wasLastCallStopped() const { return lastCallStopped_; }
 
     // True while the state is open; shared with callbacks that may outlive it.
     std::weak_ptr<void> lifeToken() const { return life_; }
@@ -101,6 +112,7 @@ private:
     // Runs the function below numArgs arguments with the protected call; false (logged) on error.
     bool protectedCall(int numArgs, int numResults);
     static void countHook(lua_State* L, lua_Debug* ar);
+    static void* allocate(void* self, void* block, size_t oldSize, size_t newSize);
     static int requireLoader(lua_State* L);
     void pushClassMetatable(const char* className);
 
@@ -109,6 +121,13 @@ private:
     std::string sign_;
     uint64_t instructionLimit_ = kDefaultInstructionLimit;
     uint64_t instructions_ = 0;
+    double timeBudget_ = kDefaultTimeBudgetSeconds;
+    double callStarted_ = 0;
+    size_t memoryLimit_ = kDefaultMemoryLimit;
+    size_t memoryInUse_ = 0;
+    bool guardTripped_ = false;
+    bool trippedByTime_ = false;
+    bool lastCallStopped_ = false;
     int callDepth_ = 0;
     std::shared_ptr<void> life_;
 };

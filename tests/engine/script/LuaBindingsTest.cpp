@@ -130,6 +130,24 @@ TEST_F(LuaBindingsTest, ScriptMistakesDoNothingAndErrorsInCallbacksAreReported) 
     EXPECT_EQ(director().getRunningScene(), scene);
 }
 
+// A scheduled callback that the guard stops is unscheduled, with a log line, instead of being stopped again
+// every frame; the node's other callbacks go on.
+TEST_F(LuaBindingsTest, ACallbackStoppedByTheGuardIsUnscheduled) {
+    eng::LuaEngine::getInstance().getLuaStack().setInstructionLimit(1'000'000);
+    ASSERT_TRUE(run(R"(
+        spins, ticks = 0, 0
+        local n = eng.Node:create()
+        eng.Director:getRunningScene():addChild(n)
+        n:schedule(function() spins = spins + 1 while true do end end, 0, 'spin')
+        n:schedule(function() ticks = ticks + 1 end, 0)
+    )")) << logged;
+    frames(5);
+    auto& stack = eng::LuaEngine::getInstance().getLuaStack();
+    ASSERT_TRUE(run("assert(spins == 1 and ticks >= 4, spins .. ' ' .. ticks)")) << logged;
+    EXPECT_NE(logged.find("scheduled callback spin stopped by the guard: unscheduled"), std::string::npos) << logged;
+    stack.setInstructionLimit(eng::LuaStack::kDefaultInstructionLimit);
+}
+
 TEST_F(LuaBindingsTest, ScriptsKeepEncryptedFilesInTheWritableFolder) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/skyjoust-luafiles-XXXXXX";

@@ -140,6 +140,28 @@ TEST_F(LuaStackTest, EndlessLoopIsStoppedInsideAProtectedCall) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(stack.executeGlobalFunction("work"), 1);
 }
 
+// The guard also bounds a call's time on the monotonic clock and the state's memory while a call runs.
+TEST_F(LuaStackTest, SlowCallsAndGreedyCallsAreStopped) {
+    stack.setTimeBudget(0.05);
+    EXPECT_FALSE(stack.executeString("local t = os.clock() while true do end"));
+    EXPECT_NE(logged.find("ran longer than 0.05 seconds"), std::string::npos) << logged;
+    EXPECT_TRUE(stack.wasLastCallStopped());
+    stack.setTimeBudget(eng::LuaStack::kDefaultTimeBudgetSeconds);
+
+    stack.setMemoryLimit(stack.getMemoryInUse() + (size_t(8) << 20));
+    logged.clear();
+    EXPECT_FALSE(stack.executeString("local t = {} for i = 1, 1e9 do t[i] = tostring(i) .. 'x' end"));
+    EXPECT_NE(logged.find("more than 8 MB"), std::string::npos) << logged;
+    EXPECT_TRUE(stack.wasLastCallStopped());
+    stack.executeString("collectgarbage()");
+    // An ordinary call afterwards runs as usual, and is not taken for a stopped one.
+    ASSERT_TRUE(stack.executeString("function one() return 1 end"));
+    EXPECT_EQ(stack.executeGlobalFunction("one"), 1);
+    EXPECT_FALSE(stack.wasLastCallStopped());
+    EXPECT_FALSE(stack.executeString("error('plain')"));
+    EXPECT_FALSE(stack.wasLastCallStopped());
+}
+
 int addFromColonCall(lua_State* L) {
     // Position 1 is the class table itself.
     lua_pushnumber(L, lua_istable(L, 1) ? lua_tonumber(L, 2) + lua_tonumber(L, 3) : -1);
