@@ -173,6 +173,7 @@ int runProgram(const ProgramOptions& options) {
         }
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
         loop.run(options.frames.value_or(windowed ? 0 : 3600));
+        if (director.getExitStatus() != 0) status = director.getExitStatus();
         if (!loop.screenshotWritten()) {
             std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
             status = 1;

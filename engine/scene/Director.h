@@ -42,6 +42,12 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Stops the frames as the game having failed: the program ends with this (non-zero) status.
+    void stopWithFailure(int status) {
+        exitStatus_ = status;
+        animating_ = false;
+    }
+    int getExitStatus() const { return exitStatus_; }
 
     // The window in pixels, and the design-space size and origin the scene sees.
     const Size& getWinSize() const { return visibleSize_; }
@@ -106,6 +112,7 @@ private:
     uint64_t totalFrames_ = 0;
     bool paused_ = false;
     bool animating_ = true;
+    int exitStatus_ = 0;
     bool displayStats_ = false;
 };
 

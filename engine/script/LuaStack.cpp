@@ -496,16 +496,16 @@ int LuaStack::executeGlobalFunction(const char* name, int numArgs) {
     return executeFunction(numArgs);
 }
 
-void LuaStack::callGlobalFunction(const char* name, int numArgs) {
+bool LuaStack::callGlobalFunction(const char* name, int numArgs) {
     lua_State* L = state_;
     rawGetGlobal(L, name);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, numArgs + 1);
         logOnce(std::string("[LUA ERROR] no global function ") + name);
-        return;
+        return false;
     }
     lua_insert(L, -(numArgs + 1));
-    protectedCall(numArgs, 0);
+    return protectedCall(numArgs, 0);
 }
 
 std::string LuaStack::getGlobalString(const char* name) {

@@ -75,8 +75,9 @@ public:
     int executeGlobalFunction(const char* name, int numArgs = 0);
     // The same for a function already on the stack below its arguments.
     int executeFunction(int numArgs);
-    // Direct call: no result is expected. It is protected as well, so an error is logged, not fatal.
-    void callGlobalFunction(const char* name, int numArgs = 0);
+    // Direct call: no result is expected. It is protected as well, so an error is logged, not fatal; false
+    // when the global is missing or the call failed.
+    bool callGlobalFunction(const char* name, int numArgs = 0);
 
     // The global as a string; empty when it is not a string (numbers are not converted).
     std::string getGlobalString(const char* name);

@@ -336,7 +336,9 @@ void FightCollisions::onLastLifeLost() {
             offeredDragon_->setName(offeredDragon_->getPlaneName());
         }
     }
-    CppToLua::getInstance()->createFightUILayer(&fight_, 0, offeredDragon_.get());
+    // Declining is what a missing answer means: the fight ends as a loss.
+    if (!CppToLua::getInstance()->createFightUILayer(&fight_, 0, offeredDragon_.get()))
+        fight_.scriptsCannotAnswer("createFightUILayer (the revival offer)", 0);
 }
 
 void FightCollisions::playerDying() {

@@ -17,6 +17,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
 #include "engine/particles/ParticleBatchNode.h"
+#include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/Texture2D.h"
@@ -703,7 +704,21 @@ void FightLayer::onPause(bool showMenu) {
     if (bossWarningNode_) bossWarningNode_->pause();
     state_.controlsEnabled = false;
     // Last: scripts may answer from inside the call (headless, they do) and resume a complete pause.
-    if (showMenu) CppToLua::getInstance()->createFightUILayer(this, state_.stageId, nullptr);
+    if (showMenu && !CppToLua::getInstance()->createFightUILayer(this, state_.stageId, nullptr))
+        scriptsCannotAnswer("createFightUILayer", -1);
+}
+
+void FightLayer::scriptsCannotAnswer(const char* call, int choice) {
+    eng::Director& director = eng::Director::getInstance();
+    eng::View* view = director.getView();
+    if (!view || dynamic_cast<eng::HeadlessView*>(view)) {
+        eng::log("the fight waits for the scripts' answer to %s, which cannot come (the call failed): the run ends",
+                 call);
+        director.stopWithFailure(kScriptsCannotAnswer);
+        return;
+    }
+    eng::log("the scripts cannot answer %s (the call failed): the fight goes on by itself", call);
+    continueFight(choice);
 }
 
 void FightLayer::onResume() {

@@ -73,6 +73,11 @@ public:
     void onPause(bool showMenu);
     void onResume();
     void continueFight(int choice);
+    // The scripts could not take the call that was to answer this pause (the function is missing or
+    // failed), so no answer will come: in a window the fight goes on by itself with the choice; headless,
+    // where no one can step in, the run ends with a log line and exit status kScriptsCannotAnswer.
+    void scriptsCannotAnswer(const char* call, int choice);
+    static constexpr int kScriptsCannotAnswer = 3;
     // The scripts' answer to the revival offer (1: revive), before they continue the fight.
     void onBtnBuyLife(int choice);
     void endFight();

@@ -134,10 +134,10 @@ int callWithResultOn(eng::LuaStack* s, const char* name, const Args&... args) {
 }
 
 template <typename... Args>
-void callDirectOn(eng::LuaStack* s, const char* name, const Args&... args) {
-    if (!s) return;
+bool callDirectOn(eng::LuaStack* s, const char* name, const Args&... args) {
+    if (!s) return false;
     (push(*s, args), ...);
-    s->callGlobalFunction(name, static_cast<int>(sizeof...(args)));
+    return s->callGlobalFunction(name, static_cast<int>(sizeof...(args)));
 }
 
 }  // namespace
@@ -205,8 +205,8 @@ std::string CppToLua::getText(int textId) {
     return s->getGlobalString("g_Text");
 }
 
-void CppToLua::createFightUILayer(eng::Node* layer, int stage, eng::Node* node) {
-    callDirectOn(stack(), "createFightUILayer", Handle{layer}, stage, Handle{node});
+bool CppToLua::createFightUILayer(eng::Node* layer, int stage, eng::Node* node) {
+    return callDirectOn(stack(), "createFightUILayer", Handle{layer}, stage, Handle{node});
 }
 
 void CppToLua::quickBuyItem(eng::Node* layer, int itemId) {

@@ -67,7 +67,8 @@ public:
     bool getAchieveFinish(int achievementId);
     bool isGuideCanBeShown(int guideId);
     std::string getText(int textId);
-    void createFightUILayer(eng::Node* layer, int stage, eng::Node* node);
+    // False when the scripts could not take the call (no such function, or it failed), so no answer comes.
+    bool createFightUILayer(eng::Node* layer, int stage, eng::Node* node);
     void quickBuyItem(eng::Node* layer, int itemId);
     void finishGuideLayer(eng::Node* node, int guideId);
 

@@ -35,6 +35,8 @@ expect 1 "could not write the screenshot /dev/full" -- run --frames 2 --screensh
 expect 1 "cannot write /dev/full" -- run pattern boss_hydra --frames 5 --trace /dev/full
 expect 1 "cannot write /dev/full" -- "$skyjoust" pack-scripts "$work/scripts" /dev/full
 [ -c /dev/full ] || { echo "FAIL: /dev/full is no longer a device"; fails=$((fails + 1)); }
+# Scripts that cannot be read (a wrong key) never answer the fight's pause: headless, the run ends.
+expect 3 "which cannot come" -- run --stage 1 --autoplay --frames 100000 --script-key wrongkey
 full() { "$@" >/dev/full; }
 expect 1 "cannot write to standard output" -- full "$skyjoust" pack-scripts "$work/scripts" "$work/SCRIPTS"
 expect 1 "cannot write to standard output" -- full run --stage 1 --autoplay --frames 20000

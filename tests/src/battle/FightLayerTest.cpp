@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/View.h"
 #include "engine/scene/Sprite.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -306,6 +307,36 @@ TEST_F(FightLayerTest, ContinueFightIgnoresOtherHandlesAndChoices) {
     CppToLua::continueFight(fight, -1);
     EXPECT_FALSE(fight->isPaused());
     EXPECT_TRUE(fight->getState().controlsEnabled);
+}
+
+// Scripts that cannot take the pause menu's call (missing, or failing) never answer it: headless the run
+// ends with a log line and a failing status; shown on a screen, the fight goes on by itself.
+TEST_F(FightLayerTest, APauseTheScriptsCannotAnswerDoesNotHoldTheFight) {
+    struct ScreenView : eng::View {
+        ScreenView() : eng::View("screen", eng::Size(480, 800), 1) {}
+    };
+    std::string logged;
+    eng::setLogSink([&logged](const std::string& line) { logged += line + "\n"; });
+    for (const char* script : {"createFightUILayer = nil", "function createFightUILayer() error('broken') end"}) {
+        director().startAnimation();
+        FightLayer* fight = enterFight(1);
+        ASSERT_NE(fight, nullptr);
+        lua(script);
+        logged.clear();
+        fight->onPause(true);
+        EXPECT_FALSE(director().isAnimating()) << script;
+        EXPECT_EQ(director().getExitStatus(), FightLayer::kScriptsCannotAnswer) << script;
+        EXPECT_NE(logged.find("which cannot come"), std::string::npos) << logged;
+
+        eng::RefPtr<eng::View> headless(director().getView());
+        auto* screen = new ScreenView();
+        director().setView(screen);
+        screen->release();
+        fight->onPause(true);
+        EXPECT_FALSE(fight->isPaused()) << script;
+        EXPECT_TRUE(fight->getState().controlsEnabled) << script;
+        director().setView(headless.get());
+    }
 }
 
 TEST_F(FightLayerTest, AMenuThatAnswersAtOnceLeavesTheFightRunning) {
