@@ -179,8 +179,9 @@ void ParticleSystem::addParticle() {
     p.color = start;
     p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life};
 
-    float startSize = std::max(0.0f, startSize_ + startSizeVar_ * minus1to1());
-    float endSize = std::max(0.0f, endSize_ + endSizeVar_ * minus1to1());
+    // Sizes from the file are bounded, so a runaway value never reaches the renderer.
+    float startSize = std::fmin(std::fmax(0.0f, startSize_ + startSizeVar_ * minus1to1()), kMaxParticleSize);
+    float endSize = std::fmin(std::fmax(0.0f, endSize_ + endSizeVar_ * minus1to1()), kMaxParticleSize);
     p.size = startSize;
     p.deltaSize = (endSize - startSize) / life;
 
@@ -245,7 +246,7 @@ void ParticleSystem::update(float dt) {
         p.color.g += p.deltaColor.g * dt;
         p.color.b += p.deltaColor.b * dt;
         p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.size = std::fmin(std::fmax(0.0f, p.size + p.deltaSize * dt), kMaxParticleSize);
         p.rotation += p.deltaRotation * dt;
         ++i;
     }

@@ -23,6 +23,8 @@ public:
     static constexpr float DURATION_INFINITY = -1;
     // File counts above this are cut down: the particle array is allocated once, up front.
     static constexpr int kMaxParticles = 10000;
+    // The largest particle side, in points, whatever the file asks for.
+    static constexpr float kMaxParticleSize = 1024;
 
     // Null (and one log line) when the file is missing or not a particle property list.
     static ParticleSystem* create(const std::string& plistFile);
@@ -42,6 +44,10 @@ public:
     bool isActive() const { return active_; }
     bool isFull() const { return particleCount_ == totalParticles_; }
     int getParticleCount() const { return particleCount_; }
+    // The side of a living particle (0 past the living ones).
+    float getParticleSize(int index) const {
+        return index >= 0 && index < particleCount_ ? particles_[static_cast<size_t>(index)].size : 0;
+    }
     int getTotalParticles() const { return totalParticles_; }
     // Removes itself from its parent once stopped and empty.
     bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }

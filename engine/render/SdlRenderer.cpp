@@ -153,7 +153,9 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     for (size_t i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
         SDL_Vertex& s = scratch_[i];
-        s.position = {v.position.x * scaleX_, height - v.position.y * scaleY_};
+        // Far off the target nothing shows; bounded (NaN included), no coordinate overflows SDL's rasteriser.
+        s.position = {std::fmin(std::fmax(v.position.x * scaleX_, -kMaxCoordinate), kMaxCoordinate),
+                      std::fmin(std::fmax(height - v.position.y * scaleY_, -kMaxCoordinate), kMaxCoordinate)};
         s.color = {v.color.r, v.color.g, v.color.b, v.color.a};
         // SDL refuses a whole call when one coordinate leaves [0, 1] (a sheet frame reaching past its
         // picture, or a repeating texture): clamped, the rest of the batch still draws.

@@ -20,6 +20,8 @@ namespace eng {
 // which needs no display (screenshots on a server). Design space (y up) is stretched over the output.
 class SdlRenderer : public Renderer {
 public:
+    // Vertex positions are held within this many pixels of the target's origin.
+    static constexpr float kMaxCoordinate = 65536;
     // A window of the given pixel size; null (and a log line) when there is no display.
     static std::unique_ptr<SdlRenderer> createWindow(const std::string& title, int width, int height,
                                                      const Size& designSize);

@@ -109,11 +109,22 @@ SpriteFrame* SpriteFrameCache::frameOf(const Value& entry, Texture2D* texture) {
     if (!texture || entry.getType() != Value::Type::MAP) return nullptr;
     const ValueMap& f = entry.asValueMap();
     Rect rect = parseRect(lookup(f, "frame").asString());
-    if (rect.size.width < 0 || rect.size.height < 0) return nullptr;
+    if (!(rect.size.width >= 0 && rect.size.height >= 0)) return nullptr;
+    bool rotated = lookup(f, "rotated").asBool();
     const Value& source = lookup(f, "sourceSize");
     Size original = source.isNull() ? rect.size : parseSize(source.asString());
-    return SpriteFrame::createWithTexture(texture, rect, lookup(f, "rotated").asBool(),
-                                          parseVec2(lookup(f, "offset").asString()), original);
+    // A frame is clipped to its picture (a rotated one lies on its side there), and its untrimmed size and
+    // offset are bounded, so no file can make a frame that costs more to draw than its picture.
+    Size picture = texture->getContentSize();
+    auto within = [](float value, float low, float high) { return std::fmin(std::fmax(value, low), high); };
+    float x = within(rect.origin.x, 0, picture.width), y = within(rect.origin.y, 0, picture.height);
+    float wide = std::fmin(rotated ? rect.size.height : rect.size.width, picture.width - x);
+    float high = std::fmin(rotated ? rect.size.width : rect.size.height, picture.height - y);
+    rect = rotated ? Rect{x, y, high, wide} : Rect{x, y, wide, high};
+    original = Size(within(original.width, 0, kMaxFrameSide), within(original.height, 0, kMaxFrameSide));
+    Vec2 offset = parseVec2(lookup(f, "offset").asString());
+    offset = {within(offset.x, -kMaxFrameSide, kMaxFrameSide), within(offset.y, -kMaxFrameSide, kMaxFrameSide)};
+    return SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
 }
 
 SpriteFrame* SpriteFrameCache::readSheetFrame(const std::string& plist, const std::string& name, Texture2D* texture) {

@@ -13,6 +13,9 @@ namespace eng {
 // Sprite frames by name, read from sprite-sheet property lists (the format is described in README).
 class SpriteFrameCache {
 public:
+    // The largest untrimmed frame side (and offset) a sheet may give, in pixels.
+    static constexpr float kMaxFrameSide = 8192;
+
     static SpriteFrameCache& getInstance();
     static void destroyInstance();
 

@@ -160,6 +160,18 @@ TEST_F(ParticleTest, BadFiles) {
     auto* p = ParticleSystem::createWithTotalParticles(1);
     ASSERT_TRUE(p->initWithDictionary(dict, ""));
     EXPECT_EQ(p->getTotalParticles(), ParticleSystem::kMaxParticles);
+
+    // A runaway particle size is bounded before anything draws it.
+    const char* giant = "<plist><dict><key>maxParticles</key><integer>5</integer><key>duration</key><real>-1</real>"
+                        "<key>particleLifespan</key><real>2</real><key>emissionRate</key><real>100</real>"
+                        "<key>startParticleSize</key><real>1e38</real><key>finishParticleSize</key><real>1e38</real>"
+                        "</dict></plist>";
+    auto* big = ParticleSystem::createWithTotalParticles(1);
+    ASSERT_TRUE(big->initWithDictionary(PlistReader::parse(giant).asValueMap(), ""));
+    scene->addChild(big);
+    frames(10);
+    ASSERT_GT(big->getParticleCount(), 0);
+    for (int i = 0; i < big->getParticleCount(); ++i) EXPECT_LE(big->getParticleSize(i), ParticleSystem::kMaxParticleSize);
 }
 
 }  // namespace

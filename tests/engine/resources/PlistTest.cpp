@@ -2,6 +2,7 @@
 
 #include "engine/resources/PlistReader.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "tests/engine/PictureFixture.h"
 
 using namespace eng;
@@ -57,6 +58,35 @@ TEST_F(PlistTest, SheetFramesCarryRectangleOffsetRotationAndSourceSize) {
     ASSERT_NE(trim, nullptr);
     EXPECT_EQ(trim->getOffset(), Vec2(1, -1));
     EXPECT_EQ(trim->getOriginalSize(), Size(8, 6));
+}
+
+// A frame larger than its picture, or placed outside it, is clipped to the picture; a runaway untrimmed size
+// or offset is bounded. The sheet's picture is 16 pixels wide.
+TEST_F(PlistTest, FramesAreClippedToTheirPicture) {
+    Texture2D* texture = TextureCache::getInstance().addImage("sheet.png");
+    ASSERT_NE(texture, nullptr);
+    const Size picture = texture->getContentSize();
+    auto frame = [](const std::string& rect, bool rotated, const std::string& source) {
+        return Value(ValueMap{{"frame", Value(rect)}, {"rotated", Value(rotated)}, {"sourceSize", Value(source)},
+                              {"offset", Value(std::string("{1e30,-1e30}"))}});
+    };
+    ValueMap frames{{"huge", frame("{{0,0},{100000,100000}}", false, "{100000,100000}")},
+                    {"outside", frame("{{-50,1e9},{4,4}}", false, "{4,4}")},
+                    {"rotatedHuge", frame("{{8,0},{100000,2}}", true, "{100000,2}")}};
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithDictionary(ValueMap{{"frames", Value(frames)}}, texture);
+
+    SpriteFrame* huge = cache.getSpriteFrameByName("huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->getRect(), Rect(0, 0, picture.width, picture.height));
+    EXPECT_EQ(huge->getOriginalSize(), Size(SpriteFrameCache::kMaxFrameSide, SpriteFrameCache::kMaxFrameSide));
+    EXPECT_EQ(huge->getOffset(), Vec2(SpriteFrameCache::kMaxFrameSide, -SpriteFrameCache::kMaxFrameSide));
+    SpriteFrame* outside = cache.getSpriteFrameByName("outside");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->getRect(), Rect(0, picture.height, 4, 0));
+    SpriteFrame* rotated = cache.getSpriteFrameByName("rotatedHuge");
+    ASSERT_NE(rotated, nullptr);  // on its side in the sheet: 2 wide, 100000 high there
+    EXPECT_EQ(rotated->getRect(), Rect(8, 0, picture.height, 2));
 }
 
 TEST_F(PlistTest, GeometryStrings) {
