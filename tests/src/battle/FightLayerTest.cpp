@@ -313,7 +313,7 @@ TEST_F(FightLayerTest, ContinueFightIgnoresOtherHandlesAndChoices) {
 // ends with a log line and a failing status; shown on a screen, the fight goes on by itself.
 TEST_F(FightLayerTest, APauseTheScriptsCannotAnswerDoesNotHoldTheFight) {
     struct ScreenView : eng::View {
-        ScreenView() : eng::View("screen", eng::Size(480, 800), 1) {}
+        ScreenView() { init("screen", eng::Size(480, 800), 1); }
     };
     std::string logged;
     eng::setLogSink([&logged](const std::string& line) { logged += line + "\n"; });
