@@ -75,18 +75,18 @@ Rect SpriteFrameCache::parseRect(const std::string& text) {
     return {v[0], v[1], v[2], v[3]};
 }
 
+std::string SpriteFrameCache::pictureOf(const std::string& plist, const ValueMap& dict) {
+    std::string textureName = lookup(lookup(dict, "metadata").asValueMap(), "textureFileName").asString();
+    if (!textureName.empty()) return textureName.front() == '/' ? textureName : folderOf(plist) + textureName;
+    size_t dot = plist.find_last_of('.');
+    return (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
+}
+
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (isSpriteFramesWithFileLoaded(plist)) return;
     ValueMap dict = PlistReader::readDictionary(plist);
     if (lookup(dict, "frames").getType() != Value::Type::MAP) return;
-    std::string textureName = lookup(lookup(dict, "metadata").asValueMap(), "textureFileName").asString();
-    std::string texturePath;
-    if (!textureName.empty()) {
-        texturePath = textureName.front() == '/' ? textureName : folderOf(plist) + textureName;
-    } else {
-        size_t dot = plist.find_last_of('.');
-        texturePath = (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
-    }
+    std::string texturePath = pictureOf(plist, dict);
     Texture2D* texture = TextureCache::getInstance().addImage(texturePath);
     if (!texture) {
         logOnce("SpriteFrameCache: \"" + plist + "\" adds no frames: its picture \"" + texturePath + "\" is unusable");

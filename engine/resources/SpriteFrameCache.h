@@ -24,6 +24,8 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // The picture of a sheet: "metadata"."textureFileName" beside the plist, or the plist's name with ".png".
+    static std::string pictureOf(const std::string& plist, const ValueMap& dictionary);
     // The same from an already read dictionary.
     void addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture, const std::string& plist = {});
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;

@@ -16,19 +16,7 @@ BulletTextureCache* BulletTextureCache::create(const std::string& imageFile) {
 }
 
 BulletTextureCache* BulletTextureCache::createWithPlistName(const std::string& plistFile) {
-    const eng::ValueMap plist = eng::PlistReader::readDictionary(plistFile);
-    std::string image;
-    auto metadata = plist.find("metadata");
-    if (metadata != plist.end()) {
-        const eng::ValueMap& m = metadata->second.asValueMap();
-        auto name = m.find("textureFileName");
-        if (name != m.end()) image = name->second.asString();
-    }
-    if (image.empty()) {
-        const size_t dot = plistFile.rfind('.');
-        image = (dot == std::string::npos ? plistFile : plistFile.substr(0, dot)) + ".png";
-    }
-    return create(image);
+    return create(eng::SpriteFrameCache::pictureOf(plistFile, eng::PlistReader::readDictionary(plistFile)));
 }
 
 bool BulletTextureCache::initWithFileName(const std::string& imageFile) {

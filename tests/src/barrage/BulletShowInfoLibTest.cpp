@@ -50,3 +50,11 @@ TEST_F(BulletShowInfoLibTest, TextureCacheZOrderAndBullets) {
     EXPECT_EQ(all.at(0), b);  // normal batch first
     EXPECT_EQ(all.at(1), a);
 }
+
+// The sheet names its picture relative to itself ("bullets.png" beside "res/bullets/bullets.plist").
+TEST_F(BulletShowInfoLibTest, ACacheFromAPlistTakesThePictureBesideIt) {
+    BulletTextureCache* cache = BulletTextureCache::createWithPlistName("res/bullets/bullets.plist");
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(cache->getTexture(), nullptr);
+    EXPECT_EQ(cache->getTexture(), cache_->getTexture());
+}
