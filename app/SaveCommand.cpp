@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/JsonDocument.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FileKeys.h"
@@ -20,6 +21,28 @@ std::string savePath(const std::string& writableDir) {
     auto& files = eng::FileUtils::getInstance();
     if (!writableDir.empty()) files.setWritablePath(writableDir);
     return files.getWritablePath() + BagInfoLogic::SAVE_FILE;
+}
+
+// The first cell of a character row whose kind is not the column's, as "row N: what"; empty when every row
+// holds integers and a string where the layout has them (a short row is whole: its missing cells read as 0).
+std::string firstWrongCell(const std::string& text) {
+    rapidjson::Document doc;
+    if (!eng::json::parse(doc, text) || !doc.IsArray()) return {};
+    const auto& layout = BagInfoLogic::rowLayout();
+    for (rapidjson::SizeType i = 1; i < doc.Size(); ++i) {
+        const rapidjson::Value& row = doc[i];
+        if (!row.IsArray()) return "row " + std::to_string(i) + ": not an array of cells";
+        for (size_t c = 0; c < layout.columnCount(); ++c) {
+            const eng::json::ColumnInfo& column = layout.column(c);
+            if (column.index >= row.Size()) continue;
+            const rapidjson::Value& cell = row[column.index];
+            bool isString = column.kind == eng::json::Kind::String;
+            if (isString ? cell.IsString() : cell.IsInt()) continue;
+            return "row " + std::to_string(i) + ": cell " + std::to_string(column.index) + " (" + column.name +
+                   ") is not " + (isString ? "a string" : "an integer");
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -63,7 +86,11 @@ int SaveCommand::import(const std::string& writableDir, const std::string& file,
     BagInfoLogic::destroyInstance();
     BagInfoLogic& bag = BagInfoLogic::getInstance();  // reads the current save, so a damaged one is kept aside
     int status = 0;
-    if (!bag.readBagJson(text.str())) {
+    std::string wrong = firstWrongCell(text.str());
+    if (!wrong.empty()) {
+        err << file << ": " << wrong << "\n";
+        status = 1;
+    } else if (!bag.readBagJson(text.str())) {
         err << file << ": not a bag (a JSON array: a header row, then one array per character)\n";
         status = 1;
     } else if (!bag.serialize()) {

@@ -39,6 +39,19 @@ TEST_F(SaveCommandTest, ShowAndImport) {
     EXPECT_EQ(SaveCommand::import(writable, file, out, err), 1);
     EXPECT_NE(err.str().find("not a bag"), std::string::npos);
     EXPECT_EQ(SaveCommand::import(writable, file + ".missing", out, err), 1);
+    // A cell of the wrong kind is refused, naming the row and the cell; nothing is written.
+    const std::pair<const char*, const char*> wrongKinds[] = {
+        {R"([["id"], [1.9e3, 1.5, 7, "s"]])", ": row 1: cell 0 (id) is not an integer"},
+        {R"([["id"], [101, 1, "Red"], [301, 1.5]])", ": row 2: cell 1 (flag) is not an integer"},
+        {R"([["id"], [101, 1, 7]])", ": row 1: cell 2 (name) is not a string"},
+        {R"([["id"], 101])", ": row 1: not an array of cells"},
+    };
+    for (const auto& [text, message] : wrongKinds) {
+        { std::ofstream(file) << text; }
+        err.str("");
+        EXPECT_EQ(SaveCommand::import(writable, file, out, err), 1) << text;
+        EXPECT_EQ(err.str(), file + message + "\n") << text;
+    }
     EXPECT_EQ(SaveCommand::show(writable, out, err), 0);  // the save is untouched
 
     FileKeys::setDeviceId("another-phone-id");
