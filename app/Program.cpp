@@ -15,6 +15,9 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/HostLoop.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Y4mWriter.h"
+#include "engine/resources/Image.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
@@ -79,6 +82,12 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--at", screenshotAt, "Frame of the screenshot (default: the last frame)")
         ->needs(shot)
         ->check(CLI::PositiveNumber);
+    auto* videoOption = app.add_option("--video", video,
+                                  "Write the frames of the run, drawn offscreen, as a YUV4MPEG2 stream to FILE "
+                                  "(the run is headless)");
+    app.add_option("--video-every", videoEvery, "Put every Nth frame into the video (default 1: all 60 a second)")
+        ->needs(videoOption)
+        ->check(CLI::Range(1u, 3600u));
     app.add_option("--assets", assets, "Asset folder (default: the in-tree assets/)");
     app.add_option("--writable", writable, "Writable folder for saves (default: $XDG_DATA_HOME/skyjoust)");
     app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
@@ -130,7 +139,8 @@ int runProgram(const ProgramOptions& options) {
     }
     skyjoust::FightLayer::setCraftChoice(craft);
 
-    bool headless = options.headless || !eng::Window::isDisplayAvailable();
+    // A video is drawn offscreen, frame by frame as fast as the machine goes: its run is always headless.
+    bool headless = options.headless || !options.video.empty() || !eng::Window::isDisplayAvailable();
     if (!screenshotFrameInRange(options.screenshotAt, options.frames.value_or(headless ? 3600 : 0), "skyjoust"))
         return kUsageError;
     uint32_t seed = options.seed ? *options.seed
@@ -140,6 +150,21 @@ int runProgram(const ProgramOptions& options) {
 
     int status = 0;
     eng::HostLoop loop;
+    eng::Y4mWriter video;
+    if (!options.video.empty() && !video.open(options.video, 60, static_cast<int>(options.videoEvery))) {
+        std::fprintf(stderr, "skyjoust: could not create the video %s\n", options.video.c_str());
+        return 1;
+    }
+    eng::Image picture;
+    if (!options.video.empty())
+        loop.afterFrame = [&video, &picture, &options](uint64_t frame) {
+            if (!video.good() || frame % options.videoEvery != 0) return;
+            eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
+            if (renderer && renderer->readPixels(picture))
+                video.writeFrame(picture.getData(), picture.getWidth(), picture.getHeight());
+            else
+                video.writeFrame(nullptr, 0, 0);  // no picture to read back: the video is bad
+        };
     if (!options.screenshot.empty()) {
         std::error_code error;
         loop.setScreenshot(std::filesystem::absolute(options.screenshot, error).string(),
@@ -148,9 +173,10 @@ int runProgram(const ProgramOptions& options) {
 
     eng::Director& director = eng::Director::getInstance();
     if (!headless) eng::AudioEngine::getInstance().openDevice();
-    // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot.
+    // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot
+    // or a video.
     if (headless)
-        director.setView(options.screenshot.empty()
+        director.setView(options.screenshot.empty() && options.video.empty()
                              ? eng::HeadlessView::create(settings.frameSize)
                              : eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize()));
 
@@ -176,6 +202,10 @@ int runProgram(const ProgramOptions& options) {
         if (director.getExitStatus() != 0) status = director.getExitStatus();
         if (!loop.screenshotWritten()) {
             std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
+            status = 1;
+        }
+        if (!options.video.empty() && !video.close()) {
+            std::fprintf(stderr, "skyjoust: could not write the video %s\n", options.video.c_str());
             status = 1;
         }
     }

@@ -19,6 +19,8 @@ struct ProgramOptions {
     std::optional<uint64_t> frames;
     std::string screenshot;
     std::optional<uint64_t> screenshotAt;
+    std::string video;     // a YUV4MPEG2 stream of the run's frames
+    uint32_t videoEvery = 1;  // every Nth frame goes into the video
     std::string assets;
     std::string writable;
     std::string deviceId;
