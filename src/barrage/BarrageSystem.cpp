@@ -3,6 +3,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
+#include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageSystemDelegate.h"
@@ -57,7 +58,13 @@ BarrageSystem::~BarrageSystem() {
 // ---- loading ----
 
 void BarrageSystem::deserializeFromeFile(const std::string& name) {
-    deserializeBarrage(eng::FileUtils::getInstance().getStringFromFile("res/table/bullets/" + name + ".json"));
+    const std::string path = "res/table/bullets/" + name + ".json";
+    const std::string text = eng::FileUtils::getInstance().getStringFromFile(path);
+    // The system stays empty and the game goes on; the log says once why.
+    rapidjson::Document check;
+    if (text.empty()) eng::logOnce("pattern file missing or empty: " + path);
+    else if (!eng::json::parse(check, text) || !check.IsObject()) eng::logOnce("pattern file does not read: " + path);
+    deserializeBarrage(text);
 }
 
 void BarrageSystem::deserializeBarrage(const std::string& text) {

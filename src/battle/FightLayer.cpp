@@ -146,11 +146,17 @@ bool FightLayer::init(int stage) {
     playerCache_ = BulletTextureCache::create("res/bullets/self_plane_bullets.jpg");
     if (eng::SpriteBatchNode* batch = playerCache_->getNormalBatch()) batch->setBlendFunc(eng::BlendFunc::ADDITIVE);
     addChild(playerCache_, 400);
+    // Without its bullet kinds a side fires nothing; the log says so once.
+    auto bulletKinds = [&files](const std::string& path) {
+        std::string text = files.getStringFromFile(path);
+        if (text.empty()) eng::logOnce("bullet kinds missing or empty: " + path);
+        return text;
+    };
     frames.addSpriteFramesWithFile("res/bullets/bullets.plist");
-    enemyLib_ = BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/bullets.json"));
+    enemyLib_ = BulletShowInfoLib::creat(bulletKinds("res/bullets/bullets.json"));
     addChild(enemyLib_);
     frames.addSpriteFramesWithFile("res/bullets/self_plane_bullets.plist");
-    playerLib_ = BulletShowInfoLib::creat(files.getStringFromFile("res/bullets/self_plane_bullets.json"));
+    playerLib_ = BulletShowInfoLib::creat(bulletKinds("res/bullets/self_plane_bullets.json"));
     addChild(playerLib_);
 
     if (auto* sparks = eng::SpriteBatchNode::create("res/explode_point.png", 29)) addChild(sparks, 600);

@@ -1,6 +1,7 @@
 #include "src/data/TableManager.h"
 
 #include "engine/base/JsonDocument.h"
+#include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/FileKeys.h"
 #include "src/data/TableLayouts.h"
@@ -59,8 +60,14 @@ void TableManager::parseTableText(rapidjson::Document& doc, const std::string& t
 
 void TableManager::initTables() {
     auto& files = eng::FileUtils::getInstance();
-    for (int i = 0; i < TABLE_COUNT; ++i)
+    for (int i = 0; i < TABLE_COUNT; ++i) {
         parseTableText(documents_[i], prepareTableText(files.getStringFromFile(kTableFiles[i])));
+        // A missing table reads as empty and the game goes on; the log says once which.
+        if (!documents_[i].IsObject())
+            eng::logOnce(std::string(files.isFileExist(kTableFiles[i]) ? "data table does not read: "
+                                                                        : "data table missing: ") +
+                         kTableFiles[i] + " (assets " + files.getAssetRoot() + ")");
+    }
     initDragonInfo();
     initDragonLevelInfo();
     initKnightInfo();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include <unistd.h>
+
+#include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "src/data/TableManager.h"
 
@@ -30,6 +35,25 @@ TEST_F(TableManagerTest, TextBeforeTheFirstBraceIsDropped) {
     EXPECT_EQ(TableManager::prepareTableText("[1, 2]"), "");
     // The configuration file starts with a byte-order mark and a line of text.
     EXPECT_EQ(tables().getConfigTableValue("bg_move_speed").GetInt(), 3);
+}
+
+// The tables still read as empty when a file is missing or damaged, and the log names each such file once.
+TEST_F(TableManagerTest, MissingAndDamagedTablesAreLoggedOnce) {
+    char pattern[] = "/tmp/skyjoust-tables-XXXXXX";
+    std::filesystem::path root(mkdtemp(pattern));
+    std::filesystem::create_directories(root / "res/table");
+    ASSERT_TRUE(eng::FileUtils::writeFile(root / "res/table/ConfigTable.json", {'{', '"', 'a'}));
+    std::vector<std::string> lines;
+    eng::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    useAssets(root.string());
+    useAssets(root.string());  // read again: nothing new in the log
+    eng::setLogSink({});
+    const std::string assets = " (assets " + eng::FileUtils::getInstance().getAssetRoot() + ")";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "data table does not read: res/table/ConfigTable.json" + assets), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "data table missing: res/table/StageTable.json" + assets), 1);
+    EXPECT_EQ(lines.size(), 15u);  // one line per table
+    EXPECT_FALSE(tables().hasStage(1));
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(TableManagerTest, ConfigurationGetters) {
