@@ -24,7 +24,7 @@ bool ParticleBatchNode::init(const std::string& textureFile, int capacity) {
 
 int ParticleBatchNode::getParticleCount() const {
     int count = 0;
-    for (const Node* child : children_)
+    for (const Node* child : getChildren())
         if (auto* system = dynamic_cast<const ParticleSystem*>(child)) count += system->getParticleCount();
     return std::min(count, capacity_);
 }

@@ -30,8 +30,10 @@ Node::~Node() {
     // reference, since a child's destructor may remove a sibling from its parent (this node).
     std::vector<Node*> children;
     children.swap(children_);
-    for (Node* child : children) child->parent_ = nullptr;
-    for (Node* child : children) child->release();
+    for (Node* child : children)
+        if (child) child->parent_ = nullptr;
+    for (Node* child : children)
+        if (child) child->release();
     if (userObject_) userObject_->release();
     if (Director::hasInstance()) {
         scheduler().unscheduleUpdate(this);
@@ -90,11 +92,12 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
-    if (!children_.empty()) {
-        const Node* last = children_.back();
-        // Appending in order keeps the list sorted; only an out-of-order insert needs a sort.
-        if (reorderDirty_ || localZOrder < last->localZOrder_) reorderDirty_ = true;
-    }
+    // Gaps are closed before they outnumber the children, for a node that is never drawn or asked.
+    if (holes_ > 64 && holes_ * 2 > children_.size()) compactChildren();
+    // Appending in order keeps the list sorted; only an out-of-order insert needs a sort. (The last
+    // slot is never a gap.)
+    if (!children_.empty() && localZOrder < children_.back()->localZOrder_) reorderDirty_ = true;
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
@@ -111,18 +114,42 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExit();
     }
     if (cleanup) child->cleanup();
-    // onExit may have changed the list; find the child again before erasing.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    // onExit may have moved the child in the list; it leaves a gap where it stands now.
+    const size_t at = indexOfChild(child);
+    if (at < children_.size()) {
+        children_[at] = nullptr;
+        ++holes_;
+        while (!children_.empty() && !children_.back()) {
+            children_.pop_back();
+            --holes_;
+        }
+    }
     child->parent_ = nullptr;
     child->release();
 }
 
+size_t Node::indexOfChild(const Node* child) const {
+    const size_t hint = child->indexInParent_;
+    if (hint < children_.size() && children_[hint] == child) return hint;
+    return static_cast<size_t>(std::find(children_.begin(), children_.end(), child) - children_.begin());
+}
+
+void Node::compactChildren() const {
+    size_t kept = 0;
+    for (Node* child : children_)
+        if (child) {
+            child->indexInParent_ = kept;
+            children_[kept++] = child;
+        }
+    children_.resize(kept);
+    holes_ = 0;
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    detachChild(static_cast<size_t>(it - children_.begin()), cleanup);
+    const size_t at = indexOfChild(child);
+    if (at == children_.size()) return;
+    detachChild(at, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -136,7 +163,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> old;
     old.swap(children_);
+    holes_ = 0;
     for (Node* child : old) {
+        if (!child) continue;
         if (running_) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -165,23 +194,25 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
+    if (holes_) compactChildren();
     if (!reorderDirty_) return;
     std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;
     });
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
     reorderDirty_ = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_)
-        if (child->tag_ == tag) return child;
+        if (child && child->tag_ == tag) return child;
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : children_)
-        if (child->name_ == name) return child;
+        if (child && child->name_ == name) return child;
     return nullptr;
 }
 
@@ -279,7 +310,8 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
     if (cascadeOpacity_)
-        for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+        for (Node* child : children_)
+            if (child) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setColor(const Color3B& color) {
@@ -293,19 +325,22 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                        static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
                        static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
     if (cascadeColor_)
-        for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+        for (Node* child : children_)
+            if (child) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     cascadeOpacity_ = enabled;
     uint8_t pass = enabled ? displayedOpacity_ : 255;
-    for (Node* child : children_) child->updateDisplayedOpacity(pass);
+    for (Node* child : children_)
+        if (child) child->updateDisplayedOpacity(pass);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     cascadeColor_ = enabled;
     Color3B pass = enabled ? displayedColor_ : Color3B::WHITE;
-    for (Node* child : children_) child->updateDisplayedColor(pass);
+    for (Node* child : children_)
+        if (child) child->updateDisplayedColor(pass);
 }
 
 // ---- life ----
@@ -313,28 +348,33 @@ void Node::setCascadeColorEnabled(bool enabled) {
 void Node::onEnter() {
     running_ = true;
     // Index loop: an onEnter may add or remove siblings.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnter();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExitTransitionDidStart();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->onExit();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->cleanup();
 }
 
 // ---- actions ----
@@ -406,9 +446,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+    // A child's visit may remove a sibling: its slot becomes a gap until the next frame.
+    for (; i < children_.size() && (!children_[i] || children_[i]->localZOrder_ < 0); ++i)
+        if (Node* child = children_[i]) child->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size(); ++i)
+        if (Node* child = children_[i]) child->visit(renderer, world);
 }
 
 }  // namespace eng

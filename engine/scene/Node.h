@@ -44,8 +44,12 @@ public:
     void sortAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    const std::vector<Node*>& getChildren() const { return children_; }
-    size_t getChildrenCount() const { return children_.size(); }
+    // The children in drawing order (sorted or not), with no removed child among them.
+    const std::vector<Node*>& getChildren() const {
+        if (holes_) compactChildren();
+        return children_;
+    }
+    size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getParent() const { return parent_; }
 
     // Identity
@@ -172,7 +176,10 @@ protected:
     void childrenChanged() { reorderDirty_ = true; }
     static uint32_t nextOrderOfArrival();
 
-    std::vector<Node*> children_;
+    // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
+    // getChildren(), sorting and drawing close the gaps, and every loop of our own skips them.
+    mutable std::vector<Node*> children_;
+    mutable size_t holes_ = 0;
     Node* parent_ = nullptr;
     Vec2 position_;
     Vec2 anchorPoint_;
@@ -208,10 +215,14 @@ private:
     void insertChild(Node* child, int localZOrder);
     bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
+    void compactChildren() const;
+    size_t indexOfChild(const Node* child) const;
 
     // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.
     int updateBucket_ = kNotScheduled;
     int updateIndex_ = -1;
+    // This node's slot in its parent's children_, kept by the parent.
+    mutable size_t indexInParent_ = 0;
     Action* firstAction_ = nullptr;
 };
 

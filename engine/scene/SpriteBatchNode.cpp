@@ -23,7 +23,7 @@ bool SpriteBatchNode::init(Texture2D* texture, size_t capacity) {
 
 SpriteBatchNode::~SpriteBatchNode() {
     // The children may outlive us (someone else holds them): they must not point back here.
-    for (Node* child : children_) static_cast<Sprite*>(child)->setBatchNode(nullptr);
+    for (Node* child : getChildren()) static_cast<Sprite*>(child)->setBatchNode(nullptr);
 }
 
 void SpriteBatchNode::reserveCapacity(size_t capacity) {
@@ -60,7 +60,8 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
     Node::addChild(child, localZOrder, tag);
     if (child->getParent() != this) return;
     sprite->setBatchNode(this);
-    if (children_.size() > capacity_) reserveCapacity(capacity_ * 2 > children_.size() ? capacity_ * 2 : children_.size());
+    const size_t count = getChildrenCount();
+    if (count > capacity_) reserveCapacity(capacity_ * 2 > count ? capacity_ * 2 : count);
 }
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {
@@ -76,7 +77,7 @@ void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
 }
 
 void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
-    for (Node* child : children_) static_cast<Sprite*>(child)->setBatchNode(nullptr);
+    for (Node* child : getChildren()) static_cast<Sprite*>(child)->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -106,7 +107,8 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
     quadCount_ = 0;
-    for (Node* child : children_) appendSprite(static_cast<Sprite*>(child), world);
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (Node* child = children_[i]) appendSprite(static_cast<Sprite*>(child), world);
     if (quadCount_ == 0) return;
     renderer.drawTriangles(vertices_.data(), quadCount_ * 4, indices_.data(), quadCount_ * 6, texture_.get(), blend_);
 }

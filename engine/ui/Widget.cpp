@@ -80,11 +80,11 @@ Sprite* Widget::makePicture(const std::string& name, TextureResType type) {
 Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }
 
 Widget* Widget::seekByName(const std::string& name) const {
-    for (Node* child : children_) {
+    for (Node* child : getChildren()) {
         auto* w = dynamic_cast<Widget*>(child);
         if (w && w->getName() == name) return w;
     }
-    for (Node* child : children_)
+    for (Node* child : getChildren())
         if (auto* w = dynamic_cast<Widget*>(child))
             if (Widget* found = w->seekByName(name)) return found;
     return nullptr;

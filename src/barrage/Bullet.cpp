@@ -92,11 +92,21 @@ void Bullet::stopAction() { unscheduleUpdate(); }
 void Bullet::update(float dt) { Bullet::frameAction(dt); }
 
 void Bullet::moveOrdinary(float t) {
-    if (bulletAcceleration_ > 0)
-        applyAcceleration(bulletSpeed_, bulletSpeedDirection_, bulletAcceleration_, bulletAccelerationDirection_);
-    const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
-    float vx = bulletSpeed_ * std::cos(c) * bulletSpeedXRatio_;
-    float vy = bulletSpeed_ * std::sin(c) * bulletSpeedYRatio_;
+    if (bulletAcceleration_ > 0) {
+        if (bulletAccelerationDirection_ == bulletSpeedDirection_)
+            // Along the flight the turn is nothing and the new speed is |speed + acc|, as the general step
+            // gives it.
+            bulletSpeed_ = static_cast<float>(std::fabs(static_cast<double>(bulletSpeed_) + bulletAcceleration_));
+        else
+            applyAcceleration(bulletSpeed_, bulletSpeedDirection_, bulletAcceleration_, bulletAccelerationDirection_);
+    }
+    // Most bullets never turn: the direction's cosine and sine are kept until it changes.
+    if (!(bulletSpeedDirection_ == heading_.direction)) {
+        const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
+        heading_ = {bulletSpeedDirection_, std::cos(c), std::sin(c)};
+    }
+    float vx = bulletSpeed_ * heading_.cos * bulletSpeedXRatio_;
+    float vy = bulletSpeed_ * heading_.sin * bulletSpeedYRatio_;
     if (vx > -1e-6f && vx < 1e-6f) vx = 0;
     if (vy > -1e-6f && vy < 1e-6f) vy = 0;
     setPosition(getPositionX() + t * vx, getPositionY() + t * vy);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -166,6 +167,12 @@ protected:
     std::unique_ptr<Extras> extras_;
     eng::RefVector<EventGroup> eventGroups_;
     eng::Vec2 prevPosition_;
+    // The flight direction last moved along, with the cosine and sine of its screen angle.
+    struct Heading {
+        float direction = std::numeric_limits<float>::quiet_NaN();
+        float cos = 1;
+        float sin = 0;
+    } heading_;
     float speedFix_ = 1.0f;
     float rotationOffset_ = -0.0f;
     float age_ = 0;

@@ -168,6 +168,42 @@ TEST_F(NodeTest, OpacityAndColourCascade) {
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 128);
 }
 
+TEST_F(NodeTest, RemovalInAnyOrderKeepsTheOthersInOrder) {
+    // Removal leaves gaps that the list closes later: no reader may see one, and the order holds across
+    // sorts, re-adds and a removal that comes after a sort moved the children.
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<Node*> made;
+    for (int i = 0; i < 10; ++i) {
+        Node* n = Node::create();
+        n->setTag(i);
+        parent->addChild(n, i % 2);
+        made.push_back(n);
+    }
+    auto tags = [parent] {
+        std::vector<int> out;
+        for (Node* n : parent->getChildren()) out.push_back(n->getTag());
+        return out;
+    };
+    for (int i : {0, 5, 9, 3}) parent->removeChild(made[static_cast<size_t>(i)]);
+    EXPECT_EQ(parent->getChildrenCount(), 6u);
+    EXPECT_EQ(parent->getChildByTag(5), nullptr);
+    parent->removeChild(made[5]);  // no longer a child: nothing happens
+    EXPECT_EQ(tags(), (std::vector<int>{1, 2, 4, 6, 7, 8}));
+    parent->sortAllChildren();  // even z first, then odd, each by arrival
+    EXPECT_EQ(tags(), (std::vector<int>{2, 4, 6, 8, 1, 7}));
+    parent->removeChild(made[6]);
+    parent->removeChild(made[7]);  // the last slot
+    parent->addChild(made[5], -1);
+    EXPECT_EQ(made[5]->getParent(), parent);
+    parent->sortAllChildren();
+    EXPECT_EQ(tags(), (std::vector<int>{5, 2, 4, 8, 1}));
+    frames(1);  // drawn with gaps closed
+    for (Node* n : std::vector<Node*>(parent->getChildren())) n->removeFromParent();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
 TEST_F(NodeTest, RemovalWhileTheListIsWalked) {
     // The first child's exit removes its next sibling; the last one's exit removes itself again.
     Hooked* a = Hooked::create();
