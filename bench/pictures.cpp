@@ -2,6 +2,8 @@
 // same movement over a plain vector, and the time to draw such a frame offscreen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,19 +35,28 @@ Vec2 wrap(Vec2 p) {
 
 // A running scene with one batch of bullets, and the velocities kept beside them as a game would.
 struct Fight {
-    Fight() {
+    // side: the bullet's picture in pixels (side 8 a white square; larger a disc fading out at its edge, as
+    // the game's bullets are); turned: each bullet at its own angle (as bullets facing their flight are).
+    explicit Fight(int count = kBullets, int side = 8, bool turned = false) {
         Director::destroyInstance();
         TextureCache::destroyInstance();
-        std::vector<uint8_t> pixels(16 * 16 * 4, 255);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 255);
+        for (int y = 0; y < 32 && side > 8; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float d = std::hypot(static_cast<float>(x) + 0.5f - side / 2.0f, static_cast<float>(y) + 0.5f - side / 2.0f);
+                pixels[static_cast<size_t>((y * 32 + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::clamp(255 * (side / 2.0f - d) / 4, 0.0f, 255.0f));
+            }
         Image image;
-        image.initWithRawData(pixels.data(), 16, 16);
+        image.initWithRawData(pixels.data(), 32, 32);
         Texture2D* texture = TextureCache::getInstance().addImage(&image, "bench-bullets");
         Scene* scene = Scene::create();
         batch = SpriteBatchNode::createWithTexture(texture, 29);
         scene->addChild(batch);
-        for (int i = 0; i < kBullets; ++i) {
-            Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, 8, 8));
+        for (int i = 0; i < count; ++i) {
+            Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, static_cast<float>(side), static_cast<float>(side)));
             s->setPosition(startOf(i));
+            if (turned) s->setRotation(static_cast<float>(i * 7 % 360));
             batch->addChild(s, i % 3);
             bullets.push_back(s);
             velocities.push_back(velocityOf(i));
@@ -115,9 +126,10 @@ void BM_BatchFrameQuadsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchFrameQuadsOnly)->Unit(benchmark::kMicrosecond);
 
-// One frame drawn into a 480 × 800 offscreen surface by SDL's software renderer.
+// One frame drawn into a 480 × 800 offscreen surface by SDL's software renderer (what screenshots and
+// video capture use): range(0) bullets of range(1) pixels, upright (range(2) 0) or each turned (1).
 void BM_BatchFrameOffscreen(benchmark::State& state) {
-    Fight fight;
+    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
     auto renderer = SdlRenderer::createOffscreen(480, 800, Size(kWidth, kHeight));
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
@@ -129,9 +141,14 @@ void BM_BatchFrameOffscreen(benchmark::State& state) {
         Director::getInstance().mainLoop(1.0f / 60);
     }
     Director::getInstance().setRenderer(nullptr);
-    state.SetItemsProcessed(state.iterations() * kBullets);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BatchFrameOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchFrameOffscreen)
+    ->Args({kBullets, 8, 0})
+    ->Args({10000, 24, 0})
+    ->Args({10000, 24, 1})
+    ->ArgNames({"bullets", "side", "turned"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

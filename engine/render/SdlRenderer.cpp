@@ -12,6 +12,20 @@
 namespace eng {
 
 namespace {
+// Turned pictures kept at most; past this the cache starts again (a frame of a fight needs a few hundred).
+constexpr size_t kMaxTurnedQuads = 4096;
+constexpr float kTurnSteps = 512;
+
+bool isQuadList(const int* indices, size_t vertexCount, size_t indexCount) {
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (size_t q = 0; q < vertexCount / 4; ++q)
+        for (size_t k = 0; k < 6; ++k)
+            if (indices[q * 6 + k] != static_cast<int>(q * 4) + Renderer::kQuadIndices[k]) return false;
+    return true;
+}
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 SDL_BlendMode blendModeOf(const BlendFunc& blend) {
     if (blend.isAdditive()) return SDL_BLENDMODE_ADD;
     if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
@@ -37,6 +51,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         log("SdlRenderer: cannot draw into the window: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info;
+    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     r->setup(width, height, designSize);
     return r;
 }
@@ -54,6 +70,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height,
         log("SdlRenderer: cannot draw offscreen: %s", SDL_GetError());
         return nullptr;
     }
+    r->software_ = true;
     r->setup(width, height, designSize);
     return r;
 }
@@ -66,6 +83,7 @@ void SdlRenderer::setup(int width, int height, const Size& designSize) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    dropTurnedQuads();
     // Textures outliving us must not hand their handles back to a dead renderer.
     for (Texture2D* texture : uploaded_) {
         if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
@@ -139,6 +157,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 }
 
 void SdlRenderer::textureDestroyed(Texture2D* texture) {
+    dropTurnedQuads();  // a new texture may come at the same address
     if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
     uploaded_.erase(texture);
 }
@@ -162,11 +181,127 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         s.tex_coord = {std::clamp(v.texCoord.x, 0.0f, 1.0f), std::clamp(v.texCoord.y, 0.0f, 1.0f)};
     }
     SDL_BlendMode mode = blendModeOf(blend);
+    if (software_ && handle && isQuadList(indices, vertexCount, indexCount)) {
+        drawQuadsBySoftware(handle, texture, indices, vertexCount / 4, mode);
+        ++drawCalls_;
+        return;
+    }
     if (handle) SDL_SetTextureBlendMode(handle, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, handle, scratch_.data(), static_cast<int>(vertexCount), indices,
                        static_cast<int>(indexCount));
     ++drawCalls_;
+}
+
+bool SdlRenderer::TurnedKey::operator==(const TurnedKey& o) const {
+    return texture == o.texture && version == o.version && std::equal(tex, tex + 8, o.tex) &&
+           std::equal(shape, shape + 4, o.shape);
+}
+
+size_t SdlRenderer::TurnedKeyHash::operator()(const TurnedKey& k) const {
+    size_t h = std::hash<const void*>()(k.texture) ^ (static_cast<size_t>(k.version) << 1);
+    for (int32_t v : k.tex) h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
+    for (int32_t v : k.shape) h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
+    return h;
+}
+
+void SdlRenderer::dropTurnedQuads() {
+    for (auto& [key, turned] : turned_) SDL_DestroyTexture(turned.picture);
+    turned_.clear();
+}
+
+void SdlRenderer::drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
+                                      int mode) {
+    const auto blend = static_cast<SDL_BlendMode>(mode);
+    // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
+    size_t pending = 0;
+    auto fillPending = [&](size_t end) {
+        if (end > pending) {
+            SDL_SetTextureColorMod(handle, 255, 255, 255);
+            SDL_SetTextureAlphaMod(handle, 255);
+            SDL_SetTextureBlendMode(handle, blend);
+            SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((end - pending) * 4),
+                               indices, static_cast<int>((end - pending) * 6));
+        }
+    };
+    for (size_t q = 0; q < quads; ++q) {
+        const SDL_Vertex* v = &scratch_[q * 4];
+        const SDL_Color c = v[0].color;
+        if (!sameColour(c, v[1].color) || !sameColour(c, v[2].color) || !sameColour(c, v[3].color)) continue;
+        // Corners 0 1 2 3: bottom-left, bottom-right, top-left, top-right (y down on the output). SDL fills
+        // an upright quad quickly itself; only turned ones are blitted.
+        const SDL_FPoint* p[4] = {&v[0].position, &v[1].position, &v[2].position, &v[3].position};
+        if (p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x) continue;
+        float w = 0, h = 0;
+        SDL_Texture* picture = turnedQuad(handle, texture, v, w, h);
+        if (!picture) continue;
+        // Whole pixels, as the blitter places them: the nearest to the quad's own centre.
+        const SDL_FRect dst{std::round((p[0]->x + p[3]->x - w) / 2), std::round((p[0]->y + p[3]->y - h) / 2), w, h};
+        fillPending(q);
+        pending = q + 1;
+        SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(picture, c.a);
+        SDL_SetTextureBlendMode(picture, blend);
+        SDL_RenderCopyF(renderer_, picture, nullptr, &dst);
+    }
+    fillPending(quads);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+}
+
+SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width,
+                                     float& height) {
+    const float ex = quad[1].position.x - quad[0].position.x, ey = quad[1].position.y - quad[0].position.y;
+    const float fx = quad[2].position.x - quad[0].position.x, fy = quad[2].position.y - quad[0].position.y;
+    const float e = std::hypot(ex, ey), f = std::hypot(fx, fy);
+    if (!(e > 0.5f && f > 0.5f && e < 2048 && f < 2048)) return nullptr;
+    const float cross = ex * fy - ey * fx;
+    if (std::fabs(ex * fx + ey * fy) > 1e-3f * e * f) return nullptr;  // skewed: no turned rectangle
+    TurnedKey key{texture, texture->getVersion(), {}, {}};
+    const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+    for (int i = 0; i < 4; ++i) {
+        key.tex[2 * i] = static_cast<int32_t>(std::lround(quad[i].tex_coord.x * texW));
+        key.tex[2 * i + 1] = static_cast<int32_t>(std::lround(quad[i].tex_coord.y * texH));
+    }
+    const auto turn = static_cast<int32_t>(std::lround(std::atan2(ey, ex) / (2 * M_PI) * kTurnSteps));
+    key.shape[0] = ((turn % 512) + 512) % 512;
+    key.shape[1] = static_cast<int32_t>(std::lround(e * 4));
+    key.shape[2] = static_cast<int32_t>(std::lround(f * 4));
+    key.shape[3] = cross > 0 ? 1 : -1;
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        width = it->second.width;
+        height = it->second.height;
+        return it->second.picture;
+    }
+    if (turned_.size() >= kMaxTurnedQuads) dropTurnedQuads();
+    // The sides as the key has them, about the picture's centre.
+    const double angle = key.shape[0] * 2 * M_PI / kTurnSteps;
+    const float ux = static_cast<float>(std::cos(angle)), uy = static_cast<float>(std::sin(angle));
+    const float le = static_cast<float>(key.shape[1]) / 4, lf = static_cast<float>(key.shape[2]) / 4;
+    const float sx = le * ux, sy = le * uy;
+    const float tx = -uy * lf * static_cast<float>(key.shape[3]), ty = ux * lf * static_cast<float>(key.shape[3]);
+    const int w = static_cast<int>(std::ceil(std::fabs(sx) + std::fabs(tx))) + 2;
+    const int h = static_cast<int>(std::ceil(std::fabs(sy) + std::fabs(ty))) + 2;
+    SDL_Texture* picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!picture) return nullptr;
+    SDL_Vertex corners[4];
+    const float ox = static_cast<float>(w) / 2 - (sx + tx) / 2, oy = static_cast<float>(h) / 2 - (sy + ty) / 2;
+    const SDL_FPoint at[4] = {{ox, oy}, {ox + sx, oy + sy}, {ox + tx, oy + ty}, {ox + sx + tx, oy + sy + ty}};
+    for (int i = 0; i < 4; ++i) corners[i] = {at[i], {255, 255, 255, 255}, quad[i].tex_coord};
+    SDL_SetRenderTarget(renderer_, picture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, handle, corners, 4, Renderer::kQuadIndices, 6);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    applyClip();
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+    turned_.emplace(key, Turned{picture, width, height});
+    return picture;
 }
 
 void SdlRenderer::applyClip() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -50,6 +52,11 @@ private:
     void setup(int width, int height, const Size& designSize);
     SDL_Texture* textureFor(Texture2D* texture);
     void applyClip();
+    // SDL's software renderer fills turned triangles slowly: there a turned quad of a quad list is blitted
+    // from a picture of it turned once and kept (by texture, frame, angle to 1/512 turn and size).
+    void drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
+    SDL_Texture* turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width, float& height);
+    void dropTurnedQuads();
     // The design rectangle in output pixels, y down.
     void toPixels(const Rect& rect, int& x, int& y, int& w, int& h) const;
 
@@ -62,6 +69,23 @@ private:
     std::vector<Rect> clips_;
     std::unordered_set<Texture2D*> uploaded_;
     size_t drawCalls_ = 0;
+    bool software_ = false;
+    // The turned quads: what is cut from which texture, turned how far and drawn how large.
+    struct TurnedKey {
+        const Texture2D* texture;
+        uint32_t version;
+        int32_t tex[8];      // the corners in texels, in the quad's order
+        int32_t shape[4];    // the turn (1/512 of a circle), the two side lengths (1/4 pixel), the winding
+        bool operator==(const TurnedKey& o) const;
+    };
+    struct TurnedKeyHash {
+        size_t operator()(const TurnedKey& k) const;
+    };
+    struct Turned {
+        SDL_Texture* picture;
+        float width, height;
+    };
+    std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
 };
 
 }  // namespace eng

@@ -90,6 +90,31 @@ TEST_F(RenderTest, BatchDrawsItsSpritesInOneCallInOrder) {
     expectColor(pixelAt(30, 20), 0, 0, 255);
 }
 
+TEST_F(RenderTest, TurnedSpritesInABatchAreDrawnTurnedInTheirColour) {
+    // A 16 x 4 bar turned upright, and one turned a quarter more than an eighth (a kept turned picture).
+    SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
+    scene->addChild(batch);
+    Sprite* bar = square(batch, 16, 32, 16, Color3B::RED);
+    bar->setScaleY(1);
+    bar->setRotation(90);
+    Sprite* slant = square(batch, 46, 32, 16, Color3B::GREEN);
+    slant->setScaleY(1);
+    slant->setRotation(45);
+    frames(1);
+    EXPECT_EQ(renderer->getDrawCallCount(), 1u);
+    expectColor(pixelAt(16, 38), 255, 0, 0);
+    expectColor(pixelAt(16, 26), 255, 0, 0);
+    expectColor(pixelAt(22, 32), 0, 0, 0);  // where the bar lay before it turned
+    expectColor(pixelAt(50, 28), 0, 255, 0);  // clockwise: down to the right
+    expectColor(pixelAt(42, 36), 0, 255, 0);
+    expectColor(pixelAt(50, 36), 0, 0, 0);
+    bar->setColor(Color3B::BLUE);  // the same turn again, in another colour and place
+    bar->setPositionY(40);
+    frames(1);
+    expectColor(pixelAt(16, 46), 0, 0, 255);
+    expectColor(pixelAt(16, 28), 0, 0, 0);
+}
+
 TEST_F(RenderTest, ASpriteReachingPastItsPictureDoesNotBlankTheBatch) {
     SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
     scene->addChild(batch);
