@@ -1,52 +1,51 @@
-// The barrage engine's bullet path against a plain loop doing the same movement arithmetic, and the cost
-// of reading the shipped patterns.
-// A 36-way ring every 2 ticks, with acceleration and one bullet event group, grown to about 50,000 live
-// bullets (their life keeps the count there), then timed frame by frame.
+// The barrage engine's bullet path against two plain loops doing the same per-bullet work (movement, life,
+// the off-screen test), and the cost of reading the shipped patterns.
+// A 36-way ring every 2 ticks (18 bullets a tick), its life set so that it holds 1,000 to 100,000 live
+// bullets, then timed frame by frame: straight bullets, accelerating ones, and ones with one speed event.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "src/barrage/BarrageMath.h"
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
 
 namespace {
 
-constexpr int kLife = 2780;  // 18 bullets a tick for 2780 ticks: about 50,000 alive
-constexpr int kTarget = 50000;
+enum Flight { STRAIGHT = 0, ACCELERATING = 1, ONE_EVENT = 2 };
+constexpr int kBulletsPerTick = 18;
+constexpr int kFrames = 100;
 
-const char* kPattern = R"({"system": {"frameCount": 100000000}, "emitter": [{
-    "position": [240, 400],
-    "emitterDataModel": [0, 1, 100000000, 0, 0, 0, 0, 10, 0, 36, 360, 2, 0, 0, 0],
-    "bulletDataModel": [2780, 1, 1, 255, 255, 255, 0, true, 1, 0, 0.01, 90, 1, 1, false, false],
-    "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 60, 0, 0, 1, 0, 5, 1, 30, 0, 30, 0, 0, 0, 0]]}]}]})";
-
-double residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+std::string patternFor(Flight flight, int life) {
+    const char* acceleration = flight == ACCELERATING ? "0.01" : "0";
+    const char* event = flight == ONE_EVENT
+                            ? R"(, "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 60, 0, 0, 1, 0, 5, 1, 30, 0, 30, 0, 0, 0, 0]]}])"
+                            : "";
+    return std::string(R"({"system": {"frameCount": 100000000}, "emitter": [{"position": [240, 400],
+        "emitterDataModel": [0, 1, 100000000, 0, 0, 0, 0, 10, 0, 36, 360, 2, 0, 0, 0],
+        "bulletDataModel": [)") + std::to_string(life) + ", 1, 1, 255, 255, 255, 0, true, 1, 0, " + acceleration +
+           ", 90, 1, 1, false, false]" + event + "}]}";
 }
 
-double engineNsPerBullet = 0;
-double baselineNsPerBullet = 0;
+// Heap bytes in use: unlike the resident size, it does not depend on what earlier repetitions freed.
+double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 
 void BM_BarrageEngine(benchmark::State& state) {
+    const auto flight = static_cast<Flight>(state.range(0));
+    const auto target = static_cast<size_t>(state.range(1));
     eng::setLogSink([](const std::string&) {});
     eng::Director::destroyInstance();
     eng::seedRandom(1);
@@ -61,82 +60,139 @@ void BM_BarrageEngine(benchmark::State& state) {
         eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
     scene->addChild(library);
     auto* system = skyjoust::BarrageSystem::create(cache, library, 2);
-    system->deserializeBarrage(kPattern);
+    system->deserializeBarrage(patternFor(flight, static_cast<int>(target / kBulletsPerTick) + 1));
     scene->addChild(system);
 
-    const double before = residentBytes();
+    const double before = heapBytes();
     system->startSystem();
-    while (cache->getNormalBatch()->getChildrenCount() < static_cast<size_t>(kTarget) &&
-           director.getTotalFrames() < 10000)
-        director.mainLoop(1.0f / 60);
-    const double live = static_cast<double>(cache->getNormalBatch()->getChildrenCount());
-    state.counters["live_bullets"] = live;
-    state.counters["bytes_per_bullet"] = (residentBytes() - before) / live;
+    auto live = [cache] { return cache->getNormalBatch()->getChildrenCount(); };
+    while (live() < target && director.getTotalFrames() < 20000) director.mainLoop(1.0f / 60);
+    director.mainLoop(1.0f / 60);  // past the first deaths, so the count holds
+    state.counters["live_bullets"] = static_cast<double>(live());
+    state.counters["bytes_per_bullet"] = (heapBytes() - before) / static_cast<double>(live());
 
-    double bulletTicks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double bulletTicks = 0, ns = 0;
     for (auto _ : state) {
-        director.mainLoop(1.0f / 60);
-        bulletTicks += static_cast<double>(cache->getNormalBatch()->getChildrenCount());
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            director.mainLoop(1.0f / 60);
+            bulletTicks += static_cast<double>(live());
+        }
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    engineNsPerBullet = ns / bulletTicks;
-    state.counters["ns_per_bullet_tick"] = engineNsPerBullet;
+    state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     eng::Director::destroyInstance();
     eng::setLogSink({});
 }
-BENCHMARK(BM_BarrageEngine)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// The same arithmetic a bullet does each frame, on a plain array: the event, acceleration, the step,
-// the rotation that follows the direction, and the life tick.
+// The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
+// (a dead bullet is reborn in place, so the count holds), the speed event as a timer, the off-screen test.
 struct PlainBullet {
-    float x, y, speed, direction, acc, accDirection, xRatio, yRatio, rotation, age, life;
-    float eventStart, eventDelta, eventElapsed;
-    bool eventTriggered;
+    float x, y, vx, vy, ax, ay, age, life, rotation;
+    float eventTurn, eventLeft;
+    bool alive;
 };
 
-void BM_PlainLoopBaseline(benchmark::State& state) {
-    eng::Director::getInstance();
-    std::vector<PlainBullet> bullets(kTarget);
-    for (int i = 0; i < kTarget; ++i) {
-        const float angle = static_cast<float>(i % 36) * 10;
-        bullets[static_cast<size_t>(i)] =
-            PlainBullet{240, 400, 1, angle, 0.01f, 90, 1, 1, angle, static_cast<float>(i % kLife), kLife, 0, 0, 0, false};
+bool offScreen(float x, float y) { return x < -96 || x > 576 || y < -160 || y > 960; }
+
+void BM_PlainStructsBaseline(benchmark::State& state) {
+    const auto flight = static_cast<Flight>(state.range(0));
+    const auto count = static_cast<size_t>(state.range(1));
+    const float life = static_cast<float>(count / kBulletsPerTick + 1);
+    std::vector<PlainBullet> bullets(count);
+    for (size_t i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i % 36) * 10 * 3.14159265f / 180;
+        bullets[i] = {240, 400, std::cos(a), -std::sin(a), 0, flight == ACCELERATING ? -0.01f : 0,
+                      static_cast<float>(i / kBulletsPerTick), life, a, 0, flight == ONE_EVENT ? 30.0f : 0, true};
     }
     double bulletTicks = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const float t = eng::Director::getInstance().getScheduler().getTimeScale();
-        for (PlainBullet& b : bullets) {
-            if (!b.eventTriggered && b.age == 60) {
-                b.eventTriggered = true;
-                b.eventStart = b.direction;
-                b.eventDelta = 30;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (PlainBullet& b : bullets) {
+                if (b.eventLeft > 0 && b.age >= 60) {
+                    // one degree a frame: the velocity turns
+                    const float c = 0.9998477f, s = 0.0174524f;
+                    const float vx = b.vx * c - b.vy * s;
+                    b.vy = b.vx * s + b.vy * c;
+                    b.vx = vx;
+                    b.eventLeft -= 1;
+                }
+                b.vx += b.ax;
+                b.vy += b.ay;
+                b.x += b.vx;
+                b.y += b.vy;
+                b.age += 1;
+                if (b.age >= b.life || offScreen(b.x, b.y)) {
+                    b.age = 0;
+                    b.x = 240;
+                    b.y = 400;
+                }
             }
-            if (b.eventTriggered && b.eventElapsed < 30) {
-                b.eventElapsed += 1;
-                b.direction += b.eventDelta / 30;
-            }
-            if (b.acc > 0) skyjoust::applyAcceleration(b.speed, b.direction, b.acc, b.accDirection);
-            const float c = static_cast<float>(skyjoust::angelConvert(b.direction) * skyjoust::kBarragePi / 180.0);
-            float vx = b.speed * std::cos(c) * b.xRatio, vy = b.speed * std::sin(c) * b.yRatio;
-            if (vx > -1e-6f && vx < 1e-6f) vx = 0;
-            if (vy > -1e-6f && vy < 1e-6f) vy = 0;
-            b.x += t * vx;
-            b.y += t * vy;
-            b.rotation = b.direction;
-            b.age += 1;
-            if (b.age >= b.life) b.age = 0;  // recycled in place: the count stays fixed
+            benchmark::DoNotOptimize(bullets.data());
+            bulletTicks += static_cast<double>(count);
         }
-        benchmark::DoNotOptimize(bullets.data());
-        bulletTicks += kTarget;
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    baselineNsPerBullet = ns / bulletTicks;
-    state.counters["ns_per_bullet_tick"] = baselineNsPerBullet;
-    eng::Director::destroyInstance();
+    state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
+    state.counters["bytes_per_bullet"] = sizeof(PlainBullet);
 }
-BENCHMARK(BM_PlainLoopBaseline)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same again with one array per field: the machine's limit for this work.
+void BM_PlainArraysBaseline(benchmark::State& state) {
+    const auto flight = static_cast<Flight>(state.range(0));
+    const auto count = static_cast<size_t>(state.range(1));
+    const float life = static_cast<float>(count / kBulletsPerTick + 1);
+    std::vector<float> x(count, 240), y(count, 400), vx(count), vy(count), ax(count, 0), age(count);
+    std::vector<float> ay(count, flight == ACCELERATING ? -0.01f : 0), left(count, flight == ONE_EVENT ? 30.0f : 0);
+    for (size_t i = 0; i < count; ++i) {
+        const float a = static_cast<float>(i % 36) * 10 * 3.14159265f / 180;
+        vx[i] = std::cos(a);
+        vy[i] = -std::sin(a);
+        age[i] = static_cast<float>(i / kBulletsPerTick);
+    }
+    double bulletTicks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (flight == ONE_EVENT)
+                for (size_t i = 0; i < count; ++i)
+                    if (left[i] > 0 && age[i] >= 60) {
+                        const float c = 0.9998477f, s = 0.0174524f;
+                        const float nx = vx[i] * c - vy[i] * s;
+                        vy[i] = vx[i] * s + vy[i] * c;
+                        vx[i] = nx;
+                        left[i] -= 1;
+                    }
+            for (size_t i = 0; i < count; ++i) {
+                vx[i] += ax[i];
+                vy[i] += ay[i];
+                x[i] += vx[i];
+                y[i] += vy[i];
+                age[i] += 1;
+                const bool gone = age[i] >= life || offScreen(x[i], y[i]);
+                age[i] = gone ? 0 : age[i];
+                x[i] = gone ? 240 : x[i];
+                y[i] = gone ? 400 : y[i];
+            }
+            benchmark::DoNotOptimize(x.data());
+            benchmark::DoNotOptimize(y.data());
+            bulletTicks += static_cast<double>(count);
+        }
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
+    state.counters["bytes_per_bullet"] = 8 * sizeof(float);
+}
+
+void ringSizes(benchmark::internal::Benchmark* b) {
+    for (int flight : {STRAIGHT, ACCELERATING, ONE_EVENT})
+        for (int live : {1000, 10000, 50000, 100000}) b->Args({flight, live});
+    b->ArgNames({"flight", "live"})->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_BarrageEngine)->Apply(ringSizes);
+BENCHMARK(BM_PlainStructsBaseline)->Apply(ringSizes);
+BENCHMARK(BM_PlainArraysBaseline)->Apply(ringSizes);
 
 // Reading every shipped pattern file into a barrage system: what an enemy wave pays as its units arrive.
 void BM_ReadShippedPatterns(benchmark::State& state) {
@@ -180,12 +236,4 @@ BENCHMARK(BM_ReadShippedPatterns)->Unit(benchmark::kMillisecond)->Iterations(50)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (engineNsPerBullet > 0 && baselineNsPerBullet > 0)
-        std::printf("engine %.1f ns per bullet per tick, baseline %.1f ns: %.2f times the baseline (goal at most 4)\n",
-                    engineNsPerBullet, baselineNsPerBullet, engineNsPerBullet / baselineNsPerBullet);
-    return 0;
-}
+BENCHMARK_MAIN();

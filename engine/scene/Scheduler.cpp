@@ -23,6 +23,11 @@ void Scheduler::update(float dt) {
 
 // ---- per-frame updates ----
 
+namespace {
+constexpr size_t kPrefetchAhead = 6;
+constexpr size_t kPrefetchLines = 9;
+}  // namespace
+
 void Scheduler::runUpdates(float dt) {
     inUpdatePass_ = true;
     // Neither the bucket list nor any entry list grows during the pass: new schedules wait in pending_.
@@ -30,6 +35,12 @@ void Scheduler::runUpdates(float dt) {
         UpdateEntry* entries = bucket.entries.data();
         const size_t count = bucket.entries.size();
         for (size_t i = 0; i < count; ++i) {
+            // Tens of thousands of bullets lie all over the heap: the nodes a few places on are asked for
+            // before their turn (their first lines: what a node's own update reads most).
+            if (i + kPrefetchAhead < count)
+                if (const Node* next = entries[i + kPrefetchAhead].node)
+                    for (size_t line = 0; line < kPrefetchLines; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(next) + line * 64);
             Node* node = entries[i].node;
             if (!node || node->paused_) continue;
             // The node may remove itself; it stays alive until its update returns.
