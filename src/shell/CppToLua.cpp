@@ -1,5 +1,7 @@
 #include "src/shell/CppToLua.h"
 
+#include "engine/resources/SpriteFrameCache.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -410,6 +412,8 @@ void CppToLua::createAchieveShowLayer() {
     eng::Scene* running = director.getRunningScene();
     if (!running) return;
     const eng::Size& win = director.getWinSize();
+    // The banner may rise before any fight has registered the interface sheet that holds its picture.
+    eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("res/ui/resources.plist");
     auto* button = eng::ui::Button::create("achievement_top_bg.png", "", "", eng::ui::Widget::TextureResType::PLIST);
     button->setPosition(win.width * 0.5f, win.height - 50);
     running->addChild(button, 1000);

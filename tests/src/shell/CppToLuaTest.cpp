@@ -1,3 +1,4 @@
+#include "engine/resources/SpriteFrameCache.h"
 #include "src/shell/CppToLua.h"
 
 #include <functional>
@@ -287,6 +288,19 @@ TEST_F(CppToLuaTest, ATapOnTheBannerOverThePreFightSceneStillsItUntilTheDialogAn
     EXPECT_FALSE(preFight.root->isEnabled());
     lua("CppToLua:notifyFeedback(nil, false)");
     EXPECT_TRUE(preFight.root->isEnabled());  // whatever the answer
+}
+
+// Raised before any fight has been built, the banner still has its picture, so it has a size and takes taps.
+TEST_F(CppToLuaTest, TheBannerHasItsPictureBeforeAnyFight) {
+    eng::SpriteFrameCache::destroyInstance();
+    script("results.getShowAchieveDtable = function() g_ShowAchieveDtable = { 1 } end");
+    bridge().createAchieveShowLayer();
+    eng::ui::Button* button = banner();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), eng::Size(8, 8));
+    director().getEventDispatcher().handleTouchBegan(0, eng::Vec2(240, 750));
+    director().getEventDispatcher().handleTouchEnded(0, eng::Vec2(240, 750));
+    EXPECT_FALSE(button->isEnabled());  // the tap reached it
 }
 
 TEST_F(CppToLuaTest, TheBagIsReachedFromTheScripts) {
