@@ -39,8 +39,9 @@ private:
     EventCode code_;
 };
 
-// Key codes the engine knows; the host maps its keys onto these.
-enum class KeyCode { NONE, BACK, ESCAPE = BACK, MENU, SPACE, ENTER, LEFT, RIGHT, UP, DOWN, OTHER };
+// Key codes the engine knows; the host maps its keys onto these. SHIELD and TRICK are the keys (and pad
+// buttons) the desktop binds to the fight's two item buttons.
+enum class KeyCode { NONE, BACK, ESCAPE = BACK, MENU, SPACE, ENTER, LEFT, RIGHT, UP, DOWN, SHIELD, TRICK, OTHER };
 
 class EventKeyboard : public Event {
 public:

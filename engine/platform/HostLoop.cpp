@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/Clock.h"
@@ -31,33 +32,50 @@ uint64_t HostLoop::run(uint64_t frames) {
     bool quit = false;
     std::unique_ptr<InputPump> pump;
     if (window) {
+        // Pads plugged in now or later announce themselves as device-added events.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         pump = std::make_unique<InputPump>(director.getEventDispatcher(), window->getFrameSize(),
-                                           director.getVisibleSize());
+                                           director.getVisibleSize(), bindings);
         pump->onBackground = [this] { if (onBackground) onBackground(); };
         pump->onForeground = [this] { if (onForeground) onForeground(); };
+        pump->onFocusLost = [this] { if (onFocusLost) onFocusLost(); };
         pump->onQuit = [&quit] { quit = true; };
+        pump->onResize = [window](const Size& size) { window->resize(size); };
+        pump->onToggleFullScreen = [window] { window->toggleFullScreen(); };
+        pump->fingerHome = fingerHome;
     }
 
+    // After a stall (a slow frame, a dragged window) the clock catches up by at most this many frames.
+    constexpr double kMaxLagFrames = 4;
+    const double step = director.getAnimationInterval();
+    double last = Clock::monotonicSeconds();
+    double lag = step;  // the first frame at once
     uint64_t frame = 0;
-    double next = Clock::monotonicSeconds();
     while (!quit && (frames == 0 || frame < frames)) {
         if (pump) pump->pump();
+        if (window) {
+            double now = Clock::monotonicSeconds();
+            lag = std::min(lag + now - last, kMaxLagFrames * step);
+            last = now;
+            if (lag < step) {
+                SDL_Delay(static_cast<uint32_t>((step - lag) * 1000));
+                continue;
+            }
+            lag -= step;
+        }
         if (director.isAnimating()) {
+            if (pump) pump->tick();
             if (beforeFrame) beforeFrame(frame);
-            director.mainLoop(window ? director.getAnimationInterval() : HeadlessRunner::kFrameSeconds);
+            director.mainLoop(window ? step : HeadlessRunner::kFrameSeconds);
             ++frame;
             if (afterFrame) afterFrame(frame);
             if (frame == screenshotAt_) takeScreenshot();
         } else if (!pump || !pump->isInBackground()) {
             break;  // the game stopped its frames: it is done
         }
-        if (!window) continue;
-        next += director.getAnimationInterval();
-        double wait = next - Clock::monotonicSeconds();
-        if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000));
-        else next = Clock::monotonicSeconds();
     }
     takeScreenshot();
+    if (window) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     return frame;
 }
 

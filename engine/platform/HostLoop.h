@@ -4,11 +4,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Vec2.h"
+#include "engine/platform/InputBindings.h"
+
 namespace eng {
 
-// The frame loop of every program, on the Director's view. In a window it runs at the Director's frame
-// interval and pumps the desktop's input; on any other view (headless) it runs one 1/60 s frame after
-// another as fast as the machine goes. It stops when the frame count is reached, the window is closed, or
+// The frame loop of every program, on the Director's view. In a window it pumps the desktop's input and
+// runs on a fixed-step clock: one frame of the Director's interval each time that much real time has
+// passed, whatever the display's refresh (with vsync at 60 Hz the display paces it, on a faster display
+// or without vsync the clock does), so the game's speed never depends on the display. On any other view
+// (headless) it runs one 1/60 s frame after another as fast as the machine goes. It stops when the frame count is reached, the window is closed, or
 // the Director stops animating while the application is in the foreground (the game is done). While in
 // the background it only listens for the way back.
 class HostLoop {
@@ -21,6 +26,12 @@ public:
     // The window was minimised or restored (once per transition).
     std::function<void()> onBackground;
     std::function<void()> onForeground;
+    // The window lost the keyboard focus.
+    std::function<void()> onFocusLost;
+    // Where the keys' finger comes down (see InputPump).
+    std::function<Vec2()> fingerHome;
+    // The desktop keys.
+    InputBindings bindings = InputBindings::defaults();
 
     // A PNG of the view's picture after frame `at`, or after the last frame when the run ends before it.
     void setScreenshot(const std::string& path, uint64_t at = kLastFrame);

@@ -28,6 +28,7 @@ protected:
         frameZoom_ = frameZoom;
         return true;
     }
+    void setFrameSize(const Size& frameSize) { frameSize_ = frameSize; }
 
 private:
     std::string title_;

@@ -38,4 +38,27 @@ Renderer* Window::getRenderer() { return renderer_.get(); }
 
 SDL_Window* Window::getSdlWindow() const { return renderer_ ? renderer_->getWindow() : nullptr; }
 
+void Window::resize(const Size& frameSize) {
+    if (frameSize.width <= 0 || frameSize.height <= 0) return;
+    setFrameSize(frameSize);
+    if (renderer_) renderer_->fitWindow(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
+}
+
+bool Window::isFullScreen() const {
+    SDL_Window* window = getSdlWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::toggleFullScreen() {
+    SDL_Window* window = getSdlWindow();
+    if (!window) return;
+    // The desktop's own resolution: no mode change, the scene is letterboxed into the whole screen.
+    SDL_SetWindowFullscreen(window, isFullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    resize(Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+bool Window::hasVsync() const { return renderer_ && renderer_->hasVsync(); }
+
 }  // namespace eng

@@ -11,8 +11,9 @@ namespace eng {
 
 class SdlRenderer;
 
-// A desktop window (SDL2) as the Director's view. Its frame is the window's pixels; the renderer stretches
-// the design-size scene over it.
+// A desktop window (SDL2) as the Director's view. Its frame is the window's pixels; the renderer draws the
+// design-size scene into the largest letterbox of the design's aspect ratio that fits. The player may
+// resize it and toggle full screen.
 class Window : public View {
 public:
     // Null when no window can be opened (no display): the log says why.
@@ -22,6 +23,12 @@ public:
 
     Renderer* getRenderer() override;
     SDL_Window* getSdlWindow() const;
+    // The window's pixels changed (the player resized it, or full screen came or went).
+    void resize(const Size& frameSize);
+    void toggleFullScreen();
+    bool isFullScreen() const;
+    // Frames are shown at the display's refresh.
+    bool hasVsync() const;
 
 private:
     friend struct Factory;

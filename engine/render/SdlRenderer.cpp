@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/render/Letterbox.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Texture2D.h"
 
@@ -40,7 +41,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
     if (!r->window_) {
         log("SdlRenderer: cannot open a window: %s", SDL_GetError());
         return nullptr;
@@ -52,8 +54,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title,
         return nullptr;
     }
     SDL_RendererInfo info;
-    r->software_ = SDL_GetRendererInfo(r->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    r->setup(width, height, designSize);
+    const bool described = SDL_GetRendererInfo(r->renderer_, &info) == 0;
+    r->software_ = described && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    r->vsync_ = described && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    r->designSize_ = designSize;
+    r->fitWindow(width, height);
     return r;
 }
 
@@ -73,6 +78,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height,
     r->software_ = true;
     r->setup(width, height, designSize);
     return r;
+}
+
+void SdlRenderer::fitWindow(int width, int height) {
+    // The scene keeps its aspect ratio: it draws into the letterbox, the bars stay black.
+    Rect box = letterbox(Size(static_cast<float>(width), static_cast<float>(height)), designSize_);
+    SDL_Rect viewport{static_cast<int>(std::lround(box.origin.x)), static_cast<int>(std::lround(box.origin.y)),
+                      std::max(1, static_cast<int>(std::lround(box.size.width))),
+                      std::max(1, static_cast<int>(std::lround(box.size.height)))};
+    SDL_RenderSetViewport(renderer_, &viewport);
+    setup(viewport.w, viewport.h, designSize_);
 }
 
 void SdlRenderer::setup(int width, int height, const Size& designSize) {
@@ -99,8 +114,17 @@ void SdlRenderer::beginFrame(const Color4B& c) {
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (!window_) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Clearing takes the whole window, bars included; the scene's colour fills only the letterbox.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    SDL_Rect all{0, 0, width_, height_};
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer_, &all);
 }
 
 void SdlRenderer::endFrame() {

@@ -41,6 +41,10 @@ public:
     bool readPixels(Image& out) override;
     void textureDestroyed(Texture2D* texture) override;
 
+    // The window's new pixel size: the scene is letterboxed into it at the design aspect ratio.
+    void fitWindow(int width, int height);
+    // Presenting waits for the display's refresh.
+    bool hasVsync() const { return vsync_; }
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     SDL_Window* getWindow() const { return window_; }
@@ -65,6 +69,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
+    Size designSize_;
+    bool vsync_ = false;
     std::vector<SDL_Vertex> scratch_;
     std::vector<Rect> clips_;
     std::unordered_set<Texture2D*> uploaded_;

@@ -359,6 +359,12 @@ void FightLayer::onTouchCancelled(eng::Touch*) {
     // A cancelled touch leaves the finger count as it was.
 }
 
+void FightLayer::onItemKey(eng::KeyCode key) {
+    // The keys act at once, as the buttons do under a second finger, and only while the buttons are served.
+    if (!state_.controlsEnabled || state_.fightFinished || !player_) return;
+    if (key == eng::KeyCode::SHIELD) collisions_->btnOnShield();
+}
+
 void FightLayer::onBackKey() {
     CppToLua* scripts = CppToLua::getInstance();
     if (state_.fightFinished || scripts->hasGuildLayer()) return;
@@ -397,6 +403,7 @@ void FightLayer::onEnter() {
 
     eng::EventDispatcher& events = eng::Director::getInstance().getEventDispatcher();
     auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](eng::KeyCode key, eng::Event*) { onItemKey(key); };
     keys->onKeyReleased = [this](eng::KeyCode key, eng::Event*) {
         if (key == eng::KeyCode::BACK) onBackKey();
     };

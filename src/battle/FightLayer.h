@@ -7,6 +7,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
+#include "engine/events/Event.h"
 #include "engine/scene/Layer.h"
 #include "src/battle/FightState.h"
 #include "src/battle/PalyerPlaneDelegate.h"
@@ -108,6 +109,8 @@ public:
     void onTouchCancelled(eng::Touch* touch);
     // The back key released: pauses with the menu unless a tutorial shows or the fight has ended.
     void onBackKey();
+    // The desktop's shield and trick keys (and pad buttons): the two item buttons.
+    void onItemKey(eng::KeyCode key);
     void startSprint();
     void endSprint();
 
