@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include "app/AutoplayDriver.h"
+#include "app/DesktopSettings.h"
+#include "app/SettingsBindings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,9 +21,11 @@
 #include "engine/render/Y4mWriter.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/script/LuaEngine.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
 #include "src/battle/FightLayer.h"
+#include "src/battle/PalyerPlane.h"
 #include "src/prefight/PreFightBridge.h"
 #include "src/data/FileKeys.h"
 #include "src/data/TableManager.h"
@@ -173,6 +177,19 @@ int runProgram(const ProgramOptions& options) {
 
     eng::Director& director = eng::Director::getInstance();
     if (!headless) eng::AudioEngine::getInstance().openDevice();
+    // The player's volumes and keys. Headless runs read them too (the volumes), but only a window has keys.
+    const std::string settingsFolder = eng::FileUtils::getInstance().getWritablePath();
+    DesktopSettings desktop = DesktopSettings::load(settingsFolder);
+    desktop.applyVolumes();
+    loop.bindings = desktop.bindings;
+    registerSettingsBindings(eng::LuaEngine::getInstance().getLuaStack(), desktop, settingsFolder);
+    // The keys' finger comes down on the craft, so a skill the keys end ends where the craft is.
+    loop.fingerHome = [&director] {
+        if (FightLayer* fight = FightLayer::getRunningFight(); fight && fight->getPlayer())
+            return fight->getPlayer()->getPosition();
+        eng::Size size = director.getVisibleSize();
+        return eng::Vec2(size.width / 2, size.height / 2);
+    };
     // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot
     // or a video.
     if (headless)
@@ -189,6 +206,10 @@ int runProgram(const ProgramOptions& options) {
         LaunchHandler handler(std::move(settings));
         loop.onBackground = [&handler] { handler.didEnterBackground(); };
         loop.onForeground = [&handler] { handler.willEnterForeground(); };
+        // A window that loses the focus pauses the fight as going to the background does, but keeps drawing.
+        loop.onFocusLost = [&director] {
+            director.getEventDispatcher().dispatchCustomEvent(LaunchHandler::kBackgroundEvent);
+        };
         handler.didFinishLaunching();
         // The tables are read from the resource archive the launch mounts: a stage is looked up after it.
         if (options.stage && *options.stage != FightLayer::kEndlessStage && !TableManager::getInstance().hasStage(*options.stage)) {
@@ -209,6 +230,7 @@ int runProgram(const ProgramOptions& options) {
             status = 1;
         }
     }
+    forgetSettingsBindings();
     eng::Director::destroyInstance();
     return status;
 }

@@ -30,6 +30,8 @@ public:
     virtual void resumeMusic() = 0;
     virtual void stopMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
+    // 0 (silent) .. 1 (full), for the music now playing and the music to come.
+    virtual void setMusicVolume(float volume) = 0;
 
     // Stops everything and lets go of the device.
     virtual void shutdown() = 0;

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <algorithm>
+
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/base/Log.h"
@@ -34,6 +36,7 @@ bool AudioEngine::openDevice() {
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (backend_) backend_->shutdown();
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    backend_->setMusicVolume(musicVolume_);
 }
 
 bool AudioEngine::readSound(const std::string& path, std::vector<uint8_t>& data) {
@@ -60,8 +63,15 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     if (!ensureEffect(path)) return 0;
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    return backend_->playEffect(id, path, loop, pitch, pan, gain) ? id : 0;
+    return backend_->playEffect(id, path, loop, pitch, pan, gain * effectVolume_) ? id : 0;
 }
+
+void AudioEngine::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    backend_->setMusicVolume(musicVolume_);
+}
+
+void AudioEngine::setEffectVolume(float volume) { effectVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     std::vector<uint8_t> data;
@@ -75,6 +85,7 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
 void AudioEngine::shutdown() {
     backend_->shutdown();
     backend_ = std::make_unique<NullAudioBackend>();
+    backend_->setMusicVolume(musicVolume_);
 }
 
 }  // namespace eng

@@ -39,6 +39,12 @@ public:
     void stopBackgroundMusic() { backend_->stopMusic(); }
     bool isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
 
+    // The player's volumes, 0 (silent) .. 1 (full): effects play at their gain times the effect volume.
+    void setMusicVolume(float volume);
+    void setEffectVolume(float volume);
+    float getMusicVolume() const { return musicVolume_; }
+    float getEffectVolume() const { return effectVolume_; }
+
     // Stops all sound and closes the device; later calls play on the null backend.
     void shutdown();
 
@@ -50,6 +56,8 @@ private:
 
     std::unique_ptr<AudioBackend> backend_;
     unsigned nextId_ = 1;
+    float musicVolume_ = 1;
+    float effectVolume_ = 1;
 };
 
 }  // namespace eng

@@ -8,9 +8,9 @@ bool NullAudioBackend::loadEffect(const std::string& path, const std::vector<uin
 }
 
 bool NullAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float /*pitch*/, float /*pan*/,
-                                  float /*gain*/) {
+                                  float gain) {
     if (!hasEffect(path)) return false;
-    playing_[id] = Effect{path, loop, false};
+    playing_[id] = Effect{path, loop, false, gain};
     ++playCounts_[path];
     return true;
 }

@@ -16,6 +16,7 @@ public:
         std::string path;
         bool loop = false;
         bool paused = false;
+        float gain = 1;
     };
 
     bool loadEffect(const std::string& path, const std::vector<uint8_t>& data) override;
@@ -34,6 +35,8 @@ public:
     void resumeMusic() override { musicPaused_ = false; }
     void stopMusic() override;
     bool isMusicPlaying() const override { return !music_.empty() && !musicPaused_; }
+    void setMusicVolume(float volume) override { musicVolume_ = volume; }
+    float getMusicVolume() const { return musicVolume_; }
 
     void shutdown() override;
 
@@ -51,6 +54,7 @@ private:
     std::string music_;
     bool musicLoop_ = false;
     bool musicPaused_ = false;
+    float musicVolume_ = 1;
 };
 
 }  // namespace eng

@@ -25,6 +25,7 @@ bool SdlAudioBackend::open() {
     Mix_AllocateChannels(kChannels);
     std::fill(channelIds_.begin(), channelIds_.end(), 0u);
     open_ = true;
+    Mix_VolumeMusic(static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
     return true;
 }
 
@@ -118,6 +119,11 @@ void SdlAudioBackend::stopMusic() {
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicData_.clear();
+}
+
+void SdlAudioBackend::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_VolumeMusic(static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
 }
 
 bool SdlAudioBackend::isMusicPlaying() const { return open_ && music_ && Mix_PlayingMusic() && !Mix_PausedMusic(); }

@@ -38,6 +38,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     void stopMusic() override;
+    void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
 
     void shutdown() override;
@@ -47,6 +48,7 @@ private:
     int channelOf(unsigned id) const;
 
     bool open_ = false;
+    float musicVolume_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<unsigned> channelIds_ = std::vector<unsigned>(kChannels, 0);
     _Mix_Music* music_ = nullptr;
