@@ -14,6 +14,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 ./tests/window/hangar.sh build-test/skyjoust
 # The fight's HUD in a real window: its pause button under a real mouse click.
 ./tests/window/hud.sh build-test/skyjoust
+# The desktop game in a real window: menu, fight, mouse and keys, pause, focus, letterbox, quit (xwd dumps).
+./tests/window/desktop.sh build-test/skyjoust build-test/tools/skyjoust-xwd
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
