@@ -363,6 +363,7 @@ void FightLayer::onItemKey(eng::KeyCode key) {
     // The keys act at once, as the buttons do under a second finger, and only while the buttons are served.
     if (!state_.controlsEnabled || state_.fightFinished || !player_) return;
     if (key == eng::KeyCode::SHIELD) collisions_->btnOnShield();
+    else if (key == eng::KeyCode::TRICK) skills_->onTrick();
 }
 
 void FightLayer::onBackKey() {

@@ -69,6 +69,11 @@ TEST_F(DesktopControlsTest, TheItemKeysWorkOnlyInPlayAndAnArrowKeyFliesTheCraftS
     float width = director().getWinSize().width;
     EXPECT_LE(craft->getCollisonRect().getMaxX(), width);
     EXPECT_GT(craft->getCollisonRect().getMaxX(), width - eng::InputPump::kMoveSpeed);
+
+    lua("items[0] = 1");
+    key(SDLK_e, true);  // the trick key: the clear button's
+    EXPECT_EQ(craft->getTrickCount(), 0);  // used, not offered for sale
+    EXPECT_FALSE(fight->isPaused());
 }
 
 }  // namespace skyjoust

@@ -23,11 +23,15 @@ near "$(sed -n 1p <<< "$colours")" 23 33 69 || fail "no menu sky: $colours"
 near "$(sed -n 2p <<< "$colours")" 214 107 46 || fail "no Stage 1 button: $colours"
 
 click 240 520 2.5   # Stage 1; the craft flies in to (240, 200) in 1 s
-# The fight: the button has gone, the craft shines where it came to rest.
-colours=$(shot fight 170,270,140,16 220,580,40,40 70,580,40,40)
+# The fight: the button has gone, the craft shines where it came to rest, and the HUD shows its light
+# pause button at the top left and the orange clear button above the shield button at the bottom left.
+colours=$(shot fight 170,270,140,16 220,580,40,40 70,580,40,40 26,66,24,24 40,625,30,30)
 near "$(sed -n 1p <<< "$colours")" 214 107 46 && fail "still on the menu: $colours"
 craft=$(bright "$(sed -n 2p <<< "$colours")"); empty=$(bright "$(sed -n 3p <<< "$colours")")
 (( craft > empty + 60 )) || fail "no craft at (240, 200): $colours"
+(( $(bright "$(sed -n 4p <<< "$colours")") > 450 )) || fail "no pause button: $colours"
+read -r r g b <<< "$(sed -n 5p <<< "$colours")"
+(( r > 150 && r > b + 60 )) || fail "no clear button: $colours"
 
 # A drag of 150 to the left, in steps, as a hand does it; then the keys slide it back right.
 xdotool mousemove --window "$window" 300 400 mousedown 1

@@ -14,8 +14,8 @@ bin=$(realpath "${1:-build-test/skyjoust}")
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 work=$(mktemp -d)
 cleanup() {
-  [[ -n "${game:-}" ]] && kill "$game" 2> /dev/null
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2> /dev/null
+  if [[ -n "${game:-}" ]]; then kill "$game" 2> /dev/null || true; fi
+  if [[ -n "${xvfb:-}" ]]; then kill "$xvfb" 2> /dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
