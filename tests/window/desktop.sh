@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The desktop game in a real window under Xvfb, driven by real X events: the menu, Stage 1, a drag of the
-# craft with the mouse and a slide with the arrow keys, Escape to the pause menu and back, a lost focus that
-# pauses again, the pause menu's "No" to the loss record, a resized window, and a clean quit. Window dumps
-# (xwd) show what the player sees at each step. Skips (status 0) where Xvfb cannot start.
+# The desktop game in a real window under Xvfb, driven by real X events: the menu and its settings panel,
+# Stage 1, a drag of the craft with the mouse and a slide with the arrow keys, Escape to the pause menu and
+# back, a lost focus that pauses again, the pause menu's "No" to the loss record, a resized window, and a
+# clean quit. Window dumps (xwd) show what the player sees at each step. Skips (status 0) where Xvfb cannot
+# start.
 set -euo pipefail
 test_name="desktop window test"
 source "$(dirname "$0")/xvfb.sh"
@@ -21,6 +22,12 @@ sleep 1.5
 colours=$(shot menu 0,0,40,40 170,270,140,16)
 near "$(sed -n 1p <<< "$colours")" 23 33 69 || fail "no menu sky: $colours"
 near "$(sed -n 2p <<< "$colours")" 214 107 46 || fail "no Stage 1 button: $colours"
+
+# The settings panel: the music one step down, then back to the menu.
+click 240 68 1
+near "$(shot settings 60,40,360,30)" 242 237 219 || fail "no settings panel"
+click 210 640 0.5; click 240 90 0.7
+grep -q '"music_volume": 90' "$work/w/settings.json" || fail "the music volume was not kept: $(cat "$work/w/settings.json")"
 
 click 240 520 2.5   # Stage 1; the craft flies in to (240, 200) in 1 s
 # The fight: the button has gone, the craft shines where it came to rest, and the HUD shows its light

@@ -1,4 +1,5 @@
--- The main menu: the stages opened so far, endless mode and the hangar (the pre-fight scene).
+-- The main menu: the stages opened so far, endless mode, the hangar (the pre-fight scene) and, in the
+-- program, its settings.
 local widgets = require 'ui.widgets'
 local player = require 'game.player'
 
@@ -28,6 +29,10 @@ function menu.build()
   widgets.button(scene, 'Hangar', w / 2 + 80, y, 150, 56, function()
     CppToLua:enterPreFightScene(math.min(opened, menu.STAGES))
   end)
+  local settings = require 'ui.settings'
+  if settings.available() then
+    widgets.button(scene, 'Settings', w / 2, y - 72, 310, 48, settings.open, widgets.colours.locked)
+  end
   return scene
 end
 
