@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 
 namespace skyjoust {
 
@@ -66,12 +67,10 @@ DesktopSettings DesktopSettings::load(const std::string& folder) {
     rapidjson::Document doc;
     eng::json::ParseError why;
     if (!eng::json::parse(doc, text.str(), &why) || !doc.IsObject()) {
-        fs::path aside = path;
-        aside += kDamagedSuffix;
-        fs::rename(path, aside, error);
-        eng::log("settings: %s is damaged (%s); kept as %s, the defaults are used", path.c_str(),
-                 why.what.empty() ? "not an object" : why.what.c_str(), aside.c_str());
-        settings.save(folder);
+        eng::log("settings: %s is damaged (%s); the defaults are used", path.c_str(),
+                 why.what.empty() ? "not an object" : why.what.c_str());
+        // Kept aside for the player to look at; not overwritten when it cannot be moved.
+        if (eng::FileUtils::keepAside(path.string())) settings.save(folder);
         return settings;
     }
     readVolume(doc, "music_volume", settings.musicVolume);
@@ -106,24 +105,8 @@ std::string DesktopSettings::toJson() const {
 bool DesktopSettings::save(const std::string& folder) const {
     std::error_code error;
     fs::create_directories(folder, error);
-    fs::path path = fs::path(folder) / kFileName;
-    fs::path partial = path;
-    partial += ".new";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << toJson();
-        if (!out.flush()) {
-            eng::log("settings: cannot write %s", partial.c_str());
-            return false;
-        }
-    }
-    // A crash while writing leaves the old file whole.
-    fs::rename(partial, path, error);
-    if (error) {
-        eng::log("settings: cannot write %s: %s", path.c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
+    std::string text = toJson();
+    return eng::FileUtils::writeFile((fs::path(folder) / kFileName).string(), eng::Bytes(text.begin(), text.end()));
 }
 
 void DesktopSettings::applyVolumes() const {

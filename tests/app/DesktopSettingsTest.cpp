@@ -51,11 +51,14 @@ TEST_F(DesktopSettingsTest, AMissingFileIsWrittenWithTheDefaultsAndADamagedOneIs
     EXPECT_EQ(fresh.bindings.keys, eng::InputBindings::defaults().keys);
     EXPECT_EQ(read(folder / DesktopSettings::kFileName), fresh.toJson());
 
-    for (const char* damaged : {"{\"music_volume\": 40", "[1, 2]", ""}) {
-        write(damaged);
+    // Each damaged file is kept, none overwrites the one before.
+    const std::vector<std::pair<std::string, std::string>> damaged{
+        {"{\"music_volume\": 40", "settings.json.damaged"}, {"[1, 2]", "settings.json.damaged.2"}, {"", "settings.json.damaged.3"}};
+    for (const auto& [text, aside] : damaged) {
+        write(text);
         DesktopSettings settings = load();
-        EXPECT_EQ(settings.musicVolume, 100) << damaged;
-        EXPECT_EQ(read(folder / "settings.json.damaged"), damaged);
+        EXPECT_EQ(settings.musicVolume, 100) << text;
+        EXPECT_EQ(read(folder / aside), text);
         EXPECT_EQ(read(folder / DesktopSettings::kFileName), DesktopSettings().toJson());
     }
 }
