@@ -75,7 +75,10 @@ uint64_t HostLoop::run(uint64_t frames) {
         }
     }
     takeScreenshot();
-    if (window) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (window) {
+        pump.reset();  // it closes its pads while the controller subsystem is still up
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     return frame;
 }
 

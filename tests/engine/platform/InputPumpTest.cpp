@@ -110,11 +110,7 @@ protected:
     void SetUp() override {
         InputPumpTest::SetUp();
         auto* touches = eng::EventListenerTouchOneByOne::create();
-        auto where = [](eng::Touch* t) {
-            char text[48];
-            std::snprintf(text, sizeof text, " %g,%g", t->getLocation().x, t->getLocation().y);
-            return std::string(text);
-        };
+        auto where = [](eng::Touch* t) { return " " + at(t->getLocation().x, t->getLocation().y); };
         touches->onTouchBegan = [this, where](eng::Touch* t, eng::Event*) {
             seen.push_back("began" + where(t));
             return true;
@@ -128,6 +124,11 @@ protected:
         director().getEventDispatcher().addEventListenerWithFixedPriority(touches, 1);
         director().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
         pump().fingerHome = [] { return eng::Vec2(100, 100); };
+    }
+    static std::string at(float x, float y) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%g,%g", x, y);
+        return text;
     }
     static std::string keyName(eng::KeyCode k) {
         switch (k) {
@@ -174,9 +175,8 @@ TEST_F(DesktopInputTest, MovementKeysSlideAFingerOfTheirOwnAndTheSkillKeyLiftsIt
     press(SDLK_LSHIFT);  // focus: slower
     press(SDLK_w);       // a diagonal goes no faster than a straight line
     ticks(1);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(take()[0], "moved " + std::to_string(110 + std::sqrt(2.0f)).substr(0, 7) + "," +
-                             std::to_string(100 + std::sqrt(2.0f)).substr(0, 7));
+    const float step = eng::InputPump::kFocusSpeed / std::sqrt(2.0f);
+    EXPECT_EQ(take(), std::vector<std::string>{"moved " + at(110 + step, 100 + step)});
     press(SDLK_RIGHT, false);
     press(SDLK_w, false);
     press(SDLK_LSHIFT, false);
@@ -186,7 +186,7 @@ TEST_F(DesktopInputTest, MovementKeysSlideAFingerOfTheirOwnAndTheSkillKeyLiftsIt
     press(SDLK_SPACE);  // lifted: the fight's skill
     press(SDLK_SPACE, false);
     press(SDLK_SPACE);  // down again where the craft is: ends the skill there
-    EXPECT_EQ(take(), (std::vector<std::string>{"ended 111.414,101.414", "began 100,100"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"ended " + at(110 + step, 100 + step), "began 100,100"}));
     press(SDLK_SPACE, false);
     press(SDLK_SPACE);
     // A held key's repeats do nothing; the bound item keys and pause become the engine's keys.
