@@ -46,6 +46,24 @@ eng::Label* countLabel(const std::string& text) {
     return label;
 }
 
+// The small round badge with an item count at a button's upper right; z is the badge's order, the count
+// sits just above it.
+void addCountBadge(eng::Sprite* button, int z, eng::Sprite*& badge, eng::Label*& count) {
+    eng::Size size = button->getContentSize();
+    eng::Vec2 at(size.width / 2 + 20, size.height / 2 - 20);
+    badge = frameSprite("common_use_texture_pop_up_view_title_icon_bg");
+    if (badge) {
+        badge->setScale(0.4f);
+        badge->setPosition(at);
+        button->addChild(badge, z);
+    }
+    count = countLabel("0");
+    if (count) {
+        count->setPosition(at);
+        button->addChild(count, z + 1);
+    }
+}
+
 }  // namespace
 
 FightHud::FightHud(FightLayer& fight, FightState& state) : fight_(fight), state_(state) {}
@@ -124,18 +142,7 @@ void FightHud::createUI() {
             autoShieldMark_->setVisible(!state_.autoShield);
             shieldButton_->addChild(autoShieldMark_, 1);
         }
-        shieldBadge_ = frameSprite("common_use_texture_pop_up_view_title_icon_bg");
-        eng::Vec2 badgeAt(shield.width / 2 + 20, shield.height / 2 - 20);
-        if (shieldBadge_) {
-            shieldBadge_->setScale(0.4f);
-            shieldBadge_->setPosition(badgeAt);
-            shieldButton_->addChild(shieldBadge_, 2);
-        }
-        shieldCountLabel_ = countLabel("0");
-        if (shieldCountLabel_) {
-            shieldCountLabel_->setPosition(badgeAt);
-            shieldButton_->addChild(shieldCountLabel_, 3);
-        }
+        addCountBadge(shieldButton_, 2, shieldBadge_, shieldCountLabel_);
     }
 
     trickButton_ = frameSprite("icon_clear");
@@ -147,18 +154,7 @@ void FightHud::createUI() {
             caption->setPosition(trick.width / 2, -5);
             trickButton_->addChild(caption, 1205);
         }
-        trickBadge_ = frameSprite("common_use_texture_pop_up_view_title_icon_bg");
-        eng::Vec2 badgeAt(trick.width / 2 + 20, trick.height / 2 - 20);
-        if (trickBadge_) {
-            trickBadge_->setScale(0.4f);
-            trickBadge_->setPosition(badgeAt);
-            trickButton_->addChild(trickBadge_, 1201);
-        }
-        trickCountLabel_ = countLabel("0");
-        if (trickCountLabel_) {
-            trickCountLabel_->setPosition(badgeAt);
-            trickButton_->addChild(trickCountLabel_, 1202);
-        }
+        addCountBadge(trickButton_, 1201, trickBadge_, trickCountLabel_);
     }
 
     shopButton_ = frameSprite("common_use_button_shop_icon_normal");
