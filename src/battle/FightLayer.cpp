@@ -81,6 +81,11 @@ FightLayer::CraftChoice& craftChoice() {
     return choice;
 }
 
+std::string& fromWave() {
+    static std::string first;
+    return first;
+}
+
 }  // namespace
 
 // Creation
@@ -107,6 +112,10 @@ FightLayer* FightLayer::getRunningFight() {
 void FightLayer::setCraftChoice(const CraftChoice& choice) { craftChoice() = choice; }
 
 const FightLayer::CraftChoice& FightLayer::getCraftChoice() { return craftChoice(); }
+
+void FightLayer::setFromWave(const std::string& first) { fromWave() = first; }
+
+const std::string& FightLayer::getFromWave() { return fromWave(); }
 
 FightLayer::FightLayer()
     : collisions_(std::make_unique<FightCollisions>(*this, state_)),
@@ -495,13 +504,10 @@ void FightLayer::createWavesInfo() {
         if (endless_) pendingWaves_[0] = endless_->takeNextWave();
         return;
     }
-    const rapidjson::Value& waves = TableManager::getInstance().getStageTableValue(state_.stageId, "Waves");
-    if (!waves.IsArray()) return;
-    for (const rapidjson::Value& element : waves.GetArray()) {
-        if (!element.IsArray()) continue;
-        FightWave wave = FightWave::read(element);
-        pendingWaves_[wave.id] = wave;
-    }
+    std::vector<FightWave> waves =
+        FightWave::readList(TableManager::getInstance().getStageTableValue(state_.stageId, "Waves"));
+    if (!fromWave().empty()) FightWave::startFrom(waves, fromWave());
+    for (const FightWave& wave : waves) pendingWaves_[wave.id] = wave;
 }
 
 FightWaveNode* FightLayer::createWaveNode(const FightWave&) {

@@ -63,6 +63,10 @@ public:
     };
     static void setCraftChoice(const CraftChoice& choice);
     static const CraftChoice& getCraftChoice();
+    // Every fight of this run but the endless one starts at this wave of its stage (a wave id or a wave
+    // file name; see FightWave::startFrom), the craft fresh as at any start; empty: at the first wave.
+    static void setFromWave(const std::string& first);
+    static const std::string& getFromWave();
 
     bool init(int stage);
     using eng::Layer::init;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -24,6 +25,14 @@ struct FightWave {
 
     // A row that is not an array reads as the default record.
     static FightWave read(const rapidjson::Value& row);
+    // A stage's list of waves in its order; elements that are not arrays are skipped, anything else but an
+    // array is an empty list.
+    static std::vector<FightWave> readList(const rapidjson::Value& rows);
+    // Cuts the list so that it starts at the wave `first` (its id, or its wave file name): the rows before
+    // it go, it starts as soon as the fight's waves begin, and a later wave that waited for one of the rows
+    // that went waits for it instead, with its own start type and delay. False, and the list untouched,
+    // when no row is `first`.
+    static bool startFrom(std::vector<FightWave>& waves, const std::string& first);
 };
 
 }  // namespace skyjoust

@@ -15,6 +15,7 @@
 #include "src/battle/FightCollisions.h"
 #include "src/battle/FightHud.h"
 #include "src/battle/FightSkills.h"
+#include "src/waves/EnemyPlane.h"
 #include "src/waves/FightWave.h"
 #include "src/waves/FightWaveNode.h"
 #include "tests/src/battle/FightTestSupport.h"
@@ -557,4 +558,50 @@ TEST_F(FightLayerTest, OnlyTheFirstThreeWavesScheduleTheTutorialCheck) {
     // Endless waves start as the fight's beginning waves do: the check comes 1.6 s later.
     EXPECT_NEAR(fight->guides[0], 1.6f + 1.0f / 60, 2.0f / 60);
     EXPECT_GT(fight->guides[1], fight->guides[0]);
+}
+
+namespace {
+
+// Every fight of the run starts at `first` while it lives.
+struct FromWave {
+    explicit FromWave(const std::string& first) { FightLayer::setFromWave(first); }
+    ~FromWave() { FightLayer::setFromWave({}); }
+};
+
+size_t livingUnits(const FightLayer& fight) {
+    size_t units = 0;
+    for (const auto& [id, wave] : fight.getActiveWaves())
+        for (const auto& [planeId, plane] : wave->getPlanes()) units += plane->getUnitMap().size();
+    return units;
+}
+
+}  // namespace
+
+TEST_F(FightLayerTest, FromWaveStartsTheStageAtThatWaveOnceTheCraftHasFlownIn) {
+    // Stage 4: wave 1 has no planes; wave 2 ("target", two units) follows its end 30 s later.
+    {
+        FightLayer* fight = enterFight(4);
+        ASSERT_NE(fight, nullptr);
+        frames(70);
+        EXPECT_TRUE(fight->getState().entryFinished);
+        EXPECT_EQ(fight->getPendingWaves().count(2), 1u);
+        EXPECT_EQ(livingUnits(*fight), 0u);
+    }
+    FromWave from("2");
+    FightLayer* fight = enterFight(4);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(fight->getPendingWaves().count(1), 0u);
+    frames(30);
+    EXPECT_FALSE(fight->getState().entryFinished);
+    EXPECT_TRUE(fight->getActiveWaves().empty());
+    frames(40);
+    ASSERT_TRUE(fight->getState().entryFinished);
+    ASSERT_EQ(fight->getActiveWaves().count(2), 1u);
+    EXPECT_EQ(fight->getActiveWaves().size(), 1u);
+    EXPECT_EQ(livingUnits(*fight), 2u);
+    EXPECT_EQ(fight->getState().startedWaveCount, 1);
+    // The craft is as fresh as at any start.
+    EXPECT_EQ(fight->getPlayer()->getLives(), fight->getPlayer()->getMaxLives());
+    EXPECT_GT(fight->getPlayer()->getMaxLives(), 0);
+    EXPECT_GE(fight->getSkills().getMP(), fight->getSkills().getMPMax() - 0.01f);
 }
