@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -30,6 +31,7 @@
 #include "src/data/FileKeys.h"
 #include "src/data/TableManager.h"
 #include "src/shell/LaunchHandler.h"
+#include "src/waves/FightWave.h"
 
 namespace skyjoust {
 
@@ -72,6 +74,29 @@ eng::ValueMap scriptOptions(const ProgramOptions& options, bool headless, uint32
     return values;
 }
 
+// The stage's fight can start at the wave asked for: false, with a message, when the run has no stage with
+// such a wave.
+bool fromWaveFound(const ProgramOptions& options) {
+    if (options.fromWave.empty()) return true;
+    const std::optional<int>& stage = options.stage ? options.stage : options.prefight;
+    if (!stage) {
+        std::fprintf(stderr, "skyjoust: --from-wave needs the stage of the fight (--stage N or --prefight N)\n");
+        return false;
+    }
+    if (*stage == FightLayer::kEndlessStage) {
+        std::fprintf(stderr, "skyjoust: --from-wave: the endless mode (stage %d) makes its waves as it goes\n",
+                     FightLayer::kEndlessStage);
+        return false;
+    }
+    std::vector<FightWave> waves = FightWave::readList(TableManager::getInstance().getStageTableValue(*stage, "Waves"));
+    std::string known;
+    for (const FightWave& wave : waves) known += " " + std::to_string(wave.id) + " (" + wave.name + ")";
+    if (FightWave::startFrom(waves, options.fromWave)) return true;
+    std::fprintf(stderr, "skyjoust: --from-wave %s: stage %d has no such wave; its waves:%s\n",
+                 options.fromWave.c_str(), *stage, known.empty() ? " none" : known.c_str());
+    return false;
+}
+
 }  // namespace
 
 void ProgramOptions::addTo(CLI::App& app) {
@@ -100,6 +125,9 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--craft", craft,
                    "Fly every fight with DRAGON[,WINGMAN[,WINGMAN]] (101-105, 301-305) at their saved levels; "
                    "the save is not changed");
+    app.add_option("--from-wave", fromWave,
+                   "Start the fight of the stage at wave ID (its id in the stage table, or its wave file name): "
+                   "the waves before it are skipped");
 }
 
 bool applyFileOptions(const ProgramOptions& options) {
@@ -218,6 +246,11 @@ int runProgram(const ProgramOptions& options) {
             eng::Director::destroyInstance();
             return kUsageError;
         }
+        if (!fromWaveFound(options)) {
+            eng::Director::destroyInstance();
+            return kUsageError;
+        }
+        FightLayer::setFromWave(options.fromWave);
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
         loop.run(options.frames.value_or(windowed ? 0 : 3600));
         if (director.getExitStatus() != 0) status = director.getExitStatus();

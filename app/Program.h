@@ -27,6 +27,7 @@ struct ProgramOptions {
     std::string scriptKey;
     std::string window;  // "WxH"
     std::string craft;   // "DRAGON[,WINGMAN[,WINGMAN]]": the characters every fight flies
+    std::string fromWave;  // the stage's fight starts at this wave (its id or wave file name)
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);

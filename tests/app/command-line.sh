@@ -28,6 +28,10 @@ for stage in 0 6 99 101 -1; do
   expect 2 "--stage $stage" -- run --stage "$stage" --autoplay --frames 10
 done
 expect 2 "--frames" -- run --frames -5
+expect 2 "--from-wave 9: stage 1 has no such wave; its waves: 1 (stage1_1)" -- run --stage 1 --from-wave 9 --frames 10
+expect 2 "--from-wave needs the stage" -- run --from-wave 2 --frames 10
+expect 2 "--from-wave: the endless mode" -- run --stage 100 --from-wave 1 --frames 10
+expect 0 "" -- run --stage 1 --from-wave stage1_boss --autoplay --frames 100
 expect 2 "--at 20 is past the last frame (10)" -- run --frames 10 --screenshot "$work/a.png" --at 20
 expect 2 "--at" -- run --frames 10 --screenshot "$work/a.png" --at 0
 expect 2 "--at 700 is past the last frame (600)" -- run pattern boss_hydra --screenshot "$work/a.png" --at 700
