@@ -270,6 +270,7 @@ void FightCollisions::hitPalyerPlane() {
 
     if (eng::MotionStreak* streak = player->getCollisonStreak()) streak->setVisible(false);
     player->setLives(player->getLives() - 1);
+    state_.livesLost += 1;
     player->setGunsHeld(true);
     refreshPlayerHeart();
     CppToLua* scripts = CppToLua::getInstance();

@@ -659,6 +659,7 @@ eng::FiniteTimeAction* FightLayer::createFightWin() {
         record["point"] = state_.pointCount;
         int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
         record["pointAdd"] = grow + state_.pointAddBonus;
+        record["livesLost"] = state_.livesLost;
         handToScripts(record);
         int step = scripts->getGuildStep();
         if (step >= 701 && step <= 799 && scripts->getStageOpen(1) != 0) {
@@ -676,6 +677,7 @@ eng::FiniteTimeAction* FightLayer::createFightEnd() {
     int grow = player_ && player_->getDragon() ? player_->getDragon()->getGrowPoint() : 0;
     record["pointAdd"] = grow + state_.pointAddBonus;
     record["point"] = state_.pointCount;
+    record["livesLost"] = state_.livesLost;
     endFight();
     return LambdaCallFunc::create([this, record] {
         state_.fightFinished = true;

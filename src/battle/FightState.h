@@ -52,6 +52,7 @@ struct FightState {
     bool bulletsHitPlayer = true;  // enemy bullets are tested against the craft
     int itemUseCount = 0;          // shields broken plus tricks used
     int endlessDeaths = 0;         // lives lost in endless mode
+    int livesLost = 0;             // lives lost in this fight, revivals or not (the result record's "livesLost")
     int offeredDragonId = -1;      // the dragon of the revival offer; -1 none
     int oldDragonLevel = 0;        // the dragon's level when the last life was lost
 

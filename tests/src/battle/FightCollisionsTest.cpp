@@ -178,6 +178,7 @@ TEST_F(FightCollisionsTest, TheLastLifeOffersTheNextDragonWhichTheCraftTakesOnRe
     lua("CppToLua:onBtnBuyLife(1) CppToLua:continueFight(fightHandle, 1)");
     EXPECT_EQ(player()->getDragon()->getID(), 105);
     EXPECT_EQ(player()->getLives(), player()->getMaxLives());
+    EXPECT_EQ(state().livesLost, 1);  // the revival gives the lives back, the count keeps the loss
     EXPECT_EQ(state().offeredDragonId, -1);
     frames(60 * 6);
     EXPECT_TRUE(state().wavesRunning);
@@ -202,6 +203,7 @@ TEST_F(FightCollisionsTest, Dragon105OffersNoneAndADeclinedOfferEndsInTheLossRec
     EXPECT_EQ(luaInt("results"), 1);
     EXPECT_EQ(luaInt("result.result == nil and 1 or 0"), 1);
     EXPECT_EQ(luaInt("result.stage"), 1);
+    EXPECT_EQ(luaInt("result.livesLost"), 1);
 }
 
 TEST_F(FightCollisionsTest, TheFifthLifeLostInEndlessModeIsReportedOnce) {

@@ -259,6 +259,7 @@ TEST_F(FightLayerTest, WinRecordHoldsStarsGoldAndGrowPoints) {
     EXPECT_EQ(record.at("star2").asInt(), 1);     // fought within 1000 s
     EXPECT_EQ(record.at("star3").asInt(), 1);     // every (none) enemy killed
     EXPECT_EQ(record.count("kill"), 0u);
+    EXPECT_EQ(record.at("livesLost").asInt(), 0);
     EXPECT_EQ(luaInt("results"), 1);
     EXPECT_EQ(luaInt("result.gold"), 25);
     EXPECT_EQ(luaInt("items[4]"), 125);  // the gold is banked
