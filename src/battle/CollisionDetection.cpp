@@ -98,6 +98,11 @@ bool CollisionDetection::areTheSpritesColliding(const eng::Sprite* bullet, const
     return false;
 }
 
+bool CollisionDetection::isHitAreaPixel(int column, int row) const {
+    const uint8_t* p = collision_ ? pixelAt(*collision_, column, row) : nullptr;
+    return p && (p[0] | p[1] | p[2]) != 0 && accepted(p);
+}
+
 bool CollisionDetection::colorData(int col0, int row0, int cols, int rows) {
     if (!pair_.bullet || cols <= 0 || rows <= 0 || cols * rows > kScratchCells) return false;
     uint8_t* cells = scratch_.data();
@@ -137,8 +142,7 @@ bool CollisionDetection::colorData(int col0, int row0, int cols, int rows) {
     const int imageLeft = static_cast<int>(pair_.r2.origin.x);
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
-            const uint8_t* p = pixelAt(*collision_, imageLeft + col0 + col, imageTop + row0 + row);
-            if (p && (p[0] | p[1] | p[2]) != 0 && accepted(p)) cells[col + row * cols] += 2;
+            if (isHitAreaPixel(imageLeft + col0 + col, imageTop + row0 + row)) cells[col + row * cols] += 2;
         }
     }
 

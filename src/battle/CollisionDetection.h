@@ -49,6 +49,10 @@ public:
     // scratch buffer, the bullet's pixels with 1 and the target's with 2; true when a cell holds both.
     bool colorData(int col0, int row0, int cols, int rows);
 
+    // Whether the collision image's pixel (column, row: rows top first) belongs to the craft's hit area: it is
+    // not black and checkColor takes it. Outside the image, or without one, nothing does.
+    bool isHitAreaPixel(int column, int row) const;
+
     // The rectangle a node tests with: origin = position − anchor × content size, size = content size.
     static eng::Rect nodeRect(const eng::Sprite& node);
 

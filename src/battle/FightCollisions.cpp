@@ -100,18 +100,10 @@ void FightCollisions::collectTargets() {
     targets_.clear();
     for (const auto& [waveId, wave] : fight_.getActiveWaves()) {
         for (const auto& [planeId, plane] : wave->getPlanes()) {
-            const eng::Vec2 planePosition = plane->getPosition();
             for (const auto& [index, unit] : plane->getUnitMap()) {
                 if (!unit || unit->getHP() <= 0 || !unit->getHittable()) continue;
-                // The unit's coarse box, twice its size around it: no bone and no body reaches beyond it.
-                const eng::Size& size = unit->getContentSize();
-                const eng::Vec2 anchor = unit->getAnchorPoint();
-                const eng::Vec2 origin = unit->getPosition() + planePosition -
-                                         eng::Vec2{size.width * anchor.x + size.width / 2, size.height * anchor.y + size.height / 2};
-                eng::Rect reach{origin, {size.width * 2, size.height * 2}};
-                // A homing bullet tests a 10 × 10 square on the unit's centre.
-                reach = reach.unionWithRect(eng::Rect{unit->getCollosinPos() - eng::Vec2{5, 5}, {10, 10}});
-                targets_.push_back({unit, plane, wave.get(), index, reach});
+                // No bone and no body reaches beyond the reach box, and a homing bullet tests the trace box.
+                targets_.push_back({unit, plane, wave.get(), index, unit->getReachBox().unionWithRect(unit->getTraceBox())});
             }
         }
     }

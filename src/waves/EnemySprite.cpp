@@ -274,20 +274,53 @@ void EnemySprite::refreshHP() {
 
 // ---- collision ----
 
-bool EnemySprite::isCollison(const eng::Rect& rect, float* hitY, bool useBody) {
-    eng::Node* plane = getParent();
-    eng::Vec2 planePos = plane ? plane->getPosition() : eng::Vec2();
+// The boxes below are the only place the collision passes (and whatever shows them) take a unit's
+// geometry from: all are in the space of the plane's parent, the fight layer.
+
+eng::Vec2 EnemySprite::planeOffset() const {
+    const eng::Node* plane = getParent();
+    return plane ? plane->getPosition() : eng::Vec2();
+}
+
+eng::Rect EnemySprite::reachBox(const eng::Vec2& planePos) const {
     const eng::Size& size = getContentSize();
-    eng::Vec2 anchor = getAnchorPoint();
-    eng::Vec2 origin = getPosition() + planePos - eng::Vec2(size.width * anchor.x, size.height * anchor.y) -
-                       eng::Vec2(size.width / 2, size.height / 2);
-    if (!rect.intersectsRect(eng::Rect(origin, eng::Size(size.width * 2, size.height * 2)))) return false;
+    const eng::Vec2 anchor = getAnchorPoint();
+    const eng::Vec2 origin = getPosition() + planePos - eng::Vec2(size.width * anchor.x, size.height * anchor.y) -
+                             eng::Vec2(size.width / 2, size.height / 2);
+    return eng::Rect(origin, eng::Size(size.width * 2, size.height * 2));
+}
+
+eng::Rect EnemySprite::boneBox(const eng::Bone& bone, const eng::Vec2& planePos, eng::Vec2* centre) const {
+    const eng::BonePose& pose = bone.getSetupPose();
+    const eng::Vec2 c = eng::Vec2(pose.x, pose.y) + getPosition() + planePos;
+    if (centre) *centre = c;
+    return eng::Rect(c.x - pose.scaleX / 2, c.y - pose.scaleY / 2, pose.scaleX, pose.scaleY);
+}
+
+eng::Rect EnemySprite::bodyBox(const eng::Vec2& planePos) const {
+    eng::Rect box = getBoundingBox();
+    box.origin += planePos;
+    return box;
+}
+
+eng::Rect EnemySprite::getReachBox() const { return reachBox(planeOffset()); }
+
+eng::Rect EnemySprite::getBoneBox(const eng::Bone& bone) const { return boneBox(bone, planeOffset(), nullptr); }
+
+eng::Rect EnemySprite::getBodyBox() const { return bodyBox(planeOffset()); }
+
+eng::Rect EnemySprite::getTraceBox() const {
+    const eng::Vec2 c = getCollosinPos();
+    return eng::Rect(c.x - 5, c.y - 5, 10, 10);
+}
+
+bool EnemySprite::isCollison(const eng::Rect& rect, float* hitY, bool useBody) {
+    const eng::Vec2 planePos = planeOffset();
+    if (!rect.intersectsRect(reachBox(planePos))) return false;
     auto test = [&](const std::vector<eng::Bone*>& bones) {
-        for (eng::Bone* bone : bones) {
-            const eng::BonePose& pose = bone->getSetupPose();
-            eng::Vec2 centre = eng::Vec2(pose.x, pose.y) + getPosition() + planePos;
-            eng::Rect box(centre.x - pose.scaleX / 2, centre.y - pose.scaleY / 2, pose.scaleX, pose.scaleY);
-            if (rect.intersectsRect(box)) {
+        for (const eng::Bone* bone : bones) {
+            eng::Vec2 centre;
+            if (rect.intersectsRect(boneBox(*bone, planePos, &centre))) {
                 if (hitY) *hitY = centre.y;
                 return true;
             }
@@ -295,16 +328,11 @@ bool EnemySprite::isCollison(const eng::Rect& rect, float* hitY, bool useBody) {
         return false;
     };
     if (test(bodyBones_) || test(bossBones_)) return true;
-    if (isBoss() || !useBody) return false;
-    eng::Rect box = getBoundingBox();
-    box.origin += planePos;
-    return rect.intersectsRect(box);
+    if (!useBody || !hasBodyBox()) return false;
+    return rect.intersectsRect(bodyBox(planePos));
 }
 
-bool EnemySprite::isCollisonTrace(const eng::Rect& rect) const {
-    eng::Vec2 c = getCollosinPos();
-    return rect.intersectsRect(eng::Rect(c.x - 5, c.y - 5, 10, 10));
-}
+bool EnemySprite::isCollisonTrace(const eng::Rect& rect) const { return rect.intersectsRect(getTraceBox()); }
 
 // ---- hits ----
 

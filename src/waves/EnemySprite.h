@@ -58,8 +58,24 @@ public:
     eng::Vec2 getCollosinPos() const;
     void addHPBar(int level, int band);
     void refreshHP();
+    // Whether the rectangle touches the unit's hit boxes, or, with useBody, also its whole body (rams with
+    // the craft; a boss has no body box); hitY is the centre of the box touched.
     bool isCollison(const eng::Rect& rect, float* hitY, bool useBody);
+    // Whether the rectangle (a homing bullet) touches the trace box.
     bool isCollisonTrace(const eng::Rect& rect) const;
+    // The boxes those tests use, in the fight layer's space. Nothing the reach box (twice the content size
+    // around the unit) leaves out can touch any of them.
+    eng::Rect getReachBox() const;
+    // The hit box of a bone of getBodyBones() or getBossBones(): its setup position on the unit, its setup
+    // scale as its size. The body bones ("peng_gong_1" to "_5") are tested first, then a boss's
+    // "peng_baoqian_1" to "_5".
+    eng::Rect getBoneBox(const eng::Bone& bone) const;
+    const std::vector<eng::Bone*>& getBodyBones() const { return bodyBones_; }
+    const std::vector<eng::Bone*>& getBossBones() const { return bossBones_; }
+    bool hasBodyBox() const { return !isBoss(); }
+    eng::Rect getBodyBox() const;
+    // A 10 × 10 square on getCollosinPos().
+    eng::Rect getTraceBox() const;
     void onHit(float damage, int a, eng::Vec2 pos, int owner, int bulletType);
     void updatePoisonHarm(float dt);
     void onDead();
@@ -124,6 +140,10 @@ protected:
 
 private:
     void createCollisonBone();
+    eng::Vec2 planeOffset() const;
+    eng::Rect reachBox(const eng::Vec2& planePos) const;
+    eng::Rect boneBox(const eng::Bone& bone, const eng::Vec2& planePos, eng::Vec2* centre) const;
+    eng::Rect bodyBox(const eng::Vec2& planePos) const;
     void createHitAnimation(eng::Vec2 pos, int owner, int bulletType);
     void addTimedEffect(eng::Node* effect, eng::Node* parent, int z, float seconds, int* gate);
     eng::FiniteTimeAction* deathFlight();
