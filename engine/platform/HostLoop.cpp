@@ -42,6 +42,7 @@ uint64_t HostLoop::run(uint64_t frames) {
         pump->onQuit = [&quit] { quit = true; };
         pump->onResize = [window](const Size& size) { window->resize(size); };
         pump->onToggleFullScreen = [window] { window->toggleFullScreen(); };
+        pump->onToggleOverlay = [this] { if (onOverlayKey) onOverlayKey(); };
         pump->fingerHome = fingerHome;
     }
 

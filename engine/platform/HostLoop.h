@@ -28,6 +28,8 @@ public:
     std::function<void()> onForeground;
     // The window lost the keyboard focus.
     std::function<void()> onFocusLost;
+    // F3 was pressed in the window (the designer's overlay).
+    std::function<void()> onOverlayKey;
     // Where the keys' finger comes down (see InputPump).
     std::function<Vec2()> fingerHome;
     // The desktop keys.

@@ -136,6 +136,10 @@ void InputPump::onKey(const SDL_Event& event) {
         if (down && onToggleFullScreen) onToggleFullScreen();
         return;
     }
+    if (sym == SDLK_F3) {
+        if (down && onToggleOverlay) onToggleOverlay();
+        return;
+    }
     onAction(bindings_.actionOf(sym), down);
 }
 

@@ -36,6 +36,8 @@ public:
     std::function<void()> onFocusLost;
     std::function<void()> onQuit;
     std::function<void()> onToggleFullScreen;
+    // F3: the designer's overlay on or off.
+    std::function<void()> onToggleOverlay;
     // The window's new size in pixels.
     std::function<void(const Size&)> onResize;
     // Where the keys' finger comes down (the craft in a fight); the middle of the screen without it.

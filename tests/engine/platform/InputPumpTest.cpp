@@ -280,3 +280,13 @@ TEST_F(DesktopInputTest, TheMouseIsMappedThroughTheLetterboxAndFullScreenIsF11Or
     EXPECT_EQ(toggles, 2);
     EXPECT_TRUE(take().empty());
 }
+
+TEST_F(DesktopInputTest, F3TogglesTheOverlayAndNothingElse) {
+    int toggles = 0;
+    pump().onToggleOverlay = [&] { ++toggles; };
+    press(SDLK_F3);
+    press(SDLK_F3, false);
+    press(SDLK_F3);
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(take().empty());
+}
