@@ -46,17 +46,17 @@ void WaveFile::clear() {
     document_.GetAllocator().Clear();
     paths_.clear();
     events_.clear();
+    name_.clear();
     lastTension_ = 0;
     lastEaseArg_ = 0;
 }
 
 bool WaveFile::load(const std::string& name) {
     std::string text = eng::FileUtils::getInstance().getStringFromFile(fileName(name));
-    if (!parse(text)) {
-        eng::log("wave: %s has no wave to read", fileName(name).c_str());
-        return false;
-    }
-    return true;
+    const bool read = parse(text);
+    name_ = name;
+    if (!read) eng::log("wave: %s has no wave to read", fileName(name).c_str());
+    return read;
 }
 
 bool WaveFile::parse(const std::string& text) {

@@ -39,8 +39,11 @@ public:
     const std::vector<PathGroup>& getPaths() const { return paths_; }
     const EventMap& getEvents() const { return events_; }
     const rapidjson::Document& getDocument() const { return document_; }
+    // The name it was loaded by (empty for a wave read from text).
+    const std::string& getName() const { return name_; }
 
 private:
+    std::string name_;
     rapidjson::Document document_;
     std::vector<PathGroup> paths_;
     EventMap events_;
