@@ -25,6 +25,8 @@ void seedRandom(uint64_t seed) {
 
 int32_t random31() { return static_cast<int32_t>(next() >> 33); }
 
+uint64_t randomState() { return state; }
+
 float random01() { return static_cast<float>(random31()) / 2147483648.0f; }
 
 }  // namespace eng

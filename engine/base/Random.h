@@ -10,5 +10,7 @@ void seedRandom(uint64_t seed);
 int32_t random31();
 // Uniform in [0, 1).
 float random01();
+// The generator's whole state, for a hash of the game's state (reading it draws nothing).
+uint64_t randomState();
 
 }  // namespace eng

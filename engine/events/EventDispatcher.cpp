@@ -217,6 +217,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
 }
 
 void EventDispatcher::handleTouchBegan(int id, Vec2 location) {
+    if (observer_) observer_->onTouch(EventTouch::EventCode::BEGAN, id, location);
     if (activeTouch_) return;
     activeTouch_ = new Touch(id, location);
     activeTouch_->release();  // the RefPtr holds the only reference
@@ -224,12 +225,14 @@ void EventDispatcher::handleTouchBegan(int id, Vec2 location) {
 }
 
 void EventDispatcher::handleTouchMoved(int id, Vec2 location) {
+    if (observer_) observer_->onTouch(EventTouch::EventCode::MOVED, id, location);
     if (!activeTouch_ || activeTouch_->getId() != id) return;
     activeTouch_->moveTo(location);
     dispatchTouch(EventTouch::EventCode::MOVED, activeTouch_);
 }
 
 void EventDispatcher::handleTouchEnded(int id, Vec2 location) {
+    if (observer_) observer_->onTouch(EventTouch::EventCode::ENDED, id, location);
     if (!activeTouch_ || activeTouch_->getId() != id) return;
     RefPtr<Touch> touch = std::move(activeTouch_);
     touch->moveTo(location);
@@ -237,6 +240,7 @@ void EventDispatcher::handleTouchEnded(int id, Vec2 location) {
 }
 
 void EventDispatcher::handleTouchCancelled(int id, Vec2 location) {
+    if (observer_) observer_->onTouch(EventTouch::EventCode::CANCELLED, id, location);
     if (!activeTouch_ || activeTouch_->getId() != id) return;
     RefPtr<Touch> touch = std::move(activeTouch_);
     touch->moveTo(location);
@@ -244,6 +248,7 @@ void EventDispatcher::handleTouchCancelled(int id, Vec2 location) {
 }
 
 void EventDispatcher::handleKey(KeyCode key, bool pressed) {
+    if (observer_) observer_->onKey(key, pressed);
     EventKeyboard event(key, pressed);
     dispatchEvent(&event);
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Vec2.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventListener.h"
+#include "engine/events/InputObserver.h"
 #include "engine/events/Touch.h"
 
 namespace eng {
@@ -48,6 +49,10 @@ public:
     void dispatchEvent(Event* event);
 
     size_t getListenerCount() const;
+    // True while an event is being delivered (a listener's reaction to it runs now).
+    bool isDispatching() const { return dispatching_ > 0; }
+    // Not owned; null: none.
+    void setInputObserver(InputObserver* observer) { observer_ = observer; }
 
 private:
     void addListener(EventListener* listener);
@@ -62,6 +67,7 @@ private:
     int dispatching_ = 0;
     bool hasRemoved_ = false;
     bool enabled_ = true;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace eng

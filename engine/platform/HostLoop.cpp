@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/Clock.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/platform/InputPump.h"
 #include "engine/platform/Window.h"
@@ -30,12 +31,13 @@ uint64_t HostLoop::run(uint64_t frames) {
     Director& director = Director::getInstance();
     auto* window = dynamic_cast<Window*>(director.getView());
     bool quit = false;
+    EventDispatcher unheard;  // takes the window's input when it must not reach the game
     std::unique_ptr<InputPump> pump;
     if (window) {
         // Pads plugged in now or later announce themselves as device-added events.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        pump = std::make_unique<InputPump>(director.getEventDispatcher(), window->getFrameSize(),
-                                           director.getVisibleSize(), bindings);
+        pump = std::make_unique<InputPump>(liveInput ? director.getEventDispatcher() : unheard,
+                                           window->getFrameSize(), director.getVisibleSize(), bindings);
         pump->onBackground = [this] { if (onBackground) onBackground(); };
         pump->onForeground = [this] { if (onForeground) onForeground(); };
         pump->onFocusLost = [this] { if (onFocusLost) onFocusLost(); };
@@ -49,20 +51,21 @@ uint64_t HostLoop::run(uint64_t frames) {
     // After a stall (a slow frame, a dragged window) the clock catches up by at most this many frames.
     constexpr double kMaxLagFrames = 4;
     const double step = director.getAnimationInterval();
+    const double realStep = step / (speed > 0 ? speed : 1.0);
     double last = Clock::monotonicSeconds();
-    double lag = step;  // the first frame at once
+    double lag = realStep;  // the first frame at once
     uint64_t frame = 0;
     while (!quit && (frames == 0 || frame < frames)) {
         if (pump) pump->pump();
         if (window) {
             double now = Clock::monotonicSeconds();
-            lag = std::min(lag + now - last, kMaxLagFrames * step);
+            lag = std::min(lag + now - last, kMaxLagFrames * realStep);
             last = now;
-            if (lag < step) {
-                SDL_Delay(static_cast<uint32_t>((step - lag) * 1000));
+            if (lag < realStep) {
+                SDL_Delay(static_cast<uint32_t>((realStep - lag) * 1000));
                 continue;
             }
-            lag -= step;
+            lag -= realStep;
         }
         if (director.isAnimating()) {
             if (pump) pump->tick();

@@ -34,6 +34,11 @@ public:
     std::function<Vec2()> fingerHome;
     // The desktop keys.
     InputBindings bindings = InputBindings::defaults();
+    // In a window: frames run this many times faster than real time (each still one interval of game time).
+    double speed = 1.0;
+    // False: the window's mouse, keys and pads do not reach the game (a replay plays its own input); the
+    // window still closes, resizes and goes full screen.
+    bool liveInput = true;
 
     // A PNG of the view's picture after frame `at`, or after the last frame when the run ends before it.
     void setScreenshot(const std::string& path, uint64_t at = kLastFrame);

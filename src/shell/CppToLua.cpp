@@ -32,6 +32,11 @@ CppToLua* instance = nullptr;
 FightBridgeDelegate* fightDelegate = nullptr;
 PreFightBridgeDelegate* preFightDelegate = nullptr;
 
+CppToLua::AnswerObserver& answerObserver() {
+    static CppToLua::AnswerObserver observer;
+    return observer;
+}
+
 // A native object the scripts only hand back: pushed as a light user datum (nil for none, so that a script's
 // "if node then" means what it says).
 struct Handle {
@@ -261,8 +266,11 @@ void CppToLua::buyShopItem(eng::Node* scene, int itemId, Feedback callback) {
     callDirectOn(stack(), "buyShopItem", Handle{scene}, itemId);
 }
 
+void CppToLua::setAnswerObserver(AnswerObserver observer) { answerObserver() = std::move(observer); }
+
 void CppToLua::notifyFeedback(void* /*handle*/, bool answer, int /*n*/) {
     if (!instance || !instance->pendingFeedback_) return;
+    if (answerObserver()) answerObserver()(Answer::FEEDBACK, answer ? 1 : 0);
     CppToLua& self = *instance;
     self.waitingFeedback_ = false;
     // The callback runs from a local: opening another dialog inside it replaces the stored one.
@@ -296,6 +304,7 @@ void CppToLua::continueFight(void* handle, int n) {
     // Only the layer of the running fight counts: any other pointer a script hands back is never touched.
     FightBridgeDelegate* fight = runningFight();
     if (!fight || handle != static_cast<void*>(fight->getRunningFight())) return;
+    if (answerObserver()) answerObserver()(Answer::CONTINUE_FIGHT, n);
     fight->continueFight(n);
 }
 
@@ -304,7 +313,10 @@ void CppToLua::refreshItemCount() {
 }
 
 void CppToLua::onBtnBuyLife(int n) {
-    if (FightBridgeDelegate* fight = runningFight()) fight->onBtnBuyLife(n);
+    FightBridgeDelegate* fight = runningFight();
+    if (!fight) return;
+    if (answerObserver()) answerObserver()(Answer::BUY_LIFE, n);
+    fight->onBtnBuyLife(n);
 }
 
 void CppToLua::fightEnd() {

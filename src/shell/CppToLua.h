@@ -99,6 +99,13 @@ public:
     static void showedGuildLayer();
     void showFightPasue() {}
 
+    // The answers that reach the core from outside it: a dialog's (value 0 or 1), the fight's continue
+    // choice and the revival choice. The observer sees each one that takes effect, before it does (a
+    // recording of the input listens here); empty: none.
+    enum class Answer { FEEDBACK, CONTINUE_FIGHT, BUY_LIFE };
+    using AnswerObserver = std::function<void(Answer, int)>;
+    static void setAnswerObserver(AnswerObserver observer);
+
     bool isWaitingFeedback() const { return waitingFeedback_; }
     bool hasPendingFeedback() const { return static_cast<bool>(pendingFeedback_); }
 
