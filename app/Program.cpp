@@ -2,6 +2,7 @@
 
 #include "app/AutoplayDriver.h"
 #include "app/DesktopSettings.h"
+#include "app/ReplaySession.h"
 #include "app/SettingsBindings.h"
 
 #include <CLI/CLI.hpp>
@@ -128,6 +129,24 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--from-wave", fromWave,
                    "Start the fight of the stage at wave ID (its id in the stage table, or its wave file name): "
                    "the waves before it are skipped");
+    auto* recordOption = app.add_option("--record", record,
+                                        "Record the run's input and state hashes to FILE (a text replay)");
+    auto* replayOption = app.add_option("--replay", replay,
+                                        "Play the recording FILE back: its options, saves and input, no pilot")
+                             ->excludes(recordOption);
+    app.add_flag("--verify", verify, "With --replay: compare the state frame by frame (status 1 where it differs)")
+        ->needs(replayOption);
+    app.add_flag("--force", force, "With --replay: play it even when its content or version differ")
+        ->needs(replayOption);
+    app.add_option("--hash-every", hashEvery, "With --record: a state hash every N frames (default 1)")
+        ->needs(recordOption)
+        ->check(CLI::PositiveNumber);
+    app.add_option("--state-every", stateEvery,
+                   "With --record: the whole state every N frames, to name what differs (default 60; 0: never)")
+        ->needs(recordOption);
+    app.add_option("--speed", speed, "With --replay in a window: play this many times faster (default 1)")
+        ->needs(replayOption)
+        ->check(CLI::Range(0.05, 100.0));
 }
 
 bool applyFileOptions(const ProgramOptions& options) {
@@ -154,8 +173,12 @@ bool screenshotFrameInRange(const std::optional<uint64_t>& at, uint64_t frames, 
     return false;
 }
 
-int runProgram(const ProgramOptions& options) {
-    if (!applyFileOptions(options)) return 1;
+int runProgram(const ProgramOptions& given) {
+    if (!applyFileOptions(given)) return 1;
+    // A replay fixes the options its recording ran with.
+    ProgramOptions options = given;
+    ReplaySession replay;
+    if (int stop = replay.start(options); stop != ReplaySession::kGoOn) return stop;
     LaunchSettings settings = LaunchSettings::fromFile();
     if (!options.scriptKey.empty()) settings.scriptKey = options.scriptKey;
     if (!options.window.empty() && !parseWindowSize(options.window, settings.frameSize)) {
@@ -179,6 +202,7 @@ int runProgram(const ProgramOptions& options) {
                                  : headless ? 1u : static_cast<uint32_t>(eng::Clock::wallMilliseconds());
     eng::seedRandom(seed);
     settings.scriptOptions = scriptOptions(options, headless, seed);
+    replay.scriptOptions(settings.scriptOptions);
 
     int status = 0;
     eng::HostLoop loop;
@@ -188,15 +212,15 @@ int runProgram(const ProgramOptions& options) {
         return 1;
     }
     eng::Image picture;
-    if (!options.video.empty())
-        loop.afterFrame = [&video, &picture, &options](uint64_t frame) {
-            if (!video.good() || frame % options.videoEvery != 0) return;
-            eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
-            if (renderer && renderer->readPixels(picture))
-                video.writeFrame(picture.getData(), picture.getWidth(), picture.getHeight());
-            else
-                video.writeFrame(nullptr, 0, 0);  // no picture to read back: the video is bad
-        };
+    loop.afterFrame = [&video, &picture, &options, &replay](uint64_t frame) {
+        replay.afterFrame(frame);
+        if (options.video.empty() || !video.good() || frame % options.videoEvery != 0) return;
+        eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
+        if (renderer && renderer->readPixels(picture))
+            video.writeFrame(picture.getData(), picture.getWidth(), picture.getHeight());
+        else
+            video.writeFrame(nullptr, 0, 0);  // no picture to read back: the video is bad
+    };
     if (!options.screenshot.empty()) {
         std::error_code error;
         loop.setScreenshot(std::filesystem::absolute(options.screenshot, error).string(),
@@ -210,6 +234,8 @@ int runProgram(const ProgramOptions& options) {
     DesktopSettings desktop = DesktopSettings::load(settingsFolder);
     desktop.applyVolumes();
     loop.bindings = desktop.bindings;
+    loop.liveInput = !replay.isReplaying();
+    loop.speed = options.speed;
     registerSettingsBindings(eng::LuaEngine::getInstance().getLuaStack(), desktop, settingsFolder);
     // The keys' finger comes down on the craft, so a skill the keys end ends where the craft is.
     loop.fingerHome = [&director] {
@@ -227,17 +253,23 @@ int runProgram(const ProgramOptions& options) {
 
     {
         AutoplayDriver autoplay;
-        if (options.autoplay) loop.beforeFrame = [&autoplay](uint64_t frame) { autoplay.beforeFrame(frame); };
+        loop.beforeFrame = [&autoplay, &options, &replay](uint64_t frame) {
+            if (options.autoplay) autoplay.beforeFrame(frame);
+            replay.beforeFrame(frame);
+        };
         // The scripts open fights through the bridge, which sits below the fight.
         FightBridge::install();
         PreFightBridge::install();
         LaunchHandler handler(std::move(settings));
-        loop.onBackground = [&handler] { handler.didEnterBackground(); };
-        loop.onForeground = [&handler] { handler.willEnterForeground(); };
+        replay.setLifecycle(ReplaySession::BACKGROUND, [&handler] { handler.didEnterBackground(); });
+        replay.setLifecycle(ReplaySession::FOREGROUND, [&handler] { handler.willEnterForeground(); });
         // A window that loses the focus pauses the fight as going to the background does, but keeps drawing.
-        loop.onFocusLost = [&director] {
+        replay.setLifecycle(ReplaySession::FOCUS_LOST, [&director] {
             director.getEventDispatcher().dispatchCustomEvent(LaunchHandler::kBackgroundEvent);
-        };
+        });
+        loop.onBackground = [&replay] { replay.onLifecycle(ReplaySession::BACKGROUND); };
+        loop.onForeground = [&replay] { replay.onLifecycle(ReplaySession::FOREGROUND); };
+        loop.onFocusLost = [&replay] { replay.onLifecycle(ReplaySession::FOCUS_LOST); };
         handler.didFinishLaunching();
         // The tables are read from the resource archive the launch mounts: a stage is looked up after it.
         if (options.stage && *options.stage != FightLayer::kEndlessStage && !TableManager::getInstance().hasStage(*options.stage)) {
@@ -252,8 +284,9 @@ int runProgram(const ProgramOptions& options) {
         }
         FightLayer::setFromWave(options.fromWave);
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
-        loop.run(options.frames.value_or(windowed ? 0 : 3600));
+        uint64_t framesRun = loop.run(options.frames.value_or(windowed ? 0 : 3600));
         if (director.getExitStatus() != 0) status = director.getExitStatus();
+        status = replay.finish(framesRun, status);
         if (!loop.screenshotWritten()) {
             std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
             status = 1;

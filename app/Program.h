@@ -28,10 +28,21 @@ struct ProgramOptions {
     std::string window;  // "WxH"
     std::string craft;   // "DRAGON[,WINGMAN[,WINGMAN]]": the characters every fight flies
     std::string fromWave;  // the stage's fight starts at this wave (its id or wave file name)
+    // Recording and replay (ReplaySession).
+    std::string record;
+    std::string replay;
+    bool verify = false;
+    bool force = false;
+    uint32_t hashEvery = 1;
+    uint32_t stateEvery = 60;
+    double speed = 1.0;  // a replay in a window
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);
 };
+
+// The program's version, kept in every recording: a replay made by another version says so.
+constexpr const char* kProgramVersion = "0.1.0";
 
 // The exit status of a command line that asks for something impossible (an unknown stage, a negative frame
 // count, a screenshot past the last frame).

@@ -1,0 +1,147 @@
+#include "app/FightStateHash.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Random.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "src/barrage/Bullet.h"
+#include "src/barrage/BulletTextureCache.h"
+#include "src/battle/FightLayer.h"
+#include "src/battle/FightSkills.h"
+#include "src/battle/PalyerPlane.h"
+#include "src/waves/EnemyPlane.h"
+#include "src/waves/EnemySprite.h"
+#include "src/waves/FightWaveNode.h"
+
+namespace skyjoust {
+
+namespace {
+
+// One walk over the state for both the hash and the dump: the visitor sees each object, then its fields.
+template <class Visitor>
+void walk(FightLayer* fight, Visitor& v) {
+    v.object("random", 0);
+    v.field("state", eng::randomState());
+    if (!fight) return;
+    const FightState& state = fight->getState();
+    v.object("fight", state.stageId);
+    v.field("score", state.pointCount);
+    v.field("gold", state.goldCount);
+    v.field("kills", state.killCount);
+    v.field("spawned", state.spawnedCount);
+    v.field("waves", state.startedWaveCount);
+    v.field("shield", state.shieldState);
+    v.field("time", state.fightTime);
+    v.field("mp", fight->getSkills().getMP());
+    if (const PalyerPlane* craft = fight->getPlayer()) {
+        v.object("craft", 0);
+        v.field("x", craft->getPositionX());
+        v.field("y", craft->getPositionY());
+        v.field("lives", craft->getLives());
+        v.field("shields", craft->getShieldCount());
+        v.field("attack", craft->getAttackUps());
+    }
+    int64_t unitIndex = 0;
+    for (const auto& [waveId, wave] : fight->getActiveWaves())
+        for (const auto& [planeId, plane] : wave->getPlanes())
+            for (const auto& [index, unit] : plane->getUnitMap()) {
+                if (!unit) continue;
+                v.object("enemy", unitIndex++);
+                v.field("wave", waveId);
+                v.field("plane", planeId);
+                v.field("monster", unit->getMonsterId());
+                v.field("x", unit->getPositionX());
+                v.field("y", unit->getPositionY());
+                v.field("hp", unit->getHP());
+            }
+    int side = 0;
+    for (BulletTextureCache* cache : {fight->getEnemyBulletCache(), fight->getPlayerBulletCache()}) {
+        if (cache)
+            for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
+                if (!batch) continue;
+                // The highlight batch also holds emission flashes, which are no bullets.
+                for (eng::Node* child : batch->getChildren()) {
+                    const auto* bullet = dynamic_cast<const Bullet*>(child);
+                    if (!bullet) continue;
+                    v.object("bullet", bullet->getSerial());
+                    v.field("side", side);
+                    v.field("model", bullet->getBulletTypeId());
+                    v.field("x", bullet->getPositionX());
+                    v.field("y", bullet->getPositionY());
+                    v.field("speed", bullet->getBulletSpeed());
+                    v.field("direction", bullet->getBulletDirection());
+                }
+            }
+        ++side;
+    }
+}
+
+// 64-bit multiply-xorshift mixing of every value's bits, in walk order.
+struct Hasher {
+    uint64_t h = 0x84222325CBF29CE4ull;
+    void mix(uint64_t x) {
+        h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    void object(const char* kind, int64_t id) {
+        mix(static_cast<uint64_t>(kind[0]) << 56 ^ static_cast<uint64_t>(id));
+    }
+    void field(const char*, uint64_t value) { mix(value); }
+    void field(const char*, int64_t value) { mix(static_cast<uint64_t>(value)); }
+    void field(const char* name, int value) { field(name, static_cast<int64_t>(value)); }
+    void field(const char* name, uint32_t value) { field(name, static_cast<int64_t>(value)); }
+    void field(const char*, float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        mix(bits);
+    }
+};
+
+struct Dumper {
+    std::vector<std::string> lines;
+    char buffer[64];
+    void object(const char* kind, int64_t id) {
+        std::snprintf(buffer, sizeof buffer, "%s %" PRId64, kind, id);
+        lines.emplace_back(buffer);
+    }
+    void append(const char* name, const char* value) {
+        lines.back() += ' ';
+        lines.back() += name;
+        lines.back() += '=';
+        lines.back() += value;
+    }
+    void field(const char* name, uint64_t value) {
+        std::snprintf(buffer, sizeof buffer, "%016" PRIx64, value);
+        append(name, buffer);
+    }
+    void field(const char* name, int64_t value) {
+        std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
+        append(name, buffer);
+    }
+    void field(const char* name, int value) { field(name, static_cast<int64_t>(value)); }
+    void field(const char* name, uint32_t value) { field(name, static_cast<int64_t>(value)); }
+    // Nine significant digits tell any two floats apart.
+    void field(const char* name, float value) {
+        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+        append(name, buffer);
+    }
+};
+
+}  // namespace
+
+uint64_t FightStateHash::hash(FightLayer* fight) {
+    Hasher hasher;
+    walk(fight, hasher);
+    return hasher.h;
+}
+
+std::vector<std::string> FightStateHash::dump(FightLayer* fight) {
+    Dumper dumper;
+    walk(fight, dumper);
+    return std::move(dumper.lines);
+}
+
+}  // namespace skyjoust
