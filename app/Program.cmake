@@ -35,6 +35,8 @@ if(SKYJOUST_TESTS)
   add_test(NAME skyjoust_command_line_faults
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/command-line.sh $<TARGET_FILE:skyjoust>
                    ${CMAKE_BINARY_DIR}/test-command-line)
+  add_test(NAME skyjoust_replay COMMAND ${CMAKE_SOURCE_DIR}/tests/app/replay.sh $<TARGET_FILE:skyjoust>
+                                        ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/test-replay)
   add_test(NAME skyjoust_video COMMAND ${CMAKE_SOURCE_DIR}/tests/app/video.sh $<TARGET_FILE:skyjoust>
                                        ${CMAKE_BINARY_DIR}/test-video)
 endif()
