@@ -403,6 +403,11 @@ void FightHud::touchButtonMoved(const eng::Vec2& location) {
     if (pressed_ == Button::NONE) return;
     eng::Sprite* sprite = spriteOf(pressed_);
     if (sprite && sprite->getBoundingBox().containsPoint(fight_.convertToNodeSpace(location))) return;
+    touchButtonCancelled();
+}
+
+void FightHud::touchButtonCancelled() {
+    if (pressed_ == Button::NONE) return;
     tint(pressed_, false);
     pressed_ = Button::NONE;
 }

@@ -63,6 +63,8 @@ public:
     void touchButtonMoved(const eng::Vec2& location);
     // The pressed button acts; false when none was pressed.
     bool touchButtonEnded();
+    // The pressed button is released without acting.
+    void touchButtonCancelled();
     // The pause button pauses only while this is on (the tutorial clears it for a while).
     bool isPauseAllowed() const { return pauseAllowed_; }
 

@@ -365,7 +365,10 @@ void FightLayer::onTouchEnded(eng::Touch* touch) {
 }
 
 void FightLayer::onTouchCancelled(eng::Touch*) {
-    // A cancelled touch leaves the finger count as it was.
+    // The finger is gone as if lifted (the mouse took it from the keys, or the game went to the
+    // background), but nothing it pressed acts and no skill begins.
+    if (state_.fingerCount > 0) state_.fingerCount -= 1;
+    hud_->touchButtonCancelled();
 }
 
 void FightLayer::onItemKey(eng::KeyCode key) {

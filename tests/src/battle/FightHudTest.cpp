@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,33 @@ TEST_F(FightHudTest, TheMouseReachesTheButtonsThroughTheFightsTouches) {
     EXPECT_EQ(fight->collisions().calls, (std::vector<std::string>{"btnOnShield"}));
     EXPECT_TRUE(fight->skills().calls == (std::vector<std::string>{}) ||
                 fight->skills().calls == (std::vector<std::string>{"stopSkill"}));
+}
+
+// The mouse takes finger 0 from the keys by cancelling the keys' touch: the fight counts one finger down,
+// so a button under the mouse waits for the release, and the cancelled press never acts.
+TEST_F(FightHudTest, ACancelledTouchIsAFingerLiftedWithoutActing) {
+    AwardsFight* fight = enterAwards(1);
+    FightHud& hud = fight->getHud();
+    eng::Vec2 shield = centreOf(hud.getShieldButton());
+    eng::EventDispatcher& events = director().getEventDispatcher();
+
+    events.handleTouchBegan(0, shield);
+    EXPECT_EQ(fight->getState().fingerCount, 1);
+    events.handleTouchCancelled(0, shield);
+    EXPECT_EQ(fight->getState().fingerCount, 0);
+    EXPECT_EQ(hud.getShieldButton()->getColor(), eng::Color3B::WHITE);
+    EXPECT_FALSE(hud.touchButtonEnded());
+    EXPECT_TRUE(fight->collisions().calls.empty());
+
+    events.handleTouchBegan(0, {240, 400});
+    events.handleTouchCancelled(0, {240, 400});
+    events.handleTouchBegan(0, shield);
+    EXPECT_EQ(fight->getState().fingerCount, 1);
+    EXPECT_TRUE(fight->collisions().calls.empty());  // pressed, not acted at once as under a second finger
+    events.handleTouchEnded(0, shield);
+    EXPECT_EQ(fight->collisions().calls, (std::vector<std::string>{"btnOnShield"}));
+    EXPECT_EQ(fight->getState().fingerCount, 0);
+    EXPECT_EQ(std::count(fight->skills().calls.begin(), fight->skills().calls.end(), "beginSkill"), 0);
 }
 
 TEST_F(FightHudTest, TutorialCheckAsksForStepsUntilOneShows) {
