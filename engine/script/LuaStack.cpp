@@ -15,6 +15,7 @@
 #include "engine/crypto/Xxtea.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ZipArchive.h"
+#include "engine/script/LuaStringPatterns.h"
 
 // Lua raises errors with longjmp. The C functions below keep their C++ objects in inner scopes that end
 // before anything that may raise, so no destructor is ever skipped.
@@ -205,6 +206,7 @@ LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
 
     lua_pushcfunction(L, printToLog);
     lua_setglobal(L, "print");
+    LuaStringPatterns::install(L);
 
     lua_sethook(L, countHook, LUA_MASKCOUNT, kHookStep);
 #ifdef LUAJIT_VERSION
@@ -281,21 +283,31 @@ void LuaStack::countHook(lua_State* L, lua_Debug* /*ar*/) {
     self->instructions_ += kHookStep;
     if (self->callDepth_ == 0) return;
     if (!self->guardTripped_) {
-        if (self->instructions_ > self->instructionLimit_) self->trippedByTime_ = false;
-        else if (Clock::monotonicSeconds() - self->callStarted_ > self->timeBudget_) self->trippedByTime_ = true;
+        char why[64];  // Lua's own formatting knows no %g
+        if (self->instructions_ > self->instructionLimit_)
+            std::snprintf(why, sizeof why, "more than %d million instructions in one call",
+                          int(self->instructionLimit_ / 1'000'000));
+        else if (Clock::monotonicSeconds() - self->callStarted_ > self->timeBudget_)
+            std::snprintf(why, sizeof why, "one call ran longer than %g seconds", self->timeBudget_);
         else return;
-        // From now on every instruction raises the error, so a script's own pcall cannot swallow it for
-        // good: it rises to the outermost protected call, which restores the normal pace.
-        self->guardTripped_ = true;
-        lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+        self->tripGuard(L, why);
     }
-    if (self->trippedByTime_) {
-        char budget[32];  // Lua's own formatting knows no %g
-        std::snprintf(budget, sizeof budget, "%g", self->timeBudget_);
-        luaL_error(L, "script stopped: one call ran longer than %s seconds", budget);
-    }
-    luaL_error(L, "script stopped: more than %d million instructions in one call",
-               int(self->instructionLimit_ / 1'000'000));
+    luaL_error(L, "%s", self->stopMessage_);
+}
+
+void LuaStack::tripGuard(lua_State* L, const char* why) {
+    std::snprintf(stopMessage_, sizeof stopMessage_, "script stopped: %s", why);
+    // Every instruction raises the error, so a script's own pcall cannot swallow it for good: it rises to
+    // the outermost protected call, which restores the normal pace.
+    guardTripped_ = true;
+    lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+}
+
+int LuaStack::stopRunningCall(lua_State* L, const char* why) {
+    LuaStack* self = fromState(L);
+    if (!self || self->callDepth_ == 0) return luaL_error(L, "script stopped: %s", why);
+    if (!self->guardTripped_) self->tripGuard(L, why);
+    return luaL_error(L, "%s", self->stopMessage_);
 }
 
 void* LuaStack::allocate(void* context, void* block, size_t oldSize, size_t newSize) {

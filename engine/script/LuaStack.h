@@ -26,10 +26,14 @@ public:
     // The guard of every call into the scripts. Generous bounds: a frame of ordinary menu scripting uses a
     // tiny fraction of each. A call (counted from the outermost protected call) that runs more instructions
     // or longer on the monotonic clock is stopped with an error; while a call runs, the state as a whole may
-    // not grow past the memory limit (an allocation beyond it fails as out of memory).
+    // not grow past the memory limit (an allocation beyond it fails as out of memory). The clock and the
+    // instructions are read between instructions; the one library C function that can run for minutes on a
+    // short input, pattern matching, is our own (LuaStringPatterns) and stops the call itself when one
+    // find, match, gsub or gmatch step takes more than the pattern step limit.
     static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
     static constexpr double kDefaultTimeBudgetSeconds = 5.0;
     static constexpr size_t kDefaultMemoryLimit = size_t(512) << 20;
+    static constexpr uint64_t kDefaultPatternStepLimit = 50'000'000;
 
     LuaStack();
     LuaStack(const LuaStack&) = delete;
@@ -100,10 +104,16 @@ public:
     uint64_t getInstructionLimit() const { return instructionLimit_; }
     void setTimeBudget(double seconds) { timeBudget_ = seconds; }
     void setMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
+    void setPatternStepLimit(uint64_t steps) { patternStepLimit_ = steps; }
+    uint64_t getPatternStepLimit() const { return patternStepLimit_; }
     size_t getMemoryInUse() const { return memoryInUse_; }
     // True when the last outermost call was stopped by the guard (instructions, time or memory), so a
     // caller that repeats it (a scheduled callback) can give up on it.
     bool wasLastCallStopped() const { return lastCallStopped_; }
+    // For an engine C function whose own work ran over a budget: raises "script stopped: why" and, inside
+    // a protected call, stops that call as the guard does (a script's pcall cannot swallow it, and the
+    // call counts as stopped). Does not return.
+    static int stopRunningCall(lua_State* L, const char* why);
 
     // True while the state is open; shared with callbacks that may outlive it.
     std::weak_ptr<void> lifeToken() const { return life_; }
@@ -113,6 +123,8 @@ private:
     // Runs the function below numArgs arguments with the protected call; false (logged) on error.
     bool protectedCall(int numArgs, int numResults);
     static void countHook(lua_State* L, lua_Debug* ar);
+    // From now on every instruction of the running call raises the guard's error (see countHook).
+    void tripGuard(lua_State* L, const char* why);
     static void* allocate(void* self, void* block, size_t oldSize, size_t newSize);
     static int requireLoader(lua_State* L);
     void pushClassMetatable(const char* className);
@@ -126,8 +138,9 @@ private:
     double callStarted_ = 0;
     size_t memoryLimit_ = kDefaultMemoryLimit;
     size_t memoryInUse_ = 0;
+    uint64_t patternStepLimit_ = kDefaultPatternStepLimit;
     bool guardTripped_ = false;
-    bool trippedByTime_ = false;
+    char stopMessage_[128] = {};
     bool lastCallStopped_ = false;
     int callDepth_ = 0;
     std::shared_ptr<void> life_;

@@ -130,22 +130,31 @@ TEST_F(LuaBindingsTest, ScriptMistakesDoNothingAndErrorsInCallbacksAreReported) 
     EXPECT_EQ(director().getRunningScene(), scene);
 }
 
-// A scheduled callback that the guard stops is unscheduled, with a log line, instead of being stopped again
-// every frame; the node's other callbacks go on.
+// A scheduled callback that the guard stops (a loop, or a pattern that backtracks without end) is
+// unscheduled, with a log line, instead of being stopped again every frame; the node's other callbacks go on.
 TEST_F(LuaBindingsTest, ACallbackStoppedByTheGuardIsUnscheduled) {
-    eng::LuaEngine::getInstance().getLuaStack().setInstructionLimit(1'000'000);
+    auto& stack = eng::LuaEngine::getInstance().getLuaStack();
+    stack.setInstructionLimit(1'000'000);
+    stack.setPatternStepLimit(100'000);
     ASSERT_TRUE(run(R"(
-        spins, ticks = 0, 0
+        spins, matches, ticks = 0, 0, 0
         local n = eng.Node:create()
         eng.Director:getRunningScene():addChild(n)
         n:schedule(function() spins = spins + 1 while true do end end, 0, 'spin')
+        n:schedule(function()
+            matches = matches + 1
+            string.find(string.rep('a', 30), string.rep('a?', 30) .. string.rep('a', 30))
+        end, 0, 'match')
         n:schedule(function() ticks = ticks + 1 end, 0)
     )")) << logged;
     frames(5);
-    auto& stack = eng::LuaEngine::getInstance().getLuaStack();
-    ASSERT_TRUE(run("assert(spins == 1 and ticks >= 4, spins .. ' ' .. ticks)")) << logged;
+    ASSERT_TRUE(run("assert(spins == 1 and matches == 1 and ticks >= 4, spins .. ' ' .. matches .. ' ' .. ticks)"))
+        << logged;
     EXPECT_NE(logged.find("scheduled callback spin stopped by the guard: unscheduled"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("scheduled callback match stopped by the guard: unscheduled"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("a pattern match took more than 100000 steps"), std::string::npos) << logged;
     stack.setInstructionLimit(eng::LuaStack::kDefaultInstructionLimit);
+    stack.setPatternStepLimit(eng::LuaStack::kDefaultPatternStepLimit);
 }
 
 TEST_F(LuaBindingsTest, ScriptsKeepEncryptedFilesInTheWritableFolder) {
