@@ -163,8 +163,12 @@ bool startsWith(const std::vector<uint8_t>& bytes, const std::string& prefix) {
 
 LuaStack::LuaStack() : life_(std::make_shared<int>(0)) {
     state_ = lua_newstate(allocate, this);
-    // LuaJIT on 64-bit hosts takes no allocator of ours: there the state has no memory limit.
-    if (!state_) state_ = luaL_newstate();
+    // Some LuaJIT builds for 64-bit hosts take no allocator of ours (the one Debian ships takes it): their
+    // state has no memory limit.
+    if (!state_) {
+        state_ = luaL_newstate();
+        logOnce("[LUA] this LuaJIT takes no allocator: scripts run without the memory limit");
+    }
     if (!state_) std::abort();  // out of memory before anything ran
     lua_State* L = state_;
     luaL_openlibs(L);
