@@ -3,11 +3,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/base/Random.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
+#include "src/barrage/Emitter.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/FightSkills.h"
 #include "src/battle/PalyerPlane.h"
@@ -19,7 +21,18 @@ namespace skyjoust {
 
 namespace {
 
-// One walk over the state for both the hash and the dump: the visitor sees each object, then its fields.
+// The batches hold bullets and emitters (which are bullets too) and the emission flashes (plain sprites).
+// Comparing the exact type is much cheaper than a dynamic_cast, which stays for any other kind.
+const Bullet* asBullet(const eng::Node* node) {
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(Bullet)) return static_cast<const Bullet*>(node);
+    if (type == typeid(Emitter)) return static_cast<const Emitter*>(node);
+    if (type == typeid(eng::Sprite)) return nullptr;
+    return dynamic_cast<const Bullet*>(node);
+}
+
+// One walk over the state for both the hash and the dump: the visitor sees each object, then its fields;
+// a bullet, of which there are thousands, in one call.
 template <class Visitor>
 void walk(FightLayer* fight, Visitor& v) {
     v.object("random", 0);
@@ -62,29 +75,42 @@ void walk(FightLayer* fight, Visitor& v) {
             for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
                 if (!batch) continue;
                 // The highlight batch also holds emission flashes, which are no bullets.
-                for (eng::Node* child : batch->getChildren()) {
-                    const auto* bullet = dynamic_cast<const Bullet*>(child);
-                    if (!bullet) continue;
-                    v.object("bullet", bullet->getSerial());
-                    v.field("side", side);
-                    v.field("model", bullet->getBulletTypeId());
-                    v.field("x", bullet->getPositionX());
-                    v.field("y", bullet->getPositionY());
-                    v.field("speed", bullet->getBulletSpeed());
-                    v.field("direction", bullet->getBulletDirection());
-                }
+                for (eng::Node* child : batch->getChildren())
+                    if (const Bullet* bullet = asBullet(child)) v.bullet(*bullet, side);
             }
         ++side;
     }
 }
 
-// 64-bit multiply-xorshift mixing of every value's bits, in walk order.
+uint32_t bitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every value's bits, in walk order, through a 64-bit multiply-xorshift chain. The bullets, thousands of
+// them, are each mixed on their own and summed, so no bullet waits for the one before (their drawing
+// order, which the sum does not see, changes nothing in a fight); the sum joins the chain at the end.
 struct Hasher {
     uint64_t h = 0x84222325CBF29CE4ull;
+    uint64_t bullets = 0;
     void mix(uint64_t x) {
-        h ^= x + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    uint64_t finish() {
+        mix(bullets);
+        return h;
+    }
+    void bullet(const Bullet& b, int side) {
+        const uint64_t identity = static_cast<uint64_t>(b.getSerial()) << 32 ^
+                                  static_cast<uint64_t>(static_cast<uint32_t>(b.getBulletTypeId())) << 1 ^
+                                  static_cast<uint64_t>(side);
+        const uint64_t place = static_cast<uint64_t>(bitsOf(b.getPositionX())) << 32 | bitsOf(b.getPositionY());
+        const uint64_t flight = static_cast<uint64_t>(bitsOf(b.getBulletSpeed())) << 32 | bitsOf(b.getBulletDirection());
+        uint64_t v = identity * 0x9E3779B97F4A7C15ull + place * 0xC2B2AE3D27D4EB4Full + flight * 0x165667B19E3779F9ull;
+        v ^= v >> 31;
+        bullets += v * 0x94D049BB133111EBull;
     }
     void object(const char* kind, int64_t id) {
         mix(static_cast<uint64_t>(kind[0]) << 56 ^ static_cast<uint64_t>(id));
@@ -93,11 +119,7 @@ struct Hasher {
     void field(const char*, int64_t value) { mix(static_cast<uint64_t>(value)); }
     void field(const char* name, int value) { field(name, static_cast<int64_t>(value)); }
     void field(const char* name, uint32_t value) { field(name, static_cast<int64_t>(value)); }
-    void field(const char*, float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        mix(bits);
-    }
+    void field(const char*, float value) { mix(bitsOf(value)); }
 };
 
 struct Dumper {
@@ -128,6 +150,15 @@ struct Dumper {
         std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
         append(name, buffer);
     }
+    void bullet(const Bullet& b, int side) {
+        object("bullet", b.getSerial());
+        field("side", side);
+        field("model", b.getBulletTypeId());
+        field("x", b.getPositionX());
+        field("y", b.getPositionY());
+        field("speed", b.getBulletSpeed());
+        field("direction", b.getBulletDirection());
+    }
 };
 
 }  // namespace
@@ -135,7 +166,7 @@ struct Dumper {
 uint64_t FightStateHash::hash(FightLayer* fight) {
     Hasher hasher;
     walk(fight, hasher);
-    return hasher.h;
+    return hasher.finish();
 }
 
 std::vector<std::string> FightStateHash::dump(FightLayer* fight) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/FightStateHash.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -65,6 +66,26 @@ void BM_FightFrame(benchmark::State& state) {
     eng::setLogSink({});
 }
 BENCHMARK(BM_FightFrame)->Arg(0)->Arg(1)->ArgName("furious")->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The state hash a recording or a verified replay takes after every frame, of the same fight: the random
+// source, the counters, the craft, the enemies and every live bullet. Its cost beside BM_FightFrame is the
+// share of a frame that verifying takes.
+void BM_FightStateHash(benchmark::State& state) {
+    skyjoust::FightLayer* fight = startFight(state.range(0) != 0);
+    if (!fight) {
+        state.SkipWithError("no craft: the content pack is missing");
+        return;
+    }
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum += FightStateHash::hash(fight);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["player_bullets"] = static_cast<double>(fight->getPlayerBulletCache()->getAllBullets().size());
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+BENCHMARK(BM_FightStateHash)->Arg(0)->Arg(1)->ArgName("furious")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
