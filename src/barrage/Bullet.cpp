@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/actions/ActionCurves.h"
+#include "engine/base/BlockPool.h"
 #include "engine/base/Create.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/SpriteFrameCache.h"
@@ -23,9 +24,24 @@ constexpr double kExactPi = 3.141592653589793;
 
 float timeScale() { return eng::Director::getInstance().getScheduler().getTimeScale(); }
 
+// Kept for the whole run (bullets may outlive any other static); it holds no memory while no bullet lives.
+eng::BlockPool& bulletPool() {
+    static auto* pool = new eng::BlockPool(sizeof(Bullet), 256);
+    return *pool;
+}
+
 // 360 minus the counter-clockwise angle of v: the sprite's clockwise rotation for a movement.
 float rotationFor(const eng::Vec2& v) { return static_cast<float>(360.0 - std::atan2(v.y, v.x) * 180.0 / kExactPi); }
 }  // namespace
+
+void* Bullet::operator new(size_t size) {
+    return size == sizeof(Bullet) ? bulletPool().allocate() : ::operator new(size);
+}
+
+void Bullet::operator delete(void* block, size_t size) {
+    if (size == sizeof(Bullet)) bulletPool().deallocate(block);
+    else ::operator delete(block);
+}
 
 Bullet* Bullet::createByIndex(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
     return eng::Factory::create<Bullet>(cache, library, index);

@@ -46,6 +46,10 @@ public:
 
     Bullet* getBullet() override { return this; }
 
+    // Bullets come from a pool of their own; subclasses of another size (emitters) from the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     // Shows the model on the sprite, starts the age and the events, and schedules the per-frame update.
     void startAction();
     void stopAction();

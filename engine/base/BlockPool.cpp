@@ -1,0 +1,67 @@
+#include "engine/base/BlockPool.h"
+
+#include <algorithm>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A freed block reads as freed memory to the address checker, all but the link that chains it.
+#define ENG_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ENG_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ENG_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define ENG_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace eng {
+
+namespace {
+constexpr size_t kAlign = alignof(std::max_align_t);
+}
+
+BlockPool::BlockPool(size_t blockSize, size_t blocksPerSlab)
+    : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + kAlign - 1) / kAlign * kAlign),
+      blocksPerSlab_(std::max<size_t>(blocksPerSlab, 1)) {}
+
+BlockPool::~BlockPool() { releaseSlabs(); }
+
+void* BlockPool::allocate() {
+    void* block;
+    if (free_) {
+        ENG_POOL_UNPOISON(free_, blockSize_);
+        block = free_;
+        free_ = free_->next;
+    } else {
+        if (fresh_ == freshEnd_) {
+            char* slab = static_cast<char*>(::operator new(slabBytes()));
+            slabs_.push_back(slab);
+            fresh_ = slab;
+            freshEnd_ = slab + slabBytes();
+        }
+        block = fresh_;
+        fresh_ += blockSize_;
+    }
+    ++live_;
+    return block;
+}
+
+void BlockPool::deallocate(void* block) {
+    if (!block) return;
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = free_;
+    free_ = freed;
+    ENG_POOL_POISON(reinterpret_cast<char*>(block) + sizeof(FreeBlock), blockSize_ - sizeof(FreeBlock));
+    if (--live_ == 0) releaseSlabs();
+}
+
+void BlockPool::releaseSlabs() {
+    for (void* slab : slabs_) {
+        ENG_POOL_UNPOISON(slab, slabBytes());
+        ::operator delete(slab);
+    }
+    slabs_.clear();
+    free_ = nullptr;
+    fresh_ = freshEnd_ = nullptr;
+}
+
+}  // namespace eng
