@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -40,8 +40,19 @@ std::string patternFor(Flight flight, int life) {
            ", 90, 1, 1, false, false]" + event + "}]}";
 }
 
-// Heap bytes in use: unlike the resident size, it does not depend on what earlier repetitions freed.
-double heapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+// Heap bytes in use, the large blocks the heap maps on its own included: unlike the resident size, it does
+// not depend on what earlier repetitions freed and the allocator kept.
+double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// This thread's processor time: on a shared machine the wall clock also counts the other jobs' turns.
+double threadNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
 void BM_BarrageEngine(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
@@ -73,12 +84,12 @@ void BM_BarrageEngine(benchmark::State& state) {
 
     double bulletTicks = 0, ns = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadNanos();
         for (int frame = 0; frame < kFrames; ++frame) {
             director.mainLoop(1.0f / 60);
             bulletTicks += static_cast<double>(live());
         }
-        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ns += threadNanos() - start;
     }
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     eng::Director::destroyInstance();
@@ -106,7 +117,7 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
                       static_cast<float>(i / kBulletsPerTick), life, a, 0, flight == ONE_EVENT ? 30.0f : 0, true};
     }
     double bulletTicks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadNanos();
     for (auto _ : state) {
         for (int frame = 0; frame < kFrames; ++frame) {
             for (PlainBullet& b : bullets) {
@@ -133,7 +144,7 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
             bulletTicks += static_cast<double>(count);
         }
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns = threadNanos() - start;
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     state.counters["bytes_per_bullet"] = sizeof(PlainBullet);
 }
@@ -152,7 +163,7 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
         age[i] = static_cast<float>(i / kBulletsPerTick);
     }
     double bulletTicks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadNanos();
     for (auto _ : state) {
         for (int frame = 0; frame < kFrames; ++frame) {
             if (flight == ONE_EVENT)
@@ -180,7 +191,7 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
             bulletTicks += static_cast<double>(count);
         }
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double ns = threadNanos() - start;
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     state.counters["bytes_per_bullet"] = 8 * sizeof(float);
 }
