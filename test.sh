@@ -16,6 +16,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 ./tests/window/hud.sh build-test/skyjoust
 # The desktop game in a real window: menu, fight, mouse and keys, pause, focus, letterbox, quit (xwd dumps).
 ./tests/window/desktop.sh build-test/skyjoust build-test/tools/skyjoust-xwd
+# A fight flown with the keyboard in a real window, recorded, then replayed headless and verified.
+./tests/window/replay.sh build-test/skyjoust
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
