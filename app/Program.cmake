@@ -30,7 +30,9 @@ if(SKYJOUST_TESTS)
   add_test(NAME skyjoust_autoplay_fight
            COMMAND skyjoust --stage 1 --autoplay --headless --frames 20000
                    --writable ${CMAKE_BINARY_DIR}/test-writable-fight)
-  set_tests_properties(skyjoust_autoplay_fight PROPERTIES PASS_REGULAR_EXPRESSION "\\{\"gold\":[0-9]+,.*\"stage\":1")
+  # The pilot wins it and collects gold on the way.
+  set_tests_properties(skyjoust_autoplay_fight PROPERTIES
+                       PASS_REGULAR_EXPRESSION "\\{\"gold\":[1-9][0-9]*,.*\"result\":1,\"stage\":1")
   # Command lines it cannot carry out, and outputs it cannot write: a message and a non-zero status each.
   add_test(NAME skyjoust_command_line_faults
            COMMAND ${CMAKE_SOURCE_DIR}/tests/app/command-line.sh $<TARGET_FILE:skyjoust>

@@ -285,6 +285,7 @@ int runProgram(const ProgramOptions& given) {
         FightLayer::setFromWave(options.fromWave);
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
         uint64_t framesRun = loop.run(options.frames.value_or(windowed ? 0 : 3600));
+        if (options.autoplay) autoplay.logSummary();
         if (director.getExitStatus() != 0) status = director.getExitStatus();
         status = replay.finish(framesRun, status);
         if (!loop.screenshotWritten()) {

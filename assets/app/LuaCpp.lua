@@ -93,23 +93,23 @@ function EnterFightReult(record)
   end
 end
 
--- In-fight menus: the pause menu resumes; the revival offer (stage 0) asks in a window and, headless,
--- revives the craft once a fight and declines the next offer; a shop offer during the fight buys nothing
--- headless.
+-- In-fight menus: the pause menu resumes; the revival offer (stage 0) asks in a window (and the autoplay
+-- pilot) and, headless without it, revives the craft once a fight and declines the next offer; a shop offer
+-- during the fight buys nothing headless.
 function createFightUILayer(layer, stage, node)
   if stage == 0 then
     local function answer(yes)
       CppToLua:onBtnBuyLife(yes and 1 or 0)
       CppToLua:continueFight(layer, yes and 1 or 0)
     end
-    if dialog.isHeadless() then
+    if dialog.answersAtOnce() then
       revivals = revivals + 1
       answer(revivals == 1)
     else
-      dialog.open(node and 'Fly again, on a new dragon?' or 'Fly again?', 'question', answer)
+      dialog.open(node and 'Fly again, on a new dragon?' or 'Fly again?', 'revival', answer)
     end
   else
-    dialog.open('Paused. Resume?', 'question', function(yes)
+    dialog.open('Paused. Resume?', 'pause', function(yes)
       CppToLua:continueFight(layer, yes and -1 or 0)
     end)
   end

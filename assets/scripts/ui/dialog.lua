@@ -1,19 +1,23 @@
--- Dialogs the core opens and waits for. In a window a yes/no panel asks the player; headless every dialog
--- answers at once by this policy: questions yes, purchases no (nothing is bought without a person),
--- notices are acknowledged.
+-- Dialogs the core opens and waits for. In a window a yes/no panel asks the player, and under --autoplay
+-- (headless too) the panel waits for the pilot's tap; headless without the pilot every dialog answers at
+-- once by this policy: questions yes, purchases no (nothing is bought without a person), notices are
+-- acknowledged, the pause menu resumes.
 local dialog = {}
 
-dialog.policy = { question = true, purchase = false, notice = true }
+dialog.policy = { question = true, purchase = false, notice = true, pause = true }
 
-function dialog.isHeadless() return not g_AppOptions or g_AppOptions.headless ~= false end
+function dialog.answersAtOnce()
+  local options = g_AppOptions or {}
+  return options.headless ~= false and not options.autoplay
+end
 
--- kind: 'question', 'purchase' or 'notice' (one button). onAnswer(answer) runs once.
+-- kind: 'question', 'purchase', 'pause', 'revival' or 'notice' (one button). onAnswer(answer) runs once.
 function dialog.open(text, kind, onAnswer)
-  if dialog.isHeadless() then
+  if dialog.answersAtOnce() then
     onAnswer(dialog.policy[kind] ~= false)
     return
   end
-  require('ui.panel').open(text, kind ~= 'notice', onAnswer)
+  require('ui.panel').open(text, kind ~= 'notice', onAnswer, kind)
 end
 
 -- The core's pending dialog gets the answer.
