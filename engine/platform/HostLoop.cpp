@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/base/Clock.h"
@@ -52,6 +53,7 @@ uint64_t HostLoop::run(uint64_t frames) {
     constexpr double kMaxLagFrames = 4;
     const double step = director.getAnimationInterval();
     const double realStep = step / (speed > 0 ? speed : 1.0);
+    const uint64_t drawEvery = speed > 1 ? static_cast<uint64_t>(std::ceil(speed)) : 1;
     double last = Clock::monotonicSeconds();
     double lag = realStep;  // the first frame at once
     uint64_t frame = 0;
@@ -70,7 +72,9 @@ uint64_t HostLoop::run(uint64_t frames) {
         if (director.isAnimating()) {
             if (pump) pump->tick();
             if (beforeFrame) beforeFrame(frame);
-            director.mainLoop(window ? step : HeadlessRunner::kFrameSeconds);
+            // Faster than real time, a window draws one frame of every `speed` (and the screenshot's).
+            bool draw = !window || speed <= 1 || (frame + 1) % drawEvery == 0 || frame + 1 == screenshotAt_;
+            director.mainLoop(window ? step : HeadlessRunner::kFrameSeconds, draw);
             ++frame;
             if (afterFrame) afterFrame(frame);
             if (frame == screenshotAt_) takeScreenshot();

@@ -114,11 +114,11 @@ void Director::pause() { paused_ = true; }
 
 void Director::resume() { paused_ = false; }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt, bool draw) {
     if (!paused_) scheduler_.update(dt);
     advanceFade(dt);
     if (nextScene_) setNextScene();
-    drawScene();
+    if (draw) drawScene();
     AutoreleasePool::getInstance().clear();
     ++totalFrames_;
 }

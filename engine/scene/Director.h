@@ -73,8 +73,9 @@ public:
     View* getView() const { return view_.get(); }
     void setView(View* view);
 
-    // One frame of dt seconds.
-    void mainLoop(float dt);
+    // One frame of dt seconds; draw false leaves the picture as it was (a window running faster than it
+    // can draw shows only some of its frames).
+    void mainLoop(float dt, bool draw = true);
     // Draws the running scene (and a fade overlay) through the renderer, if any.
     void drawScene();
     uint64_t getTotalFrames() const { return totalFrames_; }
