@@ -70,15 +70,24 @@ public:
                          const Rect& texRect, bool rotated, const Color4B& color, bool flipX, bool flipY);
     // Two triangles per quad of four corners in makeQuad's order.
     static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+    // Draw calls (drawTriangles and fillRect) since beginFrame: after endFrame, those of the whole frame.
+    size_t getDrawCallCount() const { return drawCalls_; }
+
+protected:
+    // Every renderer counts the calls it takes and starts again at beginFrame.
+    size_t drawCalls_ = 0;
 };
 
-// Draws nothing: the headless default.
+// Draws nothing, only counting the calls: the headless default.
 class NullRenderer : public Renderer {
 public:
-    void beginFrame(const Color4B&) override {}
+    void beginFrame(const Color4B&) override { drawCalls_ = 0; }
     void endFrame() override {}
-    void fillRect(const Rect&, const Color4B&) override {}
-    void drawTriangles(const Vertex*, size_t, const int*, size_t, Texture2D*, const BlendFunc&) override {}
+    void fillRect(const Rect&, const Color4B&) override { ++drawCalls_; }
+    void drawTriangles(const Vertex*, size_t, const int*, size_t, Texture2D*, const BlendFunc&) override {
+        ++drawCalls_;
+    }
     void pushClip(const Rect&) override {}
     void popClip() override {}
 };

@@ -48,8 +48,6 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     SDL_Window* getWindow() const { return window_; }
-    // Draw calls since beginFrame.
-    size_t getDrawCallCount() const { return drawCalls_; }
 
 private:
     SdlRenderer() = default;
@@ -74,7 +72,6 @@ private:
     std::vector<SDL_Vertex> scratch_;
     std::vector<Rect> clips_;
     std::unordered_set<Texture2D*> uploaded_;
-    size_t drawCalls_ = 0;
     bool software_ = false;
     // The turned quads: what is cut from which texture, turned how far and drawn how large.
     struct TurnedKey {
