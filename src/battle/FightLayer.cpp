@@ -33,6 +33,7 @@
 #include "src/battle/FightAwards.h"
 #include "src/battle/FightCollisions.h"
 #include "src/battle/FightHud.h"
+#include "src/battle/FightOverlay.h"
 #include "src/battle/FightSkills.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
@@ -391,6 +392,7 @@ void FightLayer::onBackKey() {
 void FightLayer::onEnter() {
     eng::Layer::onEnter();
     hud_->createUI();
+    FightOverlay::attachTo(*this);
     playMusic("audio_battle_bgm");
     state_.moveEnabled = false;
     scheduleUpdate();
