@@ -27,6 +27,7 @@
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
 #include "src/battle/FightLayer.h"
+#include "src/battle/FightOverlay.h"
 #include "src/battle/PalyerPlane.h"
 #include "src/prefight/PreFightBridge.h"
 #include "src/data/FileKeys.h"
@@ -147,6 +148,9 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--speed", speed, "With --replay in a window: play this many times faster (default 1)")
         ->needs(replayOption)
         ->check(CLI::Range(0.05, 100.0));
+    app.add_flag("--overlay", overlay,
+                 "Show the designer's overlay over the fight (collision boxes, emitters, counters, waves); F3 in a "
+                 "window switches it");
 }
 
 bool applyFileOptions(const ProgramOptions& options) {
@@ -283,6 +287,8 @@ int runProgram(const ProgramOptions& given) {
             return kUsageError;
         }
         FightLayer::setFromWave(options.fromWave);
+        FightOverlay::setShown(options.overlay);
+        loop.onOverlayKey = [] { FightOverlay::setShown(!FightOverlay::isShown()); };
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;
         uint64_t framesRun = loop.run(options.frames.value_or(windowed ? 0 : 3600));
         if (options.autoplay) autoplay.logSummary();

@@ -36,6 +36,7 @@ struct ProgramOptions {
     uint32_t hashEvery = 1;
     uint32_t stateEvery = 60;
     double speed = 1.0;  // a replay in a window
+    bool overlay = false;  // the designer's overlay over every fight (F3 in a window)
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);
