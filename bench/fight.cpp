@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/FightStateHash.h"
@@ -20,6 +23,19 @@
 #include "src/shell/CppToLua.h"
 
 using namespace skyjoust;
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+// Counted, so the state hash can show that it allocates nothing; kept out of line, so the compiler does not
+// pair an inlined malloc with a delete.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,10 +93,13 @@ void BM_FightStateHash(benchmark::State& state) {
         return;
     }
     uint64_t sum = 0;
+    const long before = gAllocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         sum += FightStateHash::hash(fight);
         benchmark::DoNotOptimize(sum);
     }
+    state.counters["allocs_per_hash"] = static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
+                                        static_cast<double>(state.iterations());
     state.counters["player_bullets"] = static_cast<double>(fight->getPlayerBulletCache()->getAllBullets().size());
     eng::Director::destroyInstance();
     eng::setLogSink({});
