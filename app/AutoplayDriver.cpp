@@ -260,6 +260,15 @@ void AutoplayDriver::readView(FightLayer& fight, PalyerPlane& player) {
                     continue;
                 view_.threats.push_back({centre, velocity, {box.size.width / 2, box.size.height / 2}, true});
             }
+    // Moving hazards (lightning, meteors) hurt the collision rectangle as bodies do.
+    for (const eng::RefPtr<eng::Node>& particle : fight.getCollisions().getHarmfulParticles()) {
+        if (!particle) continue;
+        const eng::Rect box = FightCollisions::harmfulRect(*particle);
+        const eng::Vec2 centre{box.getMidX(), box.getMidY()};
+        const eng::Vec2 velocity = velocityOf(particle.get(), centre);
+        if (!near(centre) && (centre - view_.craft).length() > kReadRadius + box.size.width + box.size.height) continue;
+        view_.threats.push_back({centre, velocity, {box.size.width / 2, box.size.height / 2}, true});
+    }
 }
 
 void AutoplayDriver::chooseGoal(FightLayer& fight, PalyerPlane& player) {

@@ -221,9 +221,11 @@ void FightCollisions::updateParticleCollison(float) {
     // A hit may list or unlist particles: the pass walks the particles listed when it began.
     listed_.assign(harmful_.begin(), harmful_.end());
     for (const eng::RefPtr<eng::Node>& particle : listed_)
-        if (rectOf(*particle).intersectsRect(craft)) hitPalyerPlane();
+        if (harmfulRect(*particle).intersectsRect(craft)) hitPalyerPlane();
     listed_.clear();
 }
+
+eng::Rect FightCollisions::harmfulRect(const eng::Node& particle) { return rectOf(particle); }
 
 void FightCollisions::addHarmfulParticle(eng::Node* particle) {
     if (particle && std::find(harmful_.begin(), harmful_.end(), particle) == harmful_.end())

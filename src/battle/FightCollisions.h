@@ -90,6 +90,9 @@ public:
     eng::Sprite* getShieldVisual() const { return shieldVisual_.get(); }
     FlyDragonObject* getOfferedDragon() const { return offeredDragon_.get(); }
     size_t getHarmfulParticleCount() const { return harmful_.size(); }
+    const std::vector<eng::RefPtr<eng::Node>>& getHarmfulParticles() const { return harmful_; }
+    // The rectangle a harmful particle hurts with: position − anchor, content size (its parent's space).
+    static eng::Rect harmfulRect(const eng::Node& particle);
 
 protected:
     FightLayer& fight_;

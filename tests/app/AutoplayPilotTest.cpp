@@ -197,5 +197,25 @@ TEST_F(AutoplayPilotFightTest, TheRevivalOfferIsTakenOnceThenDeclined) {
     EXPECT_EQ(luaInt("result.livesLost"), 2);
 }
 
+TEST_F(AutoplayPilotFightTest, MovingHazardsAreSeenAsBodies) {
+    FightLayer* fight = enterFight(1);
+    ASSERT_NE(fight, nullptr);
+    fly(90);
+    // A 30 x 30 hazard a little above the craft.
+    eng::Node* hazard = eng::Node::create();
+    hazard->setContentSize({30, 30});
+    hazard->setAnchorPoint({0.5f, 0.5f});
+    hazard->setPosition(fight->getPlayer()->getCollisonRect().getMidX(), fight->getPlayer()->getPositionY() + 80);
+    fight->addChild(hazard);
+    fight->getCollisions().addHarmfulParticle(hazard);
+    fly(1);
+    const eng::Rect box = FightCollisions::harmfulRect(*hazard);
+    bool seen = false;
+    for (const PilotThreat& threat : pilot.getView().threats)
+        seen = seen || (threat.body && threat.position == eng::Vec2{box.getMidX(), box.getMidY()} &&
+                        threat.half == eng::Vec2{15, 15});
+    EXPECT_TRUE(seen);
+}
+
 }  // namespace
 }  // namespace skyjoust
