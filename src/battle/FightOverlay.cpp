@@ -30,6 +30,8 @@ double gFrameMilliseconds = -1;
 
 constexpr float kTextSize = 12;
 constexpr float kMargin = 6;
+// The text's top, below the HUD's top row.
+constexpr float kTextTop = 105;
 // The short stroke along each emit point's direction, and the dot on an emitter.
 constexpr float kEmitStroke = 14;
 constexpr float kEmitterDot = 2;
@@ -58,7 +60,7 @@ bool FightOverlay::init() {
     if (!shapes_ || !panel_ || !text_) return false;
     addChild(shapes_, 0);
     addChild(panel_, 1);
-    text_->setAnchorPoint({1, 0});
+    text_->setAnchorPoint({1, 1});
     text_->setTextColor({255, 255, 255, 255});
     addChild(text_, 2);
     return true;
@@ -182,12 +184,13 @@ void FightOverlay::drawCraft(const FightLayer& fight) {
 
 void FightOverlay::drawText(const FightLayer& fight) {
     text_->setString(describe(fight, FightCounters::of(const_cast<FightLayer*>(&fight))));
-    // Bottom right, clear of the HUD's buttons, over a dark panel.
+    // Top right, below the HUD's top row (the score ends left of it, the shop button above it), over a dark
+    // panel; the craft flies low and stays in sight.
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
-    const eng::Vec2 corner{visible.width - kMargin, kMargin};
+    const eng::Vec2 corner{visible.width - kMargin, visible.height - kTextTop};
     text_->setPosition(corner);
     const eng::Size size = text_->getContentSize();
-    panel_->drawSolidRect({corner.x - size.width - 4, corner.y - 3}, {corner.x + 4, corner.y + size.height + 3},
+    panel_->drawSolidRect({corner.x - size.width - 4, corner.y - size.height - 3}, {corner.x + 4, corner.y + 3},
                           kPanelColor);
 }
 

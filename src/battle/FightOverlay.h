@@ -36,7 +36,7 @@ public:
     static constexpr eng::Color4F kHitPixelColor{0.2f, 1.0f, 0.2f, 0.45f};  // its pixels that can be hit
     static constexpr eng::Color4F kEnemyAimColor{1.0f, 0.95f, 0.25f, 0.9f};
     static constexpr eng::Color4F kCraftAimColor{0.25f, 0.9f, 1.0f, 0.7f};
-    static constexpr eng::Color4F kPanelColor{0.0f, 0.0f, 0.0f, 0.55f};
+    static constexpr eng::Color4F kPanelColor{0.0f, 0.0f, 0.0f, 0.45f};
 
     static FightOverlay* create();
 
