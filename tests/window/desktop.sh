@@ -47,10 +47,16 @@ xdotool mouseup 1; sleep 0.3
 colours=$(shot dragged 220,580,40,40 70,580,40,40)
 (( $(bright "$(sed -n 2p <<< "$colours")") > $(bright "$(sed -n 1p <<< "$colours")") + 60 )) ||
   fail "the drag did not move the craft: $colours"
-xdotool keydown --window "$window" Right; sleep 0.5; xdotool keyup --window "$window" Right; sleep 0.2
-colours=$(shot slid 70,580,40,40 220,580,40,40)
-(( $(bright "$(sed -n 2p <<< "$colours")") > $(bright "$(sed -n 1p <<< "$colours")") + 60 )) ||
-  fail "the arrow key did not move the craft: $colours"
+# The finger slides 5 points a frame while the key is down: a hold of 0.4 s brings the craft most of the way,
+# then short taps until it is back at 240 (a loaded machine runs fewer frames in the same real time).
+slid() { colours=$(shot slid 70,580,40,40 220,580,40,40)
+         (( $(bright "$(sed -n 2p <<< "$colours")") > $(bright "$(sed -n 1p <<< "$colours")") + 60 )); }
+xdotool keydown --window "$window" Right; sleep 0.4; xdotool keyup --window "$window" Right; sleep 0.2
+for tap in $(seq 12); do
+  slid && break
+  xdotool keydown --window "$window" Right; sleep 0.1; xdotool keyup --window "$window" Right; sleep 0.2
+done
+slid || fail "the arrow key did not move the craft: $colours"
 
 # Escape: the pause menu, a light panel over the darkened fight; "Yes" resumes.
 xdotool key --window "$window" Escape; sleep 1
