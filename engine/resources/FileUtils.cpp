@@ -108,7 +108,13 @@ std::string FileUtils::getWritablePath() const {
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+// Absolute from the start: the names built on it are read back through the same lookup as any other
+// file, which takes a relative name as one under the asset root.
+void FileUtils::setWritablePath(const std::string& dir) {
+    std::error_code ec;
+    fs::path absolute = dir.empty() ? fs::path(dir) : fs::absolute(dir, ec);
+    writablePath_ = withSlash(ec ? dir : absolute.string());
+}
 
 namespace {
 

@@ -204,3 +204,16 @@ TEST_F(FileUtilsTest, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(logged.size(), 1u);
     EXPECT_TRUE(FileUtils::writeFile("/dev/null", bytes("bytes")));
 }
+
+// A writable folder given relative to the working folder (--writable data) is where the game reads its
+// saves back from, not a name under the asset root.
+TEST_F(FileUtilsTest, ARelativeWritableFolderReadsBackWhatWasWrittenThere) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    files().setWritablePath("saves");
+    fs::current_path(before);
+    EXPECT_EQ(files().getWritablePath(), (root / "saves").string() + "/");
+    ASSERT_TRUE(FileUtils::writeFile(files().getWritablePath() + "PlayerUserInfo.json", bytes("{}")));
+    EXPECT_TRUE(files().isFileExist(files().getWritablePath() + "PlayerUserInfo.json"));
+    EXPECT_EQ(text(files().getDataFromFile(files().getWritablePath() + "PlayerUserInfo.json")), "{}");
+}
