@@ -2,7 +2,7 @@
 # A recorded autoplay fight replays identically with --verify; the same recording with one touch moved, or
 # over an asset folder where one bullet of the craft's pattern flies faster, names the first divergent frame
 # and the object and field that differ; a recording made with other content is refused (status 2) unless
-# --force; a damaged recording names its line.
+# --force; a damaged recording names its line. A recording keeps the saves its run started from.
 # Usage: replay.sh SKYJOUST ASSETS WORKDIR
 set -u
 skyjoust=$1
@@ -22,6 +22,17 @@ out=$(replay "$rec" --verify --assets "$assets") || fail "verify of an unchanged
 # A prefix verifies on its own.
 out=$(replay "$rec" --verify --frames 120 --assets "$assets") || fail "a 120-frame prefix: $out"
 [[ "$out" == *"identical: 120 frames"* ]] || fail "prefix: $out"
+
+# A run over the saves the first one left starts from them, and so does its replay, which leaves the
+# player's own saves as they were.
+again=$work/again.replay
+"$skyjoust" --headless --stage 1 --autoplay --frames 120 --record "$again" --writable "$work/writable" \
+  --assets "$assets" >/dev/null 2>&1 || fail "the second recording gave status $?"
+grep -q '^save PlayerUserInfo.json {' "$again" || fail "the saves the run started from are not in the recording"
+cp "$work/writable/PlayerUserInfo.json" "$work/before.json"
+out=$(replay "$again" --verify --assets "$assets" --writable "$work/writable") || fail "the replay over saves: $out"
+[[ "$out" == *"identical: 120 frames"* ]] || fail "the replay over saves: $out"
+cmp -s "$work/writable/PlayerUserInfo.json" "$work/before.json" || fail "the replay changed the player's saves"
 
 # One touch of the pilot's moved 10 points: the craft is elsewhere one frame later.
 line=$(grep -m1 '^touch 150 moved 0 ' "$rec") || fail "no move at frame 150"
