@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxCaptures = 32;
     // Nesting of repetitions and captures the matcher follows before it gives up on the pattern as too
     // complex (the C stack would be at risk long before any reasonable pattern gets there).
-    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxDepth = 5000;
     // Capture lengths that are not lengths.
     static constexpr ptrdiff_t kUnfinished = -1;
     static constexpr ptrdiff_t kPosition = -2;

@@ -231,6 +231,16 @@ TEST_F(LuaStringPatternsTest, ABacktrackingPatternIsStoppedByTheGuard) {
     EXPECT_FALSE(guarded.wasLastCallStopped());
 }
 
+// Where the library's matcher would run out of C stack, ours fails with an error (the library's own would
+// still match this one, 6000 repetitions deep).
+TEST_F(LuaStringPatternsTest, APatternNestedTooDeepFailsCleanly) {
+    ASSERT_TRUE(guarded.executeString(R"(
+        local ok, message = pcall(string.find, string.rep('a', 6000), string.rep('a?', 6000))
+        assert(not ok and message:find('pattern too complex'), message)
+        assert(string.find(string.rep('a', 4000), string.rep('a?', 4000)) == 1)
+    )")) << logged;
+}
+
 // Plain searches spend no steps: a budget of a few steps still finds text in a long subject.
 TEST_F(LuaStringPatternsTest, PlainFindsAreNotCounted) {
     guarded.setPatternStepLimit(10);
