@@ -1,5 +1,6 @@
 #include "src/barrage/Bullet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/ActionCurves.h"
@@ -107,6 +108,59 @@ void Bullet::stopAction() { unscheduleUpdate(); }
 
 void Bullet::update(float dt) { Bullet::frameAction(dt); }
 
+void Bullet::updateHeading() {
+    // Most bullets never turn: the direction's cosine and sine are kept until it changes.
+    if (bulletSpeedDirection_ == heading_.direction) return;
+    const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
+    heading_ = {bulletSpeedDirection_, std::cos(c), std::sin(c)};
+}
+
+namespace {
+// asin(x) for |x| <= 1/16 by its series (the first six terms reach the double's precision there), else
+// the library's: an acceleration turns a flight by a small angle each frame.
+double arcSine(double x) {
+    if (!(std::fabs(x) <= 0.0625)) return std::asin(std::clamp(x, -1.0, 1.0));
+    const double x2 = x * x;
+    return x + x * x2 * (1.0 / 6 + x2 * (3.0 / 40 + x2 * (5.0 / 112 + x2 * (35.0 / 1152 + x2 * (63.0 / 2816)))));
+}
+}  // namespace
+
+void Bullet::accelerateAcross() {
+    if (!(bulletAcceleration_ == thrust_.acceleration && bulletAccelerationDirection_ == thrust_.direction)) {
+        // Clockwise degrees: the screen vector is (cos d, -sin d).
+        const double d = bulletAccelerationDirection_ * kBarragePi / 180.0;
+        thrust_ = {bulletAcceleration_, bulletAccelerationDirection_, bulletAcceleration_ * std::cos(d),
+                   -bulletAcceleration_ * std::sin(d)};
+    }
+    updateHeading();
+    // Along and across the flight (across: a quarter turn clockwise of the heading).
+    const double hx = heading_.cos, hy = heading_.sin;
+    const double along = thrust_.x * hx + thrust_.y * hy;
+    const double across = thrust_.x * hy - thrust_.y * hx;
+    const double forward = bulletSpeed_ + along;
+    const double v = std::sqrt(across * across + forward * forward);
+    // A velocity cancelled to nothing keeps its direction. Otherwise the flight turns by asin(across / v);
+    // a braked flight (forward < 0) turns the short way too and keeps going forward.
+    if (v > 0) {
+        constexpr double kDegrees = 180.0 / kBarragePi, kRadians = kBarragePi / 180.0;
+        const double inverse = 1.0 / v;
+        const double sine = std::clamp(across * inverse, -1.0, 1.0);
+        const double cosine = std::fabs(forward) * inverse;
+        const double turn = arcSine(sine);
+        const float direction = bulletSpeedDirection_ + static_cast<float>(turn * kDegrees);
+        double nx = cosine * hx + sine * hy;
+        double ny = cosine * hy - sine * hx;
+        // The direction is a float: the heading turns by what the direction actually turned.
+        const double rest = (static_cast<double>(direction) - bulletSpeedDirection_) * kRadians - turn;
+        const double rx = nx + rest * ny;
+        ny -= rest * nx;
+        nx = rx;
+        bulletSpeedDirection_ = direction;
+        heading_ = {direction, nx, ny};
+    }
+    bulletSpeed_ = static_cast<float>(v);
+}
+
 void Bullet::moveOrdinary(float t) {
     if (bulletAcceleration_ > 0) {
         if (bulletAccelerationDirection_ == bulletSpeedDirection_)
@@ -114,15 +168,11 @@ void Bullet::moveOrdinary(float t) {
             // gives it.
             bulletSpeed_ = static_cast<float>(std::fabs(static_cast<double>(bulletSpeed_) + bulletAcceleration_));
         else
-            applyAcceleration(bulletSpeed_, bulletSpeedDirection_, bulletAcceleration_, bulletAccelerationDirection_);
+            accelerateAcross();
     }
-    // Most bullets never turn: the direction's cosine and sine are kept until it changes.
-    if (!(bulletSpeedDirection_ == heading_.direction)) {
-        const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
-        heading_ = {bulletSpeedDirection_, std::cos(c), std::sin(c)};
-    }
-    float vx = bulletSpeed_ * heading_.cos * bulletSpeedXRatio_;
-    float vy = bulletSpeed_ * heading_.sin * bulletSpeedYRatio_;
+    updateHeading();
+    float vx = bulletSpeed_ * static_cast<float>(heading_.cos) * bulletSpeedXRatio_;
+    float vy = bulletSpeed_ * static_cast<float>(heading_.sin) * bulletSpeedYRatio_;
     if (vx > -1e-6f && vx < 1e-6f) vx = 0;
     if (vy > -1e-6f && vy < 1e-6f) vy = 0;
     setPosition(getPositionX() + t * vx, getPositionY() + t * vy);

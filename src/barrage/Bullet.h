@@ -142,6 +142,10 @@ protected:
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
     void moveOrdinary(float timeScale);
+    // The heading of the present flight direction.
+    void updateHeading();
+    // One frame's acceleration across the flight: turns the heading and the direction, sets the speed.
+    void accelerateAcross();
     void moveTracing(float a);
     void attachParticle(Effect slot, const char* name, int z, float scale);
     void removeEffect(Effect slot);
@@ -171,12 +175,20 @@ protected:
     std::unique_ptr<Extras> extras_;
     eng::RefVector<EventGroup> eventGroups_;
     eng::Vec2 prevPosition_;
-    // The flight direction last moved along, with the cosine and sine of its screen angle.
+    // The flight direction last moved along, with the cosine and sine of its screen angle (kept in double
+    // precision, so that an accelerating flight can turn the heading itself rather than look it up again).
     struct Heading {
         float direction = std::numeric_limits<float>::quiet_NaN();
-        float cos = 1;
-        float sin = 0;
+        double cos = 1;
+        double sin = 0;
     } heading_;
+    // The acceleration as a screen vector, kept until its size or direction changes.
+    struct Thrust {
+        float acceleration = std::numeric_limits<float>::quiet_NaN();
+        float direction = 0;
+        double x = 0;
+        double y = 0;
+    } thrust_;
     float speedFix_ = 1.0f;
     float rotationOffset_ = -0.0f;
     float age_ = 0;

@@ -71,6 +71,46 @@ TEST_F(BulletTest, OrdinaryMovement) {
     }
 }
 
+// An accelerating bullet turns its heading itself rather than taking sines and cosines every frame: over
+// hundreds of frames it stays on the path of the step-by-step formula (the one emitters fly by), also when
+// the turn is large, when the acceleration brakes it, and after its direction is set anew in flight.
+TEST_F(BulletTest, AccelerationFollowsTheStepByStepFormula) {
+    struct Case {
+        float speed, direction, acc, accDir;
+        float newDirection;  // set at frame 150 (NaN: never)
+    };
+    const float kNever = std::nanf("");
+    const Case cases[] = {
+        {3, 0, 0.01f, 90, kNever},    // a gentle curve downwards
+        {0.5f, 10, 0.2f, 200, kNever},  // turns hard, slows down, then speeds up the other way round
+        {4, 90, 0.05f, 260, kNever},  // braked almost head-on: never turns back
+        {2, 45, 0.02f, 300, 170},     // redirected in flight
+    };
+    for (const Case& c : cases) {
+        Bullet* b = bullet(240, 400, c.speed, c.direction);
+        b->setBulletAcceleration(c.acc);
+        b->setBulletAccelerationDirection(c.accDir);
+        float speed = c.speed, direction = c.direction;
+        eng::Vec2 p = b->getPosition();
+        for (int frame = 1; frame <= 300; ++frame) {
+            if (frame == 150 && !std::isnan(c.newDirection)) {
+                b->setBulletSpeedDirection(c.newDirection);
+                direction = c.newDirection;
+            }
+            applyAcceleration(speed, direction, c.acc, c.accDir);
+            const double a = angelConvert(direction) * kBarragePi / 180.0;
+            p.x += static_cast<float>(speed * std::cos(a));
+            p.y += static_cast<float>(speed * std::sin(a));
+            frames(1);
+            ASSERT_NEAR(b->getPositionX(), p.x, 0.01) << c.accDir << " frame " << frame;
+            ASSERT_NEAR(b->getPositionY(), p.y, 0.01) << c.accDir << " frame " << frame;
+        }
+        EXPECT_NEAR(b->getBulletSpeed(), speed, 1e-4) << c.accDir;
+        EXPECT_NEAR(b->getBulletSpeedDirection(), direction, 1e-3) << c.accDir;
+        EXPECT_NEAR(b->getRotation(), direction, 1e-3) << c.accDir;
+    }
+}
+
 TEST_F(BulletTest, LifeCountsTicksAtTheTimeScale) {
     struct Case {
         float scale;
