@@ -70,7 +70,7 @@ void applyAcceleration(float& speed, float& direction, float acc, float accDirec
     speed = static_cast<float>(v);
 }
 
-int32_t framesPerTick(float timeScale) {
+int32_t framesPerTickAt(float timeScale) {
     if (!(timeScale > 0)) return std::numeric_limits<int32_t>::max();
     return std::max(1, truncToInt(1.0f / timeScale));
 }

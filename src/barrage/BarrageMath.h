@@ -30,7 +30,9 @@ eng::Vec2 vecConvert(const eng::Vec2& p, float speed, float angle, float xRatio,
 // speed becomes the length of the sum and the direction turns towards the acceleration.
 void applyAcceleration(float& speed, float& direction, float acc, float accDirection);
 // Frames per life tick at a time scale: int(1 / scale), at least one; a scale of 0 never ticks.
-int32_t framesPerTick(float timeScale);
+int32_t framesPerTickAt(float timeScale);
+// The same, with the usual scale of 1 answered at once: every bullet asks every frame.
+inline int32_t framesPerTick(float timeScale) { return timeScale == 1.0f ? 1 : framesPerTickAt(timeScale); }
 // Radians to degrees.
 float asinfCorrection(float angle, float a, float b);
 
