@@ -13,6 +13,7 @@
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/Emitter.h"
 #include "src/battle/CollisionDetection.h"
+#include "src/battle/FightCollisions.h"
 #include "src/battle/FightCounters.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/PalyerPlane.h"
@@ -101,6 +102,7 @@ void FightOverlay::refresh() {
         return;
     }
     drawEnemies(*fight);
+    drawHazards(*fight);
     drawCraft(*fight);
     drawText(*fight);
 }
@@ -132,6 +134,11 @@ void FightOverlay::drawEnemies(const FightLayer& fight) {
             }
         }
     }
+}
+
+void FightOverlay::drawHazards(FightLayer& fight) {
+    for (const eng::RefPtr<eng::Node>& particle : fight.getCollisions().getHarmfulParticles())
+        if (particle) outline(FightCollisions::harmfulRect(*particle), kHazardColor);
 }
 
 void FightOverlay::drawEmitters(const BarrageSystem* system, const eng::Color4F& color, const eng::Vec2& aimTarget) {

@@ -32,6 +32,7 @@ public:
     // What it draws, in these colours.
     static constexpr eng::Color4F kHitBoxColor{1.0f, 0.2f, 0.2f, 1.0f};     // bone boxes: player bullets and rams
     static constexpr eng::Color4F kBodyBoxColor{1.0f, 0.7f, 0.0f, 0.8f};    // the whole body: rams only
+    static constexpr eng::Color4F kHazardColor{1.0f, 0.3f, 1.0f, 1.0f};     // the waves' moving hazards
     static constexpr eng::Color4F kHitAreaColor{0.2f, 1.0f, 0.2f, 1.0f};    // the craft's collision rectangle
     static constexpr eng::Color4F kHitPixelColor{0.2f, 1.0f, 0.2f, 0.45f};  // its pixels that can be hit
     static constexpr eng::Color4F kEnemyAimColor{1.0f, 0.95f, 0.25f, 0.9f};
@@ -66,6 +67,7 @@ protected:
 
 private:
     void drawEnemies(const FightLayer& fight);
+    void drawHazards(FightLayer& fight);
     void drawEmitters(const BarrageSystem* system, const eng::Color4F& color, const eng::Vec2& aimTarget);
     void drawCraft(const FightLayer& fight);
     void drawText(const FightLayer& fight);

@@ -6,6 +6,7 @@
 #include "engine/resources/Image.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
+#include "src/battle/FightCollisions.h"
 #include "src/battle/FightCounters.h"
 #include "src/battle/FightOverlay.h"
 #include "src/waves/EnemyPlane.h"
@@ -106,6 +107,18 @@ TEST_F(FightOverlayTest, TheBoxOutlinesLieWhereTheCollisionPassesTestTheEnemies)
     EXPECT_NE(text.find("enemies: 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nwave 1 target: "), std::string::npos) << text;
     EXPECT_NE(text.find(" s, 1 plane"), std::string::npos) << text;
+
+    // A moving hazard: the rectangle it hurts the craft with.
+    eng::Node* hazard = eng::Node::create();
+    hazard->setContentSize({30, 12});
+    hazard->setPosition(300, 400);
+    fight->addChild(hazard);
+    fight->addHarmfulParticle(hazard);
+    frames(1);
+    const eng::Rect hurts = FightCollisions::harmfulRect(*hazard);
+    EXPECT_TRUE(is(pixelAt(hurts.getMinX(), hurts.getMidY()), FightOverlay::kHazardColor));
+    EXPECT_TRUE(is(pixelAt(hurts.getMaxX() - 1, hurts.getMidY()), FightOverlay::kHazardColor));
+    EXPECT_FALSE(is(pixelAt(hurts.getMinX() - 2, hurts.getMidY()), FightOverlay::kHazardColor));
 
     // The craft's hit area: the rectangle the enemy bullets are tested against.
     const eng::Rect area = fight->getPlayer()->getCollisonRect();
