@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -47,33 +46,35 @@ uint64_t HostLoop::run(uint64_t frames) {
         pump->onToggleFullScreen = [window] { window->toggleFullScreen(); };
         pump->onToggleOverlay = [this] { if (onOverlayKey) onOverlayKey(); };
         pump->fingerHome = fingerHome;
+        if (designerKeys) pump->keyFilter = [this](int key, bool down) { return timeControls.handleKey(key, down); };
     }
 
-    // After a stall (a slow frame, a dragged window) the clock catches up by at most this many frames.
-    constexpr double kMaxLagFrames = 4;
     const double step = director.getAnimationInterval();
-    const double realStep = step / (speed > 0 ? speed : 1.0);
-    const uint64_t drawEvery = speed > 1 ? static_cast<uint64_t>(std::ceil(speed)) : 1;
+    const double pace = speed > 0 ? speed : 1.0;
     double last = Clock::monotonicSeconds();
-    double lag = realStep;  // the first frame at once
     uint64_t frame = 0;
     while (!quit && (frames == 0 || frame < frames)) {
         if (pump) pump->pump();
         if (window) {
             double now = Clock::monotonicSeconds();
-            lag = std::min(lag + now - last, kMaxLagFrames * realStep);
+            if (betweenFrames) betweenFrames(now);
+            if (timeControls.takeRestart() && onRestart) onRestart();
+            const bool due = timeControls.frameDue((now - last) * pace, step);
             last = now;
-            if (lag < realStep) {
-                SDL_Delay(static_cast<uint32_t>((realStep - lag) * 1000));
+            if (!due) {
+                SDL_Delay(static_cast<uint32_t>(timeControls.secondsUntilDue(step) / pace * 1000));
                 continue;
             }
-            lag -= realStep;
         }
         if (director.isAnimating()) {
             if (pump) pump->tick();
             if (beforeFrame) beforeFrame(frame);
-            // Faster than real time, a window draws one frame of every `speed` (and the screenshot's).
-            bool draw = !window || speed <= 1 || (frame + 1) % drawEvery == 0 || frame + 1 == screenshotAt_;
+            // Faster than real time, a window draws one frame of every `speed` times the time controls' speed
+            // (and the screenshot's); a frame stepped to while paused is always drawn.
+            const double fast = pace * timeControls.getSpeed();
+            const uint64_t drawEvery = fast > 1 ? static_cast<uint64_t>(std::ceil(fast)) : 1;
+            bool draw = !window || drawEvery == 1 || timeControls.isPaused() || (frame + 1) % drawEvery == 0 ||
+                        frame + 1 == screenshotAt_;
             director.mainLoop(window ? step : HeadlessRunner::kFrameSeconds, draw);
             ++frame;
             if (afterFrame) afterFrame(frame);

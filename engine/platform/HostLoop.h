@@ -6,6 +6,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/platform/InputBindings.h"
+#include "engine/platform/TimeControls.h"
 
 namespace eng {
 
@@ -34,11 +35,21 @@ public:
     std::function<Vec2()> fingerHome;
     // The desktop keys.
     InputBindings bindings = InputBindings::defaults();
-    // In a window: frames run this many times faster than real time (each still one interval of game time).
+    // In a window: frames run this many times faster than real time (each still one interval of game time),
+    // on top of the time controls' own speed.
     double speed = 1.0;
     // False: the window's mouse, keys and pads do not reach the game (a replay plays its own input); the
     // window still closes, resizes and goes full screen.
     bool liveInput = true;
+    // The window's frame clock. With `designerKeys` its keys (TimeControls::handleKey) come before the
+    // desktop's bindings, so P pauses the clock rather than the game.
+    TimeControls timeControls;
+    bool designerKeys = false;
+    // In a window, once per turn of the loop and outside any frame, with the monotonic time: the place to
+    // look for changed files.
+    std::function<void(double)> betweenFrames;
+    // The restart key was pressed (called between frames).
+    std::function<void()> onRestart;
 
     // A PNG of the view's picture after frame `at`, or after the last frame when the run ends before it.
     void setScreenshot(const std::string& path, uint64_t at = kLastFrame);

@@ -128,6 +128,7 @@ void InputPump::onKey(const SDL_Event& event) {
     bool down = event.type == SDL_KEYDOWN;
     if (down && event.key.repeat) return;
     SDL_Keycode sym = event.key.keysym.sym;
+    if (keyFilter && keyFilter(sym, down)) return;
     if (sym == SDLK_AC_BACK) {
         dispatcher_.handleKey(KeyCode::BACK, down);
         return;

@@ -42,6 +42,8 @@ public:
     std::function<void(const Size&)> onResize;
     // Where the keys' finger comes down (the craft in a fight); the middle of the screen without it.
     std::function<Vec2()> fingerHome;
+    // Sees every key (SDL key code, pressed or released) before the bindings; true keeps it from them.
+    std::function<bool(int, bool)> keyFilter;
 
     // frameSize: the window's pixels; visibleSize: the design space the touches are reported in.
     InputPump(EventDispatcher& dispatcher, const Size& frameSize, const Size& visibleSize,
