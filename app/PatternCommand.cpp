@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/DesignerSession.h"
 #include "engine/base/Random.h"
 #include "engine/platform/HeadlessView.h"
 #include "engine/platform/HostLoop.h"
@@ -35,7 +36,6 @@ int runPatternCommand(const PatternOptions& options) {
             return 1;
         }
     }
-    eng::seedRandom(options.seed);
     eng::Director& director = eng::Director::getInstance();
     const eng::Size frame = director.getFrameSize();
     eng::Window* window = options.window ? eng::Window::create("skyjoust pattern " + options.name, frame) : nullptr;
@@ -48,10 +48,22 @@ int runPatternCommand(const PatternOptions& options) {
     eng::Scene* scene = eng::Scene::create();
     director.runWithScene(scene);
     director.mainLoop(0);  // the scene starts running at the end of a frame
-    PatternPlayer* player = PatternPlayer::create(options);
-    scene->addChild(player);
+
+    // Each play starts the pattern from its first frame with the same random draws.
+    PatternPlayer* player = nullptr;
+    auto play = [&] {
+        if (player) player->removeFromParent();
+        eng::seedRandom(options.seed);
+        player = PatternPlayer::create(options);
+        scene->addChild(player);
+    };
+    // In a window the files are watched from their first read.
+    std::unique_ptr<DesignerSession> designer;
+    if (window) designer = std::make_unique<DesignerSession>(play);
+    play();
 
     eng::HostLoop loop;
+    if (designer) designer->attach(loop);
     if (trace)
         loop.afterFrame = [&](uint64_t n) {
             const std::string line = player->traceLine(n);
@@ -74,6 +86,7 @@ int runPatternCommand(const PatternOptions& options) {
         status = 1;
     }
     trace.reset();
+    designer.reset();
     eng::Director::destroyInstance();
     return status;
 }

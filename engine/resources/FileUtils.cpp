@@ -80,7 +80,9 @@ bool FileUtils::isFileExist(const std::string& name) const {
 bool FileUtils::readFile(const std::string& name, Bytes& out) const {
     if (isArchiveEntry(name)) return archive_->read(name, out);
     std::string path = fullPathForFilename(name);
-    return !path.empty() && readDiskFile(path, out);
+    if (path.empty() || !readDiskFile(path, out)) return false;
+    if (readObserver_) readObserver_(name, path);
+    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

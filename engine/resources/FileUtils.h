@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ public:
     bool isFileExist(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     Bytes getDataFromFile(const std::string& name) const;
+
+    // Told of every file read whole from disk: the name asked for and the path it was read from (a
+    // designer's tool watches them). Archive entries are not files on disk and are not told.
+    using ReadObserver = std::function<void(const std::string& name, const std::string& path)>;
+    void setReadObserver(ReadObserver observer) { readObserver_ = std::move(observer); }
 
     // The folder the game may write to, with a trailing slash; created on first use.
     std::string getWritablePath() const;
@@ -71,6 +77,7 @@ private:
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
     std::unique_ptr<ZipArchive> archive_;
+    ReadObserver readObserver_;
 };
 
 }  // namespace eng

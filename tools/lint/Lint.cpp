@@ -622,6 +622,7 @@ bool Lint::sealBag(const std::string& plainText) {
 // Every wave a stage names (rows of its "Waves" list, or of endless mode's bands and levels) loads through
 // the wave reader and spawns monsters of the monster table on paths of its own file.
 void Lint::checkWaves() {
+    for (const std::string& name : extraWaves_) checkWave(name, "");
     const rapidjson::Value* table = find(tables_["StageTable"], "Table");
     if (!table || !table->IsObject()) return;
     auto rowsOf = [this](const rapidjson::Value& rows, const std::string& path) {
@@ -647,6 +648,11 @@ void Lint::checkWaves() {
 void Lint::checkWave(const std::string& name, const std::string& from) {
     const std::string file = WaveFile::fileName(name);
     WaveFile wave;
+    if (from.empty()) {
+        // A wave no table names tells its own fault.
+        rapidjson::Document doc;
+        if (!load(file, doc, false) || !check(file, "", &doc, OBJECT)) return;
+    }
     if (!wave.load(name)) {
         fault("res/table/StageTable.json", from, "wave " + file + " is missing or not a JSON object");
         return;

@@ -18,6 +18,9 @@ class Lint {
 public:
     explicit Lint(std::string assetDir);
 
+    // A wave file to check beside those the stage table names (a wave played on its own).
+    void addWave(const std::string& name) { extraWaves_.push_back(name); }
+
     // Every check, in the order the files depend on each other (bullet kinds and tables name the others).
     void run();
     const std::vector<std::string>& faults() const { return faults_; }
@@ -91,6 +94,7 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> patternRefs_;  // name -> the first cell naming it
     std::map<std::string, rapidjson::Document> tables_;
     bool playerPattern_ = false;          // the pattern being checked is fired by the player's side
+    std::vector<std::string> extraWaves_;
     std::set<std::string> checkedFiles_;  // particle and effect files already checked (each is reported once)
 };
 
