@@ -1,10 +1,6 @@
 #include "app/PatternPlayer.h"
 
-#include <cmath>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include "app/FrameTrace.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "src/barrage/BarrageSystem.h"
@@ -57,45 +53,6 @@ eng::Vec2 PatternPlayer::targetPlanePosition(bool* found) {
     return options_.target.value_or(eng::Vec2{});
 }
 
-namespace {
-
-// JSON has no NaN or infinity: a value a pattern drove past every number is written as null.
-void number(rapidjson::Writer<rapidjson::StringBuffer>& w, double value) {
-    if (std::isfinite(value)) w.Double(value);
-    else w.Null();
-}
-
-}  // namespace
-
-std::string PatternPlayer::traceLine(uint64_t frame) const {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("frame");
-    w.Uint64(frame);
-    w.Key("bullets");
-    w.StartArray();
-    for (Bullet* b : cache_->getAllBullets()) {
-        w.StartObject();
-        w.Key("id");
-        w.Uint(b->getSerial());
-        w.Key("x");
-        number(w, b->getPositionX());
-        w.Key("y");
-        number(w, b->getPositionY());
-        w.Key("speed");
-        number(w, b->getBulletSpeed());
-        w.Key("direction");
-        number(w, b->getBulletSpeedDirection());
-        w.Key("kind");
-        w.Int(b->getBulletTypeId());
-        w.Key("age");
-        number(w, b->getAge());
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
+std::string PatternPlayer::traceLine(uint64_t frame) const { return FrameTrace::bulletsLine(frame, cache_); }
 
 }  // namespace skyjoust
