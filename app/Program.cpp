@@ -1,13 +1,18 @@
 #include "app/Program.h"
 
 #include "app/AutoplayDriver.h"
+#include "app/DesignerSession.h"
+#include "app/FrameTrace.h"
 #include "app/DesktopSettings.h"
 #include "app/ReplaySession.h"
 #include "app/SettingsBindings.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <vector>
 
@@ -151,6 +156,9 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_flag("--overlay", overlay,
                  "Show the designer's overlay over the fight (collision boxes, emitters, counters, waves); F3 in a "
                  "window switches it");
+    app.add_flag("--designer", designer,
+                 "In a fight's window, the designer's time keys: P pause, . one frame, - and = slower and faster, "
+                 "R restart (Escape still pauses the fight)");
 }
 
 bool applyFileOptions(const ProgramOptions& options) {
@@ -197,6 +205,7 @@ int runProgram(const ProgramOptions& given) {
         return 1;
     }
     skyjoust::FightLayer::setCraftChoice(craft);
+    skyjoust::FightLayer::setOnlyWave(options.wave);
 
     // A video is drawn offscreen, frame by frame as fast as the machine goes: its run is always headless.
     bool headless = options.headless || !options.video.empty() || !eng::Window::isDisplayAvailable();
@@ -215,6 +224,12 @@ int runProgram(const ProgramOptions& given) {
         std::fprintf(stderr, "skyjoust: could not create the video %s\n", options.video.c_str());
         return 1;
     }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+    if (!options.trace.empty()) trace.reset(std::fopen(options.trace.c_str(), "w"));
+    if (!options.trace.empty() && !trace) {
+        std::fprintf(stderr, "skyjoust: cannot write %s\n", options.trace.c_str());
+        return 1;
+    }
     eng::Image picture;
     loop.afterFrame = [&video, &picture, &options, &replay](uint64_t frame) {
         replay.afterFrame(frame);
@@ -225,6 +240,12 @@ int runProgram(const ProgramOptions& given) {
         else
             video.writeFrame(nullptr, 0, 0);  // no picture to read back: the video is bad
     };
+    if (trace)
+        loop.afterFrame = [before = loop.afterFrame, trace = trace.get()](uint64_t frame) {
+            if (before) before(frame);
+            const std::string line = FrameTrace::fightLine(frame, FightLayer::getRunningFight());
+            std::fprintf(trace, "%s\n", line.c_str());
+        };
     if (!options.screenshot.empty()) {
         std::error_code error;
         loop.setScreenshot(std::filesystem::absolute(options.screenshot, error).string(),
@@ -255,6 +276,20 @@ int runProgram(const ProgramOptions& given) {
                              ? eng::HeadlessView::create(settings.frameSize)
                              : eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize()));
 
+    // In a fight's window the files the fight reads are watched: a good change, or R with the designer's
+    // keys, plays the fight again from its start.
+    std::unique_ptr<DesignerSession> designer;
+    if (!headless && (options.stage || !options.wave.empty())) {
+        designer = std::make_unique<DesignerSession>([&director] {
+            FightLayer* fight = FightLayer::getRunningFight();
+            if (!fight) return;
+            TableManager::destroyInstance();  // read again, with what changed
+            director.replaceScene(FightLayer::scene(fight->getStageId()));
+        });
+        if (!options.wave.empty()) designer->getReload().addWave(options.wave);
+        designer->attach(loop);
+        loop.designerKeys = options.designer || !options.wave.empty();
+    }
     {
         AutoplayDriver autoplay;
         loop.beforeFrame = [&autoplay, &options, &replay](uint64_t frame) {
@@ -279,10 +314,12 @@ int runProgram(const ProgramOptions& given) {
         if (options.stage && *options.stage != FightLayer::kEndlessStage && !TableManager::getInstance().hasStage(*options.stage)) {
             std::fprintf(stderr, "skyjoust: --stage %d: the stage table has no such stage (%d is the endless mode)\n",
                          *options.stage, FightLayer::kEndlessStage);
+            designer.reset();
             eng::Director::destroyInstance();
             return kUsageError;
         }
         if (!fromWaveFound(options)) {
+            designer.reset();
             eng::Director::destroyInstance();
             return kUsageError;
         }
@@ -304,7 +341,13 @@ int runProgram(const ProgramOptions& given) {
         }
     }
     forgetSettingsBindings();
+    designer.reset();
     eng::Director::destroyInstance();
+    // A trace that did not reach its file whole (a full disk or device) fails the run.
+    if (trace && ((std::fflush(trace.get()) != 0 || std::ferror(trace.get()) != 0) | (std::fclose(trace.release()) != 0))) {
+        std::fprintf(stderr, "skyjoust: cannot write %s: %s\n", options.trace.c_str(), std::strerror(errno));
+        status = 1;
+    }
     return status;
 }
 

@@ -37,6 +37,9 @@ struct ProgramOptions {
     uint32_t stateEvery = 60;
     double speed = 1.0;  // a replay in a window
     bool overlay = false;  // the designer's overlay over every fight (F3 in a window)
+    bool designer = false;  // in a fight's window, the designer's time keys
+    std::string wave;       // `skyjoust wave`: the wave file every fight plays alone
+    std::string trace;      // one JSON line a frame with the fight's enemies and bullets
 
     // Declares the options on the program's command line.
     void addTo(CLI::App& app);

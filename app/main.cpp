@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Program.h"
@@ -22,6 +23,14 @@ int finishStandardOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     std::fprintf(stderr, "skyjoust: cannot write to standard output: %s\n", std::strerror(errno));
     return status == 0 ? 1 : status;
+}
+
+// "stage1_1", "stage1_1.json" and "assets/res/table/wave/stage1_1.json" all name the wave stage1_1.
+std::string waveName(const std::string& file) {
+    std::string name = file;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
+    return name;
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -90,6 +99,31 @@ int runCommandLine(int argc, char** argv) {
         status = screenshotFrameInRange(options.screenshotAt, pattern.frames, "skyjoust pattern")
                      ? runPatternCommand(pattern)
                      : kUsageError;
+    });
+
+    std::string waveFile;
+    auto* wave = app.add_subcommand("wave", "Play one wave file alone in a fight (res/table/wave/NAME.json)");
+    wave->add_option("FILE", waveFile, "Wave name, or the path of a wave file in the asset folder's res/table/wave/")
+        ->required();
+    wave->add_option("--trace", options.trace, "Write one JSON line per frame with every enemy and enemy bullet to FILE");
+    wave->callback([&] {
+        if (!applyFileOptions(options)) {
+            status = 1;
+            return;
+        }
+        options.wave = waveName(waveFile);
+        const std::string asset = "res/table/wave/" + options.wave + ".json";
+        const std::string found = eng::FileUtils::getInstance().fullPathForFilename(asset);
+        std::error_code error;
+        // The fight reads its waves by name from the asset folder: a file elsewhere is not the one it would play.
+        if (found.empty() || (waveFile.find('/') != std::string::npos && !std::filesystem::equivalent(waveFile, found, error))) {
+            std::fprintf(stderr, "skyjoust wave: no wave %s in the asset folder %s\n", asset.c_str(),
+                         eng::FileUtils::getInstance().getAssetRoot().c_str());
+            status = 1;
+            return;
+        }
+        options.stage = options.stage.value_or(1);
+        status = runProgram(options);
     });
 
     try {

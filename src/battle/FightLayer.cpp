@@ -112,6 +112,17 @@ FightLayer* FightLayer::getRunningFight() {
 
 void FightLayer::setCraftChoice(const CraftChoice& choice) { craftChoice() = choice; }
 
+namespace {
+std::string& onlyWave() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void FightLayer::setOnlyWave(const std::string& name) { onlyWave() = name; }
+
+const std::string& FightLayer::getOnlyWave() { return onlyWave(); }
+
 const FightLayer::CraftChoice& FightLayer::getCraftChoice() { return craftChoice(); }
 
 void FightLayer::setFromWave(const std::string& first) { fromWave() = first; }
@@ -507,6 +518,13 @@ void FightLayer::createWavesInfo() {
     if (state_.stageId == kEndlessStage) {
         pendingWaves_.clear();
         if (endless_) pendingWaves_[0] = endless_->takeNextWave();
+        return;
+    }
+    if (!onlyWave().empty()) {
+        FightWave wave;
+        wave.name = onlyWave();
+        wave.afterId = -1;
+        pendingWaves_[wave.id] = wave;
         return;
     }
     std::vector<FightWave> waves =

@@ -67,6 +67,10 @@ public:
     // file name; see FightWave::startFrom), the craft fresh as at any start; empty: at the first wave.
     static void setFromWave(const std::string& first);
     static const std::string& getFromWave();
+    // A wave file (by name) that every fight of this run plays alone, from the start, in place of its
+    // stage's list; empty: the stage's own waves. Endless mode keeps its generator.
+    static void setOnlyWave(const std::string& name);
+    static const std::string& getOnlyWave();
 
     bool init(int stage);
     using eng::Layer::init;

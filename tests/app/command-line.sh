@@ -37,6 +37,12 @@ expect 2 "--at" -- run --frames 10 --screenshot "$work/a.png" --at 0
 expect 2 "--at 700 is past the last frame (600)" -- run pattern boss_hydra --screenshot "$work/a.png" --at 700
 expect 1 "could not write the screenshot /dev/full" -- run --frames 2 --screenshot /dev/full
 expect 1 "cannot write /dev/full" -- run pattern boss_hydra --frames 5 --trace /dev/full
+expect 1 "cannot write /dev/full" -- run wave stage1_1 --frames 5 --trace /dev/full
+expect 1 "no wave res/table/wave/nosuch.json" -- run wave nosuch --frames 5
+# A copy outside the asset folder is not the wave the fight would read.
+echo '{}' >"$work/stage1_1.json"
+expect 1 "no wave res/table/wave/stage1_1.json in the asset folder" -- run wave "$work/stage1_1.json" --frames 5
+expect 2 "--stage 6" -- run wave stage1_1 --stage 6 --frames 5
 expect 1 "cannot write /dev/full" -- "$skyjoust" pack-scripts "$work/scripts" /dev/full
 [ -c /dev/full ] || { echo "FAIL: /dev/full is no longer a device"; fails=$((fails + 1)); }
 # Scripts that cannot be read (a wrong key) never answer the fight's pause: headless, the run ends.
