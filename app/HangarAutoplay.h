@@ -12,8 +12,8 @@ class PreFightScene;
 // Walks the pre-fight scene through a fixed script with real taps on its widgets: turn each carousel, try
 // a locked dragon, load the best characters owned, upgrade the dragon when the gold allows, fight. After
 // each step it prints one JSON line on standard output: the step, the page shown, the craft loaded, the
-// gold and the whole bag. Headless the scripts answer every dialog at once (questions yes, purchases no),
-// so a run repeats exactly.
+// gold and the whole bag. The dialogs its taps open (an unlock's purchase) are answered by the pilot's
+// dialog policy (AutoplayDriver), so a run repeats exactly.
 class HangarAutoplay {
 public:
     // Called before every frame; true while the hangar is the running scene.
