@@ -245,6 +245,7 @@ int runProgram(const ProgramOptions& given) {
             if (before) before(frame);
             const std::string line = FrameTrace::fightLine(frame, FightLayer::getRunningFight());
             std::fprintf(trace, "%s\n", line.c_str());
+            std::fflush(trace);  // a trace can be followed while the fight goes on
         };
     if (!options.screenshot.empty()) {
         std::error_code error;
