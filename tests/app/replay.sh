@@ -23,6 +23,12 @@ out=$(replay "$rec" --verify --assets "$assets") || fail "verify of an unchanged
 out=$(replay "$rec" --verify --frames 120 --assets "$assets") || fail "a 120-frame prefix: $out"
 [[ "$out" == *"identical: 120 frames"* ]] || fail "prefix: $out"
 
+# A hash every 10 frames: the replay compares those.
+"$skyjoust" --headless --stage 1 --autoplay --frames 100 --hash-every 10 --record "$work/sparse.replay" \
+  --writable "$work/writable-sparse" --assets "$assets" >/dev/null 2>&1 || fail "sparse recording: status $?"
+out=$(replay "$work/sparse.replay" --verify --assets "$assets") || fail "sparse replay: $out"
+[[ "$out" == *"identical: 100 frames, 10 state hashes agree"* ]] || fail "sparse replay: $out"
+
 # A run over the saves the first one left starts from them, and so does its replay, which leaves the
 # player's own saves as they were.
 again=$work/again.replay
