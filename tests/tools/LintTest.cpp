@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,28 @@ TEST_F(LintTest, AWavePlaneThatSpawnsItselfAgainIsAFault) {
     EXPECT_NE(std::find(faults.begin(), faults.end(),
                         "res/table/wave/loop.json: planes: plane 2 spawns itself again (2 -> 3 -> 2): the wave never ends"),
               faults.end());
+}
+
+TEST_F(LintTest, AWaveNoStageNamesIsCheckedWhenAdded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("skyjoust-lint-wave-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "res/table/wave");
+    std::ofstream(dir / "res/table/wave/broken.json") << R"({"planes": [)";
+    std::ofstream(dir / "res/table/wave/real.json") << R"({"wave": {"startPalne": [1]}, "planes": [{"planeID": 1.5}]})";
+    const auto check = [&](const char* wave) {
+        eng::FileUtils::destroyInstance();
+        skyjoust::Lint l(dir.string());
+        if (wave) l.addWave(wave);
+        l.run();
+        std::string all;
+        for (const std::string& f : l.faults()) all += f + "\n";
+        return all;
+    };
+    EXPECT_EQ(check(nullptr).find("res/table/wave/"), std::string::npos);  // unnamed: not looked at
+    EXPECT_NE(check("broken").find("res/table/wave/broken.json: (root): not JSON"), std::string::npos);
+    EXPECT_NE(check("real").find("res/table/wave/real.json: planes[0].planeID: integer written as a real (1.500000)"),
+              std::string::npos);
+    fs::remove_all(dir);
 }
 
 TEST_F(LintTest, ABagThatDoesNotDecryptIsAFault) {
