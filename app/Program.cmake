@@ -39,6 +39,8 @@ if(SKYJOUST_TESTS)
                    ${CMAKE_BINARY_DIR}/test-command-line)
   add_test(NAME skyjoust_replay COMMAND ${CMAKE_SOURCE_DIR}/tests/app/replay.sh $<TARGET_FILE:skyjoust>
                                         ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/test-replay)
+  add_test(NAME skyjoust_stats COMMAND ${CMAKE_SOURCE_DIR}/tests/app/stats.sh $<TARGET_FILE:skyjoust>
+                                       ${CMAKE_BINARY_DIR}/test-stats)
   add_test(NAME skyjoust_video COMMAND ${CMAKE_SOURCE_DIR}/tests/app/video.sh $<TARGET_FILE:skyjoust>
                                        ${CMAKE_BINARY_DIR}/test-video)
 endif()

@@ -4,6 +4,7 @@
 #include "app/DesignerSession.h"
 #include "app/FrameTrace.h"
 #include "app/DesktopSettings.h"
+#include "app/FrameStats.h"
 #include "app/ReplaySession.h"
 #include "app/SettingsBindings.h"
 
@@ -31,6 +32,7 @@
 #include "engine/script/LuaEngine.h"
 #include "engine/scene/Director.h"
 #include "src/battle/FightBridge.h"
+#include "src/battle/FightCounters.h"
 #include "src/battle/FightLayer.h"
 #include "src/battle/FightOverlay.h"
 #include "src/battle/PalyerPlane.h"
@@ -124,6 +126,9 @@ void ProgramOptions::addTo(CLI::App& app) {
     app.add_option("--video-every", videoEvery, "Put every Nth frame into the video (default 1: all 60 a second)")
         ->needs(videoOption)
         ->check(CLI::Range(1u, 3600u));
+    app.add_option("--stats", stats,
+                   "Write one JSON line per frame to FILE: its time in ms, the live bullets of each side, the "
+                   "enemies and the draw calls");
     app.add_option("--assets", assets, "Asset folder (default: the in-tree assets/)");
     app.add_option("--writable", writable, "Writable folder for saves (default: $XDG_DATA_HOME/skyjoust)");
     app.add_option("--device-id", deviceId, "Device identifier (part of the save-file key)");
@@ -230,8 +235,14 @@ int runProgram(const ProgramOptions& given) {
         std::fprintf(stderr, "skyjoust: cannot write %s\n", options.trace.c_str());
         return 1;
     }
+    FrameStats stats;
+    if (!options.stats.empty() && !stats.open(options.stats)) {
+        std::fprintf(stderr, "skyjoust: could not create the stats file %s\n", options.stats.c_str());
+        return 1;
+    }
     eng::Image picture;
-    loop.afterFrame = [&video, &picture, &options, &replay](uint64_t frame) {
+    loop.afterFrame = [&video, &picture, &options, &replay, &stats](uint64_t frame) {
+        if (stats.isOpen()) stats.frameEnded(frame, FightCounters::ofRunningFight());
         replay.afterFrame(frame);
         if (options.video.empty() || !video.good() || frame % options.videoEvery != 0) return;
         eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
@@ -271,11 +282,14 @@ int runProgram(const ProgramOptions& given) {
         return eng::Vec2(size.width / 2, size.height / 2);
     };
     // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot
-    // or a video.
+    // or a video; with stats it builds every frame's draw calls for a renderer that only counts them, so the
+    // frame's time holds the work of drawing too.
+    eng::NullRenderer countingRenderer;
     if (headless)
-        director.setView(options.screenshot.empty() && options.video.empty()
-                             ? eng::HeadlessView::create(settings.frameSize)
-                             : eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize()));
+        director.setView(!options.screenshot.empty() || !options.video.empty()
+                             ? eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize())
+                             : eng::HeadlessView::create(settings.frameSize,
+                                                         stats.isOpen() ? &countingRenderer : nullptr));
 
     // In a fight's window the files the fight reads are watched: a good change, or R with the designer's
     // keys, plays the fight again from its start.
@@ -293,9 +307,10 @@ int runProgram(const ProgramOptions& given) {
     }
     {
         AutoplayDriver autoplay;
-        loop.beforeFrame = [&autoplay, &options, &replay](uint64_t frame) {
+        loop.beforeFrame = [&autoplay, &options, &replay, &stats](uint64_t frame) {
             if (options.autoplay) autoplay.beforeFrame(frame);
             replay.beforeFrame(frame);
+            if (stats.isOpen()) stats.frameStarts();  // the frame's time starts once its input is in
         };
         // The scripts open fights through the bridge, which sits below the fight.
         FightBridge::install();
@@ -334,6 +349,10 @@ int runProgram(const ProgramOptions& given) {
         status = replay.finish(framesRun, status);
         if (!loop.screenshotWritten()) {
             std::fprintf(stderr, "skyjoust: could not write the screenshot %s\n", options.screenshot.c_str());
+            status = 1;
+        }
+        if (!options.stats.empty() && !stats.close()) {
+            std::fprintf(stderr, "skyjoust: could not write the stats file %s\n", options.stats.c_str());
             status = 1;
         }
         if (!options.video.empty() && !video.close()) {

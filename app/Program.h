@@ -21,6 +21,7 @@ struct ProgramOptions {
     std::optional<uint64_t> screenshotAt;
     std::string video;     // a YUV4MPEG2 stream of the run's frames
     uint32_t videoEvery = 1;  // every Nth frame goes into the video
+    std::string stats;     // one JSON line per frame: its time and the fight's counters
     std::string assets;
     std::string writable;
     std::string deviceId;
