@@ -9,6 +9,7 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "src/barrage/PatternCache.h"
 
 // Fresh engine singletons, a seeded random source, and a running empty scene for every test.
 class HeadlessTest : public ::testing::Test {
@@ -17,6 +18,7 @@ protected:
         eng::Director::destroyInstance();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
+        skyjoust::PatternCache::destroyInstance();  // patterns of another test's asset folder
         eng::seedRandom(12345);
         eng::Clock::setFixed(1000.0, 1'700'000'000'000);
         scene = eng::Scene::create();

@@ -3,12 +3,11 @@
 #include "engine/base/Create.h"
 #include "engine/base/JsonDocument.h"
 #include "engine/base/JsonFields.h"
-#include "engine/base/Log.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageSystemDelegate.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/Emitter.h"
+#include "src/barrage/PatternCache.h"
 #include "src/barrage/ReboundPlate.h"
 
 namespace skyjoust {
@@ -58,19 +57,18 @@ BarrageSystem::~BarrageSystem() {
 // ---- loading ----
 
 void BarrageSystem::deserializeFromeFile(const std::string& name) {
-    const std::string path = "res/table/bullets/" + name + ".json";
-    const std::string text = eng::FileUtils::getInstance().getStringFromFile(path);
-    // The system stays empty and the game goes on; the log says once why.
-    rapidjson::Document check;
-    if (text.empty()) eng::logOnce("pattern file missing or empty: " + path);
-    else if (!eng::json::parse(check, text) || !check.IsObject()) eng::logOnce("pattern file does not read: " + path);
-    deserializeBarrage(text);
+    // The pattern cache reads each file once; a missing or unreadable one leaves the system empty.
+    if (PatternCache::Pattern pattern = PatternCache::getInstance().get(name)) deserializeParsed(*pattern);
 }
 
 void BarrageSystem::deserializeBarrage(const std::string& text) {
     rapidjson::Document document;
     if (!eng::json::parse(document, text) || !document.IsObject()) return;
-    const rapidjson::Value& root = document;
+    deserializeParsed(document);
+}
+
+void BarrageSystem::deserializeParsed(const rapidjson::Value& root) {
+    if (!root.IsObject()) return;
     readPattern(root);
     const rapidjson::Value& systems = eng::json::member(root, "barragesSystem");
     if (!systems.IsArray()) return;

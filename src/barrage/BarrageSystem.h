@@ -29,9 +29,12 @@ public:
     bool init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t ownerType);
     using eng::Node::init;
 
-    // Loads "res/table/bullets/<name>.json". A missing or unparsable pattern loads nothing.
+    // Loads "res/table/bullets/<name>.json" through the pattern cache. A missing or unparsable pattern
+    // loads nothing.
     void deserializeFromeFile(const std::string& name);
     void deserializeBarrage(const std::string& text);
+    // A pattern's parsed root object.
+    void deserializeParsed(const rapidjson::Value& root);
     void deserializeBarrageSystem(const rapidjson::Value& value);
     void deserializeEmitter(const rapidjson::Value& value);
     void deserializeReboundPlate(const rapidjson::Value& value);
