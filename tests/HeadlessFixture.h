@@ -4,6 +4,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/HeadlessRunner.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
@@ -18,7 +19,9 @@ protected:
         eng::Director::destroyInstance();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
-        skyjoust::PatternCache::destroyInstance();  // patterns of another test's asset folder
+        // Patterns and particle files of another test's asset folder.
+        skyjoust::PatternCache::destroyInstance();
+        eng::ParticleSystem::clearFileCache();
         eng::seedRandom(12345);
         eng::Clock::setFixed(1000.0, 1'700'000'000'000);
         scene = eng::Scene::create();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -57,6 +59,36 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The picture of a particle file, relative to the file's folder unless absolute; empty when it names none.
+std::string textureFileOf(const ValueMap& dict, const std::string& dirname) {
+    std::string texture = readString(dict, "textureFileName");
+    if (texture.empty()) return texture;
+    return texture.front() == '/' ? texture : dirname + texture;
+}
+
+// Particle files as read, by path: null for one that is missing or no property list (logged once).
+std::unordered_map<std::string, std::shared_ptr<const ValueMap>>& keptFiles() {
+    static std::unordered_map<std::string, std::shared_ptr<const ValueMap>> files;
+    return files;
+}
+
+const ValueMap* keptDictionary(const std::string& plistFile) {
+    auto& kept = keptFiles();
+    auto it = kept.find(plistFile);
+    if (it == kept.end()) {
+        std::shared_ptr<const ValueMap> dict;
+        if (!FileUtils::getInstance().isFileExist(plistFile)) {
+            logOnce("particle: missing file " + plistFile);
+        } else if (ValueMap read = PlistReader::readDictionary(plistFile); read.empty()) {
+            logOnce("particle: " + plistFile + " is not a property list");
+        } else {
+            dict = std::make_shared<const ValueMap>(std::move(read));
+        }
+        it = kept.emplace(plistFile, std::move(dict)).first;
+    }
+    return it->second.get();
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -66,22 +98,24 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return Factory::create<ParticleSystem>(count); }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    FileUtils& files = FileUtils::getInstance();
-    if (!files.isFileExist(plistFile)) {
-        logOnce("particle: missing file " + plistFile);
-        return false;
-    }
-    ValueMap dict = PlistReader::readDictionary(plistFile);
-    if (dict.empty()) {
-        logOnce("particle: " + plistFile + " is not a property list");
-        return false;
-    }
-    if (!initWithDictionary(dict, folderOf(plistFile))) {
+    const ValueMap* dict = keptDictionary(plistFile);
+    if (!dict) return false;
+    if (!initWithDictionary(*dict, folderOf(plistFile))) {
         logOnce("particle: " + plistFile + " holds no particles");
         return false;
     }
     return true;
 }
+
+bool ParticleSystem::preloadFile(const std::string& plistFile) {
+    const ValueMap* dict = keptDictionary(plistFile);
+    if (!dict) return false;
+    std::string texture = textureFileOf(*dict, folderOf(plistFile));
+    if (!texture.empty()) TextureCache::getInstance().addImage(texture);
+    return true;
+}
+
+void ParticleSystem::clearFileCache() { keptFiles().clear(); }
 
 bool ParticleSystem::init(int count) {
     if (count <= 0) return false;
@@ -139,9 +173,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
     lifeVar_ = readFloat(dict, "particleLifespanVariance");
     // Without an explicit rate the system keeps itself full.
     emissionRate_ = readFloat(dict, "emissionRate", life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0);
-    std::string texture = readString(dict, "textureFileName");
-    if (!texture.empty()) {
-        textureFileName_ = texture.front() == '/' ? texture : dirname + texture;
+    if (std::string texture = textureFileOf(dict, dirname); !texture.empty()) {
+        textureFileName_ = texture;
         texture_ = TextureCache::getInstance().addImage(textureFileName_);
     }
     positionType_ = PositionType::FREE;

@@ -28,6 +28,11 @@ public:
 
     // Null (and one log line) when the file is missing or not a particle property list.
     static ParticleSystem* create(const std::string& plistFile);
+    // Particle files are read once and kept by path, so an effect made in the middle of a fight reads no
+    // file. preloadFile reads one ahead, with the picture it names into the texture cache (false when it
+    // is missing or no property list); clearFileCache forgets them, so the next create reads again.
+    static bool preloadFile(const std::string& plistFile);
+    static void clearFileCache();
     static ParticleSystem* createWithTotalParticles(int count);
     using Node::init;
     bool init(const std::string& plistFile);
