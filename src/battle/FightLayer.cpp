@@ -20,6 +20,7 @@
 #include "engine/platform/HeadlessView.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -49,6 +50,7 @@
 #include "src/waves/EnemySprite.h"
 #include "src/waves/FightWaveNode.h"
 #include "src/waves/FixPostion.h"
+#include "src/waves/StagePreload.h"
 
 namespace skyjoust {
 
@@ -63,6 +65,9 @@ const char* const kAnimationFiles[] = {
     "res/animation/effect/bomb/baozha.ExportJson",  "res/animation/effect/bomb/baozha2.ExportJson",
     "res/particle/gongjijiaqiang.ExportJson",
 };
+// Pictures of the enemies' health bars, which the first enemy of a kind with a bar shows.
+const char* const kBarPictures[] = {"res/ui/fight_monster_bg.png", "res/ui/fight_monster_bar.png", "res/ui/bar_boss.png",
+                                    "res/ui/pre_fight_bar_yellow.png"};
 const char* const kCollectSounds[] = {"get_socre_tail", "get_socre", "get_gold_coin_tail", "get_gold_coin"};
 
 void playEffect(const std::string& name) {
@@ -151,6 +156,7 @@ FightLayer::~FightLayer() {
 
 void FightLayer::loadResource() {
     for (const char* file : kAnimationFiles) eng::ArmatureDataManager::getInstance().addArmatureFileInfo(file);
+    for (const char* picture : kBarPictures) eng::TextureCache::getInstance().addImage(picture);
     for (const char* sound : kCollectSounds)
         eng::AudioEngine::getInstance().preloadEffect(AudioManage::getAudioFilePath(sound));
 }
@@ -197,6 +203,7 @@ bool FightLayer::init(int stage) {
     createPlayer();
     if (state_.stageId == kEndlessStage) createEndlessInfo();
     else createWavesInfo();
+    preloadWaves();
     collisions_->initCollisionTest();
     if (state_.stageId == kEndlessStage) readRankItem();
     if (state_.stageId == kEndlessStage) {
@@ -206,6 +213,13 @@ bool FightLayer::init(int stage) {
         state_.goldFactor = n < 10 ? static_cast<float>(10 - n) / 10 : 0.1f;
     }
     return true;
+}
+
+void FightLayer::preloadWaves() {
+    StagePreload preload;
+    if (endless_) preload.addEndless(*endless_);
+    for (const auto& [id, wave] : pendingWaves_) preload.addWave(wave.name);
+    preload.load();
 }
 
 void FightLayer::createEndlessInfo() {

@@ -212,6 +212,8 @@ protected:
 
 private:
     void loadResource();
+    // Reads the waves the fight will run, and loads what their planes need, before the first frame.
+    void preloadWaves();
     void startWave(FightWave wave, float guideDelay);
     void createEndlessInfo();
     void readRankItem();

@@ -16,7 +16,7 @@ bool MonsterObject::init() {
     setArmatureFile(info.armatureFile);
     setCollideRect(info.collideRects);
     setBulletDelay(info.bulletDelay);
-    setArmatureFilePath("res/animation/plane/monster/");
+    setArmatureFilePath(kArmatureFolder);
     return initArmature();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Rect.h"
@@ -11,6 +12,11 @@ namespace skyjoust {
 class MonsterObject : public PlaneObject {
 public:
     static MonsterObject* create(int id, int level);
+    // Where a monster's armature file lies: "res/animation/plane/monster/<armatureFile>.ExportJson".
+    static constexpr const char* kArmatureFolder = "res/animation/plane/monster/";
+    static std::string armatureFileOf(const std::string& armatureFile) {
+        return kArmatureFolder + armatureFile + ".ExportJson";
+    }
     bool init() override;
     // Always restarts the first movement.
     void wait(bool show) override;

@@ -381,7 +381,7 @@ void FightWaveNode::createCallBack() {
         MonsterObject* monster = unit ? unit->getMonster() : nullptr;
         eng::Bone* bone = monster ? monster->getBone(s(b, 1)) : nullptr;
         if (!bone) return;
-        eng::ParticleSystem* effect = groupedParticle(formatted("res/animation/plane/monster/%s.plist", s(b, 0)));
+        eng::ParticleSystem* effect = groupedParticle(monsterParticleFile(s(b, 0)));
         if (!effect) return;
         eng::Vec2 world = monster->convertToWorldSpaceAR(eng::Vec2(bone->getWorldInfo().x, bone->getWorldInfo().y));
         effect->setPosition(fightNode()->convertToNodeSpace(world));
@@ -410,14 +410,14 @@ void FightWaveNode::createCallBack() {
                                                  })));
     };
     commandTable_["addLocParticle"] = [this, i, s](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
-        eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
+        eng::ParticleSystem* effect = groupedParticle(particleFile(s(b, 0)));
         if (!effect) return;
         effect->setPosition(eng::Vec2(static_cast<float>(i(a, 0)), static_cast<float>(i(a, 1))));
         fightNode()->addChild(effect, 1000);
         removeAfter(effect, i(a, 2) / 30.0f);
     };
     commandTable_["addParticleMove"] = [this, i, s, fight](std::vector<int> a, std::vector<std::string> b, EnemyPlane*) {
-        eng::ParticleSystem* effect = groupedParticle(formatted("res/particle/%s.plist", s(b, 0)));
+        eng::ParticleSystem* effect = groupedParticle(particleFile(s(b, 0)));
         if (!effect) return;
         int startY = i(a, 3), endY = i(a, 5);
         if (startY == -1) {
@@ -438,7 +438,7 @@ void FightWaveNode::createCallBack() {
         int mode = i(a, 2);
         if (mode != 0 && mode != 1) return;
         std::string name = s(b, 0);
-        eng::ArmatureDataManager::getInstance().addArmatureFileInfo(formatted("res/particle/%s.ExportJson", name));
+        eng::ArmatureDataManager::getInstance().addArmatureFileInfo(effectArmatureFile(name));
         eng::Armature* armature = eng::Armature::create(name);
         if (!armature) return;
         armature->setScale(i(a, 0) / 100.0f);
@@ -463,20 +463,34 @@ void FightWaveNode::createCallBack() {
     commandTable_["createGold"] = [this](std::vector<int> a, std::vector<std::string>, EnemyPlane*) { createGold(a); };
 }
 
+std::string FightWaveNode::monsterParticleFile(const std::string& name) {
+    return formatted("res/animation/plane/monster/%s.plist", name);
+}
+
+std::string FightWaveNode::particleFile(const std::string& name) { return formatted("res/particle/%s.plist", name); }
+
+std::string FightWaveNode::effectArmatureFile(const std::string& name) {
+    return formatted("res/particle/%s.ExportJson", name);
+}
+
+FightWaveNode::TransformationArt FightWaveNode::transformationArtOf(const std::string& armatureFile) {
+    std::string colour = TableManager::getInstance().getConfigValueString(formatted("%s_baozou_color", armatureFile));
+    if (colour == "blue")
+        return {"res/particle/baozou/baozoubianshenfazhenblue0.png", "baozoubianshenblue",
+                "res/particle/baozou/baozoubianshenblue.ExportJson"};
+    if (colour == "yellow")
+        return {"res/particle/baozou/baozoubianshenfazhenyellow0.png", "baozoubianshenfazhenyellow",
+                "res/particle/baozou/baozoubianshenfazhenyellow.ExportJson"};
+    return {"res/particle/baozou/baozoubianshenfazhen0.png", "baozoubianshen",
+            "res/particle/baozou/baozoubianshen.ExportJson"};
+}
+
 void FightWaveNode::bossTransformation(EnemySprite* unit) {
     WaveDelegate& fight = waveDelegate_ ? *waveDelegate_ : noDelegate();
     unit->stopBullet();
-    std::string colour = TableManager::getInstance().getConfigValueString(
-        formatted("%s_baozou_color", unit->getMonster()->getArmatureFile()));
-    const char* picture = "res/particle/baozou/baozoubianshenfazhen0.png";
-    const char* armatureName = "baozoubianshen";
-    if (colour == "blue") {
-        picture = "res/particle/baozou/baozoubianshenfazhenblue0.png";
-        armatureName = "baozoubianshenblue";
-    } else if (colour == "yellow") {
-        picture = "res/particle/baozou/baozoubianshenfazhenyellow0.png";
-        armatureName = "baozoubianshenfazhenyellow";
-    }
+    const TransformationArt art = transformationArtOf(unit->getMonster()->getArmatureFile());
+    const char* picture = art.picture;
+    const char* armatureName = art.armature;
     eng::Vec2 centre(unit->getContentSize().width / 2, unit->getContentSize().height / 2);
     eng::Sprite* circle = eng::Sprite::create(picture);
     if (circle) {
@@ -486,7 +500,7 @@ void FightWaveNode::bossTransformation(EnemySprite* unit) {
         circle->setRotation3D(eng::Vec3{-15, 0, 0});
     }
     unit->setTransformationCircle(circle);
-    eng::ArmatureDataManager::getInstance().addArmatureFileInfo(formatted("res/particle/baozou/%s.ExportJson", armatureName));
+    eng::ArmatureDataManager::getInstance().addArmatureFileInfo(art.armatureFile);
     if (eng::Armature* effect = eng::Armature::create(armatureName)) {
         effect->getAnimation()->playWithIndex(0, 0);
         effect->setPosition(centre);

@@ -80,6 +80,20 @@ public:
     int getGoldRadius() const { return goldShower_.radius; }
     eng::Vec2 getGoldPosition() const { return goldShower_.position; }
 
+    // The files the wave commands name: "addParticle" shows a monster particle file, "addLocParticle" and
+    // "addParticleMove" a particle file, "addLocArmature" an effect armature.
+    static std::string monsterParticleFile(const std::string& name);
+    static std::string particleFile(const std::string& name);
+    static std::string effectArmatureFile(const std::string& name);
+    // What a boss of this armature shows when it transforms (its "<armature>_baozou_color" setting picks
+    // the colour): the circle's picture, the effect armature and the file it is in.
+    struct TransformationArt {
+        const char* picture;
+        const char* armature;
+        const char* armatureFile;
+    };
+    static TransformationArt transformationArtOf(const std::string& armatureFile);
+
 protected:
     FightWaveNode() = default;
     friend struct eng::Factory;

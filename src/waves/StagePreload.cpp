@@ -1,0 +1,92 @@
+#include "src/waves/StagePreload.h"
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/JsonFields.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/resources/TextureCache.h"
+#include "src/barrage/PatternCache.h"
+#include "src/data/MonsterObject.h"
+#include "src/data/TableManager.h"
+#include "src/waves/EndlessInfo.h"
+#include "src/waves/EnemySprite.h"
+#include "src/waves/FightWaveNode.h"
+#include "src/waves/WaveFile.h"
+
+namespace skyjoust {
+
+void StagePreload::addWaves(const std::vector<FightWave>& waves) {
+    for (const FightWave& wave : waves) addWave(wave.name);
+}
+
+void StagePreload::addEndless(const EndlessInfo& endless) {
+    for (const auto& band : endless.getTables())
+        for (const EndlessInfo::Level& level : band)
+            for (const auto& [id, wave] : level) addWave(wave.name);
+}
+
+void StagePreload::addWave(const std::string& name) {
+    if (name.empty() || !waves_.insert(name).second) return;
+    WaveFile wave;
+    if (wave.load(name)) addWaveFile(wave);
+}
+
+void StagePreload::addMonster(int monsterId) {
+    if (!monsters_.insert(monsterId).second) return;
+    const auto& monsters = TableManager::getInstance().monsterInfos;
+    auto it = monsters.find(monsterId);
+    if (it == monsters.end()) return;
+    if (!it->second.armatureFile.empty()) armatures_.insert(MonsterObject::armatureFileOf(it->second.armatureFile));
+    if (!it->second.bullet.empty()) patterns_.insert(it->second.bullet);
+}
+
+void StagePreload::addWaveFile(const WaveFile& wave) {
+    std::vector<std::string> bossArmatures;
+    const rapidjson::Value& planes = eng::json::member(wave.getDocument(), "planes");
+    if (planes.IsArray()) {
+        for (const rapidjson::Value& object : planes.GetArray()) {
+            if (!object.IsObject()) continue;
+            for (const UnitRecord& unit : WaveFile::readPlane(object).units) {
+                addMonster(unit.dataIndex);
+                const auto& monsters = TableManager::getInstance().monsterInfos;
+                auto it = monsters.find(unit.dataIndex);
+                if (it != monsters.end() && it->second.type == EnemySprite::kBossType)
+                    bossArmatures.push_back(it->second.armatureFile);
+            }
+        }
+    }
+    for (const auto& [id, events] : wave.getEvents()) {
+        for (const EventInfo& step : events.eventData) {
+            // A missing name is looked up as the command would: "" names a file too (which is missing).
+            const std::string name = step.strArgs.empty() ? std::string() : step.strArgs[0];
+            const std::string& command = step.eventName;
+            if (command == "changeBullet" || command == "addLocBullet") {
+                patterns_.insert(name);
+            } else if (command == "addParticle") {
+                particles_.insert(FightWaveNode::monsterParticleFile(name));
+            } else if (command == "addLocParticle" || command == "addParticleMove") {
+                particles_.insert(FightWaveNode::particleFile(name));
+            } else if (command == "addLocArmature") {
+                armatures_.insert(FightWaveNode::effectArmatureFile(name));
+            } else if (command == "changeAction" && name == "baozou") {
+                // The transformation shows the art of whichever boss of the wave it turns.
+                for (const std::string& armature : bossArmatures) {
+                    FightWaveNode::TransformationArt art = FightWaveNode::transformationArtOf(armature);
+                    pictures_.insert(art.picture);
+                    armatures_.insert(art.armatureFile);
+                }
+            }
+        }
+    }
+}
+
+void StagePreload::load() const {
+    eng::ArmatureDataManager& armatures = eng::ArmatureDataManager::getInstance();
+    for (const std::string& file : armatures_) armatures.addArmatureFileInfo(file);
+    eng::TextureCache& textures = eng::TextureCache::getInstance();
+    for (const std::string& picture : pictures_) textures.addImage(picture);
+    for (const std::string& file : particles_) eng::ParticleSystem::preloadFile(file);
+    PatternCache& patterns = PatternCache::getInstance();
+    for (const std::string& name : patterns_) patterns.preload(name);
+}
+
+}  // namespace skyjoust

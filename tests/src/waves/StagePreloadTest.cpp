@@ -1,0 +1,68 @@
+#include <set>
+#include <string>
+
+#include "src/barrage/PatternCache.h"
+#include "src/waves/FightWave.h"
+#include "src/waves/FightWaveNode.h"
+#include "src/waves/StagePreload.h"
+#include "tests/src/waves/WaveTestSupport.h"
+
+using skyjoust::FightWave;
+using skyjoust::PatternCache;
+using skyjoust::StagePreload;
+
+namespace {
+
+using StagePreloadTest = WaveTest;
+using Names = std::set<std::string>;
+
+// The fixture stage: a wave whose planes (one spawned only by an event) carry a boss, a plain and a firing
+// monster and a monster id the table lacks, and whose events name every kind of file a command loads.
+TEST_F(StagePreloadTest, TheListCoversEverythingTheWavesName) {
+    FightWave first, again, missing;
+    first.name = "preload";
+    again.name = "preload";
+    missing.name = "no-such-wave";
+    StagePreload preload;
+    preload.addWaves({first, again, missing});
+
+    EXPECT_EQ(preload.getWaves(), (Names{"preload", "no-such-wave"}));
+    // Monsters 1 and 4 fly "m", the boss 3 flies "boss"; the transformation of the boss (its colour is not
+    // set, so the default art) brings its armature file and picture.
+    EXPECT_EQ(preload.getArmatures(), (Names{"res/animation/plane/monster/m.ExportJson",
+                                             "res/animation/plane/monster/boss.ExportJson",
+                                             "res/particle/flash.ExportJson",
+                                             "res/particle/baozou/baozoubianshen.ExportJson"}));
+    EXPECT_EQ(preload.getPictures(), (Names{"res/particle/baozou/baozoubianshenfazhen0.png"}));
+    EXPECT_EQ(preload.getParticles(), (Names{"res/animation/plane/monster/smoke.plist", "res/particle/burst.plist",
+                                             "res/particle/rain.plist"}));
+    // The bosses' and gunners' own pattern, and those the events switch to (a step without a name looks
+    // for the pattern "", as the command does).
+    EXPECT_EQ(preload.getPatterns(), (Names{"ring", "spray", ""}));
+}
+
+TEST_F(StagePreloadTest, AfterLoadingTheWaveRunsWithoutReadingAPattern) {
+    FightWave wave;
+    wave.name = "preload";
+    StagePreload preload;
+    preload.addWaves({wave});
+    preload.load();
+    PatternCache& patterns = PatternCache::getInstance();
+    EXPECT_TRUE(patterns.contains("ring"));
+    EXPECT_TRUE(patterns.contains("spray"));  // missing from the fixtures: kept as such, not looked for again
+    EXPECT_NE(eng::ArmatureDataManager::getInstance().getArmatureData("m"), nullptr);
+    EXPECT_NE(eng::ArmatureDataManager::getInstance().getArmatureData("boss"), nullptr);
+    const size_t reads = patterns.getReadCount();
+
+    // The wave itself: its planes spawn (the event's addPalne too) and its events switch the barrages.
+    skyjoust::FightWaveNode* runner = skyjoust::FightWaveNode::create();
+    runner->setWaveDelegate(&fight);
+    scene->addChild(runner);
+    runner->createWaveInfo("preload");
+    seconds(8);  // a boss plane starts its events after 6.5 s
+    EXPECT_EQ(runner->getWaveBarrages().size(), 1u);  // the events ran
+    EXPECT_EQ(runner->getPlanes().size(), 2u);
+    EXPECT_EQ(patterns.getReadCount(), reads);
+}
+
+}  // namespace
