@@ -1,11 +1,15 @@
 #include "app/DesignerSession.h"
 
 #include "engine/platform/HostLoop.h"
+#include "src/barrage/PatternCache.h"
 
 namespace skyjoust {
 
 DesignerSession::DesignerSession(std::function<void()> restart)
-    : banner_(ReloadBanner::create()), restart_(std::move(restart)) {}
+    : banner_(ReloadBanner::create()), restart_(std::move(restart)) {
+    // A pattern taken up anew is parsed again at its next load; what is flying keeps the old one.
+    reload_.onReloaded = [](const std::string& file) { PatternCache::getInstance().invalidateFile(file); };
+}
 
 DesignerSession::~DesignerSession() {
     if (banner_) banner_->removeFromParent();

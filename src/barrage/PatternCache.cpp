@@ -47,6 +47,16 @@ PatternCache::Pattern PatternCache::read(const std::string& name) {
 
 void PatternCache::invalidate(const std::string& name) { patterns_.erase(name); }
 
+bool PatternCache::invalidateFile(const std::string& file) {
+    const std::string folder = fileName("");
+    const std::string folderPart = folder.substr(0, folder.size() - 5);  // without ".json"
+    if (file.size() <= folder.size() || file.compare(0, folderPart.size(), folderPart) != 0 ||
+        file.compare(file.size() - 5, 5, ".json") != 0)
+        return false;
+    invalidate(file.substr(folderPart.size(), file.size() - folder.size()));
+    return true;
+}
+
 void PatternCache::clear() { patterns_.clear(); }
 
 }  // namespace skyjoust

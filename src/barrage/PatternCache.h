@@ -31,6 +31,9 @@ public:
     void preload(const std::string& name) { get(name); }
     // The file changed: the next get() reads it again.
     void invalidate(const std::string& name);
+    // The same by file name ("res/table/bullets/<name>.json"); false, and nothing forgotten, for a file that
+    // is no pattern.
+    bool invalidateFile(const std::string& fileName);
     void clear();
 
     bool contains(const std::string& name) const { return patterns_.count(name) != 0; }

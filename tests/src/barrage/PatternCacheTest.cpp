@@ -62,11 +62,19 @@ TEST_F(PatternCacheTest, OneReadPerNameUntilInvalidated) {
     EXPECT_EQ(rebuilt->getFrameCount(), 60);
     EXPECT_EQ(rebuilt->getEmitterArray().size(), 1u);
 
+    // By file name, as the designer's reload reports a changed file; other files are no patterns.
+    writePattern(45);
+    for (const char* other : {"res/table/wave/p.json", "res/table/bullets/p.plist", "res/table/bullets/.json", "p"})
+        EXPECT_FALSE(cache.invalidateFile(other)) << other;
+    EXPECT_EQ(frameCountOf(cache.get("p")), 60);
+    EXPECT_TRUE(cache.invalidateFile("res/table/bullets/p.json"));
+    EXPECT_EQ(frameCountOf(cache.get("p")), 45);
+
     writePattern(30);
     cache.clear();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(frameCountOf(cache.get("p")), 30);
-    EXPECT_EQ(cache.getReadCount(), 3u);
+    EXPECT_EQ(cache.getReadCount(), 4u);
 }
 
 TEST_F(PatternCacheTest, AMissingOrBrokenPatternIsLookedForOnce) {
