@@ -1,6 +1,9 @@
 #include "app/DesignerSession.h"
 
+#include <cstdio>
+
 #include "engine/platform/HostLoop.h"
+#include "engine/scene/Director.h"
 #include "src/barrage/PatternCache.h"
 
 namespace skyjoust {
@@ -17,6 +20,7 @@ DesignerSession::~DesignerSession() {
 
 void DesignerSession::attach(eng::HostLoop& loop) {
     loop.designerKeys = true;
+    clock_ = &loop.timeControls;
     loop.betweenFrames = [this](double now) { betweenFrames(now); };
     loop.onRestart = [this] { restart(); };
 }
@@ -28,7 +32,19 @@ void DesignerSession::checkNow() { afterLook(reload_.check()); }
 void DesignerSession::afterLook(bool takenUp) {
     if (takenUp) restart();
     banner_->setMessage(reload_.getMessage());
+    banner_->setStatus(clockStatus());
     banner_->followRunningScene();
+}
+
+std::string DesignerSession::clockStatus() const {
+    if (!clock_ || (!clock_->isPaused() && clock_->getSpeed() == 1.0f)) return {};
+    char line[64];
+    const unsigned long long frame = eng::Director::getInstance().getTotalFrames();
+    if (clock_->isPaused())
+        std::snprintf(line, sizeof line, "paused at frame %llu", frame);
+    else
+        std::snprintf(line, sizeof line, "%gx at frame %llu", clock_->getSpeed(), frame);
+    return line;
 }
 
 void DesignerSession::restart() {

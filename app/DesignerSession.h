@@ -8,6 +8,7 @@
 
 namespace eng {
 class HostLoop;
+class TimeControls;
 }
 
 namespace skyjoust {
@@ -38,10 +39,13 @@ public:
 
 private:
     void afterLook(bool takenUp);
+    // "paused at frame N" or "0.25x at frame N"; empty at normal speed.
+    std::string clockStatus() const;
 
     LiveReload reload_;
     eng::RefPtr<ReloadBanner> banner_;
     std::function<void()> restart_;
+    const eng::TimeControls* clock_ = nullptr;  // the attached loop's
 };
 
 }  // namespace skyjoust

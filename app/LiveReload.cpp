@@ -110,7 +110,7 @@ bool LiveReload::takeUp(const std::vector<std::string>& changed) {
             takenUp = true;
             continue;
         }
-        for (const std::string& line : mine) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : mine) eng::log("%s", line.c_str());  // standard error, unless the log goes elsewhere
         // The game goes on reading the last good version.
         if (faults_.find(name) == faults_.end() && !shelf_.empty()) {
             fs::create_directories(fs::path(shelfPath(name)).parent_path(), error);

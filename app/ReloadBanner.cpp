@@ -28,6 +28,17 @@ bool ReloadBanner::init() {
 void ReloadBanner::setMessage(const std::string& text) {
     if (text == message_) return;
     message_ = text;
+    layOut();
+}
+
+void ReloadBanner::setStatus(const std::string& text) {
+    if (text == status_) return;
+    status_ = text;
+    layOut();
+}
+
+void ReloadBanner::layOut() {
+    const std::string text = message_ + (!message_.empty() && !status_.empty() ? "\n" : "") + status_;
     setVisible(!text.empty());
     back_->clear();
     // Laid out when shown: the view may come after the banner.
@@ -37,7 +48,8 @@ void ReloadBanner::setMessage(const std::string& text) {
     text_->setString(text);
     if (text.empty()) return;
     const float height = text_->getContentSize().height + 2 * kMargin;
-    back_->drawSolidRect({0, size.height - height}, {size.width, size.height}, {0.45f, 0.05f, 0.05f, 0.88f});
+    const eng::Color4F fault{0.45f, 0.05f, 0.05f, 0.88f}, clock{0.08f, 0.08f, 0.1f, 0.75f};
+    back_->drawSolidRect({0, size.height - height}, {size.width, size.height}, message_.empty() ? clock : fault);
 }
 
 void ReloadBanner::followRunningScene() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/PatternPlayer.h"
+#include "engine/platform/HostLoop.h"
 #include "src/barrage/BarrageSystem.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
@@ -137,6 +138,31 @@ TEST_F(DesignerSessionTest, TheFilesAreLookedAtEveryQuarterSecondOfTheClockItIsG
     session_->betweenFrames(10.2);
     EXPECT_EQ(plays_, 1);
     session_->betweenFrames(10.25);
+    EXPECT_EQ(plays_, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerSessionTest, TheBannerTellsWhenTheClockIsHeldOrNotAtNormalSpeed) {
+    start();
+    eng::HostLoop loop;
+    session_->attach(loop);
+    EXPECT_TRUE(loop.designerKeys);
+    session_->checkNow();
+    EXPECT_FALSE(session_->getBanner()->isVisible());
+    loop.timeControls.togglePause();
+    session_->checkNow();
+    const std::string frame = std::to_string(director().getTotalFrames());
+    EXPECT_EQ(session_->getBanner()->getStatus(), "paused at frame " + frame);
+    loop.timeControls.togglePause();
+    loop.timeControls.slower();
+    session_->checkNow();
+    EXPECT_EQ(session_->getBanner()->getStatus(), "0.5x at frame " + frame);
+    EXPECT_TRUE(session_->getBanner()->isVisible());
+    // R in the loop plays the pattern again.
+    loop.onRestart();
     EXPECT_EQ(plays_, 2);
 }
 
