@@ -363,7 +363,8 @@ int ReplaySession::finish(uint64_t framesRun, int status) {
                 std::printf("replay:   %s\n", differences_[i].c_str());
             if (differences_.size() > kMaxDifferences)
                 std::printf("replay:   ... and %zu more\n", differences_.size() - kMaxDifferences);
-            if (differences_.empty()) std::printf("replay:   no field of the kept state differs there\n");
+            if (differences_.empty()) std::printf("replay:   no field of the kept state differs there (the runs met again, or the "
+                            "recording's hashes were taken by another build's hash)\n");
         }
         return 1;
     }
