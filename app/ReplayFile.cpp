@@ -111,8 +111,8 @@ void ReplayFile::writeInput(std::ostream& out, const Input& input) {
         out << kLifecycleNames[input.kind - Input::FOCUS_LOST] << " " << input.frame << "\n";
         break;
     case Input::ANSWER:
-        out << "answer " << input.frame << " " << kAnswerNames[input.answer] << " " << input.value << " "
-            << kOriginNames[input.origin] << "\n";
+        out << "answer " << input.frame << " " << kAnswerNames[static_cast<int>(input.answer)] << " "
+            << input.value << " " << kOriginNames[input.origin] << "\n";
         break;
     }
 }
@@ -223,7 +223,7 @@ bool ReplayFile::read(std::istream& in, std::string& error) {
             if (!frameOf(input.frame) || !(words >> answer >> input.value >> origin) ||
                 indexOf(kAnswerNames, answer) < 0 || indexOf(kOriginNames, origin) < 0)
                 return fail("answer wants FRAME feedback|continue|buy-life VALUE by-input|by-game|by-host");
-            input.answer = static_cast<Input::Answer>(indexOf(kAnswerNames, answer));
+            input.answer = static_cast<CppToLua::Answer>(indexOf(kAnswerNames, answer));
             input.origin = static_cast<Input::Origin>(indexOf(kOriginNames, origin));
             inputs.push_back(input);
         } else if (tag == "hash") {

@@ -10,6 +10,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/events/Event.h"
+#include "src/shell/CppToLua.h"
 
 namespace skyjoust {
 
@@ -27,8 +28,6 @@ struct ReplayFile {
         // input), the game's own frame (the scripts' headless policy: it comes again by itself), or the host
         // between frames (a pilot's policy: the replay gives it).
         enum Origin { BY_INPUT, BY_GAME, BY_HOST };
-        // The answers of the script bridge.
-        enum Answer { FEEDBACK, CONTINUE_FIGHT, BUY_LIFE };
 
         uint64_t frame = 0;
         Kind kind = TOUCH;
@@ -37,7 +36,7 @@ struct ReplayFile {
         eng::Vec2 location;
         eng::KeyCode key = eng::KeyCode::NONE;
         bool pressed = false;
-        Answer answer = FEEDBACK;
+        CppToLua::Answer answer = CppToLua::Answer::FEEDBACK;
         int value = 0;
         Origin origin = BY_HOST;
     };

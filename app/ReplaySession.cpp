@@ -133,9 +133,7 @@ int ReplaySession::start(ProgramOptions& options) {
         }
         outPath_ = options.record;
         eng::Director::getInstance().getEventDispatcher().setInputObserver(this);
-        CppToLua::setAnswerObserver([this](CppToLua::Answer answer, int value) {
-            onAnswer(static_cast<Input::Answer>(answer), value);
-        });
+        CppToLua::setAnswerObserver([this](CppToLua::Answer answer, int value) { onAnswer(answer, value); });
         return kGoOn;
     }
     if (options.replay.empty()) return kGoOn;
@@ -252,7 +250,7 @@ void ReplaySession::onKey(eng::KeyCode key, bool pressed) {
     record(input);
 }
 
-void ReplaySession::onAnswer(Input::Answer answer, int value) {
+void ReplaySession::onAnswer(CppToLua::Answer answer, int value) {
     Input input;
     input.kind = Input::ANSWER;
     input.answer = answer;
@@ -285,9 +283,9 @@ void ReplaySession::give(const Input& input) {
         // Answers that came from a recorded input or from the game's own frame come again by themselves.
         if (input.origin != Input::BY_HOST) break;
         switch (input.answer) {
-        case Input::FEEDBACK: CppToLua::notifyFeedback(nullptr, input.value != 0, 0); break;
-        case Input::CONTINUE_FIGHT: CppToLua::continueFight(FightLayer::getRunningFight(), input.value); break;
-        case Input::BUY_LIFE: CppToLua::onBtnBuyLife(input.value); break;
+        case CppToLua::Answer::FEEDBACK: CppToLua::notifyFeedback(nullptr, input.value != 0, 0); break;
+        case CppToLua::Answer::CONTINUE_FIGHT: CppToLua::continueFight(FightLayer::getRunningFight(), input.value); break;
+        case CppToLua::Answer::BUY_LIFE: CppToLua::onBtnBuyLife(input.value); break;
         }
         break;
     }

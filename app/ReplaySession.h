@@ -57,7 +57,7 @@ public:
 private:
     using Input = ReplayFile::Input;
     void record(const Input& input);
-    void onAnswer(Input::Answer answer, int value);
+    void onAnswer(CppToLua::Answer answer, int value);
     void give(const Input& input);
     void compare(uint64_t frame);
     void report(uint64_t frame);

@@ -55,7 +55,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackExactly) {
     Input answer;
     answer.frame = 6;
     answer.kind = Input::ANSWER;
-    answer.answer = Input::CONTINUE_FIGHT;
+    answer.answer = CppToLua::Answer::CONTINUE_FIGHT;
     answer.value = -1;
     answer.origin = Input::BY_INPUT;
     inputs.push_back(answer);
