@@ -5,8 +5,7 @@
 set(SKYJOUST_GOLDEN ${CMAKE_CURRENT_LIST_DIR})
 foreach(run stage-1 stage-2 stage-3 stage-4 stage-5 endless)
   add_test(NAME golden_${run}
-           COMMAND skyjoust --headless --replay ${SKYJOUST_GOLDEN}/${run}.replay --verify)
-  set_tests_properties(golden_${run} PROPERTIES PASS_REGULAR_EXPRESSION "replay: identical")
+           COMMAND ${SKYJOUST_GOLDEN}/verify.sh $<TARGET_FILE:skyjoust> ${SKYJOUST_GOLDEN}/${run}.replay)
 endforeach()
 add_test(NAME golden_patterns COMMAND ${SKYJOUST_GOLDEN}/patterns.sh check $<TARGET_FILE:skyjoust>
                                       ${CMAKE_SOURCE_DIR}/assets ${SKYJOUST_GOLDEN}/patterns.txt)
