@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/base/Vec2.h"
 #include "engine/resources/Image.h"
@@ -27,7 +28,7 @@ namespace skyjoust {
 namespace {
 
 bool gShown = false;
-double gFrameMilliseconds = -1;
+std::optional<FightOverlay::LastFrame> gLastFrame;
 
 constexpr float kTextSize = 12;
 constexpr float kMargin = 6;
@@ -85,7 +86,9 @@ void FightOverlay::attachTo(FightLayer& fight) {
     if (FightOverlay* overlay = create()) fight.addChild(overlay, kZOrder);
 }
 
-void FightOverlay::setFrameMilliseconds(double ms) { gFrameMilliseconds = ms; }
+void FightOverlay::setLastFrame(const LastFrame& last) { gLastFrame = last; }
+
+void FightOverlay::forgetLastFrame() { gLastFrame.reset(); }
 
 void FightOverlay::draw(eng::Renderer& renderer, const eng::AffineTransform& transform) {
     // Drawn after every update of the frame and before the children: they show what the frame shows.
@@ -190,7 +193,8 @@ void FightOverlay::drawCraft(const FightLayer& fight) {
 }
 
 void FightOverlay::drawText(const FightLayer& fight) {
-    text_->setString(describe(fight, FightCounters::of(const_cast<FightLayer*>(&fight))));
+    LastFrame now{eng::Director::getInstance().getTotalFrames(), -1, FightCounters::of(const_cast<FightLayer*>(&fight))};
+    text_->setString(describe(fight, gLastFrame ? *gLastFrame : now));
     // Top right, below the HUD's top row (the score ends left of it, the shop button above it), over a dark
     // panel; the craft flies low and stays in sight.
     const eng::Size visible = eng::Director::getInstance().getVisibleSize();
@@ -201,16 +205,16 @@ void FightOverlay::drawText(const FightLayer& fight) {
                           kPanelColor);
 }
 
-std::string FightOverlay::describe(const FightLayer& fight, const FightCounters& counters) {
+std::string FightOverlay::describe(const FightLayer& fight, const LastFrame& last) {
     std::string text;
     char line[160];
-    const uint64_t frame = eng::Director::getInstance().getTotalFrames();
-    if (gFrameMilliseconds >= 0)
-        std::snprintf(line, sizeof line, "frame %llu  %.2f ms  %zu draw calls\n", static_cast<unsigned long long>(frame),
-                      gFrameMilliseconds, counters.drawCalls);
-    else
-        std::snprintf(line, sizeof line, "frame %llu  %zu draw calls\n", static_cast<unsigned long long>(frame),
+    const FightCounters& counters = last.counters;
+    const auto frame = static_cast<unsigned long long>(last.frame);
+    if (last.milliseconds >= 0)
+        std::snprintf(line, sizeof line, "frame %llu  %.2f ms  %zu draw calls\n", frame, last.milliseconds,
                       counters.drawCalls);
+    else
+        std::snprintf(line, sizeof line, "frame %llu  %zu draw calls\n", frame, counters.drawCalls);
     text += line;
     std::snprintf(line, sizeof line, "bullets: %zu enemy, %zu player\nenemies: %zu\n", counters.enemyBullets,
                   counters.playerBullets, counters.enemies);

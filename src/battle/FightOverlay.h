@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Color.h"
 #include "engine/base/Create.h"
 #include "engine/base/Rect.h"
 #include "engine/scene/Node.h"
+#include "src/battle/FightCounters.h"
 
 namespace eng {
 class DrawNode;
@@ -16,7 +18,6 @@ namespace skyjoust {
 
 class BarrageSystem;
 class FightLayer;
-struct FightCounters;
 
 // The designer's overlay over a fight: the live bullets of each side, the enemies, the frame's time and draw
 // calls; every emitter's position and where it aims; the boxes the collision passes test each enemy with and
@@ -46,12 +47,19 @@ public:
     static bool isShown();
     // Gives a fight its overlay while the overlay is shown (the fight calls it when it enters).
     static void attachTo(FightLayer& fight);
-    // The time the work of the last frame took, in milliseconds, as the program measured it (negative: not
-    // measured, and not shown).
-    static void setFrameMilliseconds(double ms);
+    // What the program measured of the frame it last ran: its number, the time its work took in milliseconds
+    // (negative: not measured, and not shown) and the fight's counters after it. The overlay shows these figures
+    // of that whole frame; until a program gives them it counts the fight as it draws.
+    struct LastFrame {
+        uint64_t frame = 0;
+        double milliseconds = -1;
+        FightCounters counters;
+    };
+    static void setLastFrame(const LastFrame& last);
+    static void forgetLastFrame();
 
-    // The text of the overlay for the fight with these counters: one line per subject.
-    static std::string describe(const FightLayer& fight, const FightCounters& counters);
+    // The text of the overlay for the fight with those figures: one line per subject.
+    static std::string describe(const FightLayer& fight, const LastFrame& last);
 
     // Makes the shapes and the text again from the fight it belongs to (its parent).
     void refresh();

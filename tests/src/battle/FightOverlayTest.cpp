@@ -22,7 +22,7 @@ class FightOverlayTest : public FightTest {
 protected:
     void TearDown() override {
         FightOverlay::setShown(false);
-        FightOverlay::setFrameMilliseconds(-1);
+        FightOverlay::forgetLastFrame();
         director().setRenderer(nullptr);
         FightTest::TearDown();
         renderer.reset();
@@ -103,7 +103,7 @@ TEST_F(FightOverlayTest, TheBoxOutlinesLieWhereTheCollisionPassesTestTheEnemies)
         EXPECT_FALSE(is(pixelAt(x, yy), FightOverlay::kHitBoxColor)) << x << "," << yy;
     // The second unit's box too.
     EXPECT_TRUE(is(pixelAt(85, 590), FightOverlay::kHitBoxColor));
-    const std::string text = FightOverlay::describe(*fight, FightCounters::of(fight));
+    const std::string text = FightOverlay::describe(*fight, {70, -1, FightCounters::of(fight)});
     EXPECT_NE(text.find("enemies: 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nwave 1 target: "), std::string::npos) << text;
     EXPECT_NE(text.find(" s, 1 plane"), std::string::npos) << text;
@@ -136,9 +136,8 @@ TEST_F(FightOverlayTest, TheTextNamesTheCountersTheWavesAndTheirTimers) {
     counters.playerBullets = 3;
     counters.enemies = 2;
     counters.drawCalls = 40;
-    FightOverlay::setFrameMilliseconds(1.5);
-    const std::string before = FightOverlay::describe(*fight, counters);
-    EXPECT_NE(before.find("1.50 ms  40 draw calls\nbullets: 12 enemy, 3 player\nenemies: 2\nfight "), std::string::npos)
+    const std::string before = FightOverlay::describe(*fight, {9, 1.5, counters});
+    EXPECT_NE(before.find("frame 9  1.50 ms  40 draw calls\nbullets: 12 enemy, 3 player\nenemies: 2\nfight "), std::string::npos)
         << before;
     EXPECT_NE(before.find("next 1 first: when the waves begin\n"
                           "next 2 after_end: 0.5 s after the end of 1\n"
@@ -147,9 +146,8 @@ TEST_F(FightOverlayTest, TheTextNamesTheCountersTheWavesAndTheirTimers) {
         << before;
 
     frames(70);  // the entry; wave 1 (no planes) began and ended: waves 2 and 3 count down
-    FightOverlay::setFrameMilliseconds(-1);
-    const std::string after = FightOverlay::describe(*fight, counters);
-    EXPECT_EQ(after.find(" ms "), std::string::npos) << after;
+    const std::string after = FightOverlay::describe(*fight, {79, -1, counters});
+    EXPECT_EQ(after.rfind("frame 79  40 draw calls\n", 0), 0u) << after;
     EXPECT_EQ(after.find("next 1"), std::string::npos) << after;
     EXPECT_NE(after.find("next 2 after_end: in 0."), std::string::npos) << after;
     EXPECT_NE(after.find("next 3 after_start: in 0."), std::string::npos) << after;
