@@ -17,8 +17,9 @@ bool FrameStats::open(const std::string& path) {
 void FrameStats::frameStarts() { startedAt_ = eng::Clock::monotonicSeconds(); }
 
 void FrameStats::frameEnded(uint64_t frame, const FightCounters& counters) {
+    const double milliseconds = (eng::Clock::monotonicSeconds() - startedAt_) * 1000.0;
+    lastMilliseconds_ = milliseconds;
     if (!file_) return;
-    double milliseconds = (eng::Clock::monotonicSeconds() - startedAt_) * 1000.0;
     if (std::fprintf(file_,
                      "{\"frame\":%llu,\"ms\":%.3f,\"enemyBullets\":%zu,\"playerBullets\":%zu,\"enemies\":%zu,"
                      "\"drawCalls\":%zu}\n",

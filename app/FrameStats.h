@@ -25,14 +25,17 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     // Just before the Director's frame.
     void frameStarts();
-    // Just after it: writes the frame's line.
+    // Just after it: measures the frame's time and, when the file is open, writes the frame's line.
     void frameEnded(uint64_t frame, const FightCounters& counters);
+    // The time the last frame's work took (negative before the first), which the overlay shows.
+    double getLastMilliseconds() const { return lastMilliseconds_; }
     // Flushes and closes; false when any write failed.
     bool close();
 
 private:
     std::FILE* file_ = nullptr;
     double startedAt_ = 0;
+    double lastMilliseconds_ = -1;
     bool good_ = false;
 };
 

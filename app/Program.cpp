@@ -242,7 +242,10 @@ int runProgram(const ProgramOptions& given) {
     }
     eng::Image picture;
     loop.afterFrame = [&video, &picture, &options, &replay, &stats](uint64_t frame) {
-        if (stats.isOpen()) stats.frameEnded(frame, FightCounters::ofRunningFight());
+        const bool counted = stats.isOpen() || FightOverlay::isShown();
+        const FightCounters counters = counted ? FightCounters::ofRunningFight() : FightCounters{};
+        stats.frameEnded(frame, counters);
+        if (FightOverlay::isShown()) FightOverlay::setLastFrame({frame, stats.getLastMilliseconds(), counters});
         replay.afterFrame(frame);
         if (options.video.empty() || !video.good() || frame % options.videoEvery != 0) return;
         eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
@@ -310,7 +313,7 @@ int runProgram(const ProgramOptions& given) {
         loop.beforeFrame = [&autoplay, &options, &replay, &stats](uint64_t frame) {
             if (options.autoplay) autoplay.beforeFrame(frame);
             replay.beforeFrame(frame);
-            if (stats.isOpen()) stats.frameStarts();  // the frame's time starts once its input is in
+            stats.frameStarts();  // the frame's time starts once its input is in
         };
         // The scripts open fights through the bridge, which sits below the fight.
         FightBridge::install();
