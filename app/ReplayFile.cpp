@@ -87,6 +87,7 @@ void ReplayFile::writeHeader(std::ostream& out) const {
     if (prefight) out << "prefight " << *prefight << "\n";
     if (!craft.empty()) out << "craft " << craft << "\n";
     if (!fromWave.empty()) out << "from-wave " << fromWave << "\n";
+    if (!onlyWave.empty()) out << "wave " << onlyWave << "\n";
     if (!window.empty()) out << "window " << window << "\n";
     out << "scripts headless=" << (scriptsHeadless ? 1 : 0) << " autoplay=" << (scriptsAutoplay ? 1 : 0);
     if (scriptsFrames) out << " frames=" << *scriptsFrames;
@@ -169,6 +170,8 @@ bool ReplayFile::read(std::istream& in, std::string& error) {
             words >> craft;
         } else if (tag == "from-wave") {
             words >> fromWave;
+        } else if (tag == "wave") {
+            words >> onlyWave;
         } else if (tag == "window") {
             words >> window;
         } else if (tag == "scripts") {

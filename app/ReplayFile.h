@@ -48,6 +48,7 @@ struct ReplayFile {
     std::optional<int> prefight;
     std::string craft;
     std::string fromWave;
+    std::string onlyWave;  // `skyjoust wave`: the wave its fights played alone
     std::string window;
     bool scriptsHeadless = true;
     bool scriptsAutoplay = false;

@@ -116,6 +116,7 @@ int ReplaySession::start(ProgramOptions& options) {
         file_.prefight = options.prefight;
         file_.craft = options.craft;
         file_.fromWave = options.fromWave;
+        file_.onlyWave = options.wave;
         file_.window = options.window;
         file_.hashEvery = options.hashEvery;
         file_.stateEvery = options.stateEvery;
@@ -170,6 +171,7 @@ int ReplaySession::start(ProgramOptions& options) {
     options.prefight = file_.prefight;
     options.craft = file_.craft;
     options.fromWave = file_.fromWave;
+    options.wave = file_.onlyWave;
     options.window = file_.window;
     options.autoplay = false;  // the recorded input flies the fight
     uint64_t recorded = file_.frames ? *file_.frames : file_.hashes.empty() ? 0 : file_.hashes.rbegin()->first;

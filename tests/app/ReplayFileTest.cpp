@@ -28,6 +28,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackExactly) {
     file.seed = 77;
     file.stage = 3;
     file.craft = "104,301";
+    file.onlyWave = "stage3_2";
     file.window = "600x800";
     file.scriptsHeadless = false;
     file.scriptsAutoplay = true;
@@ -74,6 +75,7 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(back.stage, 3);
     EXPECT_FALSE(back.prefight);
     EXPECT_EQ(back.craft, "104,301");
+    EXPECT_EQ(back.onlyWave, "stage3_2");
     EXPECT_EQ(back.window, "600x800");
     EXPECT_FALSE(back.scriptsHeadless);
     EXPECT_TRUE(back.scriptsAutoplay);

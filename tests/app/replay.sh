@@ -29,6 +29,13 @@ out=$(replay "$rec" --verify --frames 120 --assets "$assets") || fail "a 120-fra
 out=$(replay "$work/sparse.replay" --verify --assets "$assets") || fail "sparse replay: $out"
 [[ "$out" == *"identical: 100 frames, 10 state hashes agree"* ]] || fail "sparse replay: $out"
 
+# A wave played alone replays alone.
+"$skyjoust" --headless wave stage1_2 --autoplay --frames 200 --record "$work/wave.replay" \
+  --writable "$work/writable-wave" --assets "$assets" >/dev/null 2>&1 || fail "wave recording: status $?"
+grep -q '^wave stage1_2$' "$work/wave.replay" || fail "the recording does not name its wave"
+out=$(replay "$work/wave.replay" --verify --assets "$assets") || fail "wave replay: $out"
+[[ "$out" == *"identical: 200 frames"* ]] || fail "wave replay: $out"
+
 # A run over the saves the first one left starts from them, and so does its replay, which leaves the
 # player's own saves as they were.
 again=$work/again.replay
