@@ -33,26 +33,33 @@ bool readWhole(const std::string& path, std::string& out) {
 }  // namespace
 
 LiveReload::LiveReload() {
-    std::error_code error;
-    std::string pattern = (fs::temp_directory_path(error) / "skyjoust-shelf-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) shelf_ = std::string(made) + "/";
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    if (!shelf_.empty()) {
-        std::vector<std::string> paths = files.getSearchPaths();
-        paths.insert(paths.begin(), shelf_);
-        files.setSearchPaths(paths);
-    }
-    files.setReadObserver([this](const std::string& name, const std::string& path) { onRead(name, path); });
+    eng::FileUtils::getInstance().setReadObserver(
+        [this](const std::string& name, const std::string& path) { onRead(name, path); });
 }
 
 LiveReload::~LiveReload() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     files.setReadObserver(nullptr);
+    if (shelf_.empty()) return;
     std::vector<std::string> paths = files.getSearchPaths();
     std::erase(paths, shelf_);
     files.setSearchPaths(paths);
     std::error_code error;
-    if (!shelf_.empty()) fs::remove_all(shelf_, error);
+    fs::remove_all(shelf_, error);
+}
+
+bool LiveReload::openShelf() {
+    if (!shelf_.empty()) return true;
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / "skyjoust-shelf-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (!made) return false;
+    shelf_ = std::string(made) + "/";
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    std::vector<std::string> paths = files.getSearchPaths();
+    paths.insert(paths.begin(), shelf_);
+    files.setSearchPaths(paths);
+    return true;
 }
 
 void LiveReload::onRead(const std::string& name, const std::string& path) {
@@ -74,7 +81,7 @@ std::vector<std::string> LiveReload::lint() const {
     // The checks read what is on disk, not the shelf, and no watching starts from their reads.
     const std::vector<std::string> paths = files.getSearchPaths();
     std::vector<std::string> unshelved = paths;
-    std::erase(unshelved, shelf_);
+    if (!shelf_.empty()) std::erase(unshelved, shelf_);
     files.setSearchPaths(unshelved);
     const std::string root = files.getAssetRoot();
     Lint checks(root);
@@ -104,7 +111,7 @@ bool LiveReload::takeUp(const std::vector<std::string>& changed) {
         if (mine.empty()) {
             good_[name] = std::move(bytes);
             faults_.erase(name);
-            fs::remove(shelfPath(name), error);
+            if (!shelf_.empty()) fs::remove(shelfPath(name), error);
             eng::log("reloaded %s", name.c_str());
             if (onReloaded) onReloaded(name);
             takenUp = true;
@@ -112,7 +119,7 @@ bool LiveReload::takeUp(const std::vector<std::string>& changed) {
         }
         for (const std::string& line : mine) eng::log("%s", line.c_str());  // standard error, unless the log goes elsewhere
         // The game goes on reading the last good version.
-        if (faults_.find(name) == faults_.end() && !shelf_.empty()) {
+        if (faults_.find(name) == faults_.end() && openShelf()) {
             fs::create_directories(fs::path(shelfPath(name)).parent_path(), error);
             std::ofstream out(shelfPath(name), std::ios::binary | std::ios::trunc);
             out << good_[name];

@@ -44,9 +44,11 @@ private:
     bool takeUp(const std::vector<std::string>& changed);
     std::vector<std::string> lint() const;
     std::string shelfPath(const std::string& name) const { return shelf_ + name; }
+    // The shelf is made (and searched first) when a file first needs it.
+    bool openShelf();
 
     FileWatcher watcher_;
-    std::string shelf_;  // a folder of our own, with a trailing slash
+    std::string shelf_;  // a folder of our own, with a trailing slash; empty until needed
     std::vector<std::string> waves_;
     std::map<std::string, std::string> good_;                  // name -> the bytes of its last good version
     std::map<std::string, std::string> paths_;                 // name -> the file on disk

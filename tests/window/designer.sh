@@ -45,4 +45,6 @@ read -r r g b <<< "$(shot broken 0,0,480,5)"
 key r
 last_is '"monster"' || fail "the last good wave did not play after R"
 kill -0 "$game" || fail "the game ended"
+# Asked to end, it ends cleanly (and takes its shelf of last good versions with it).
+kill "$game"; game_wait 10
 echo "$test_name: passed"
