@@ -328,6 +328,8 @@ int runProgram(const ProgramOptions& given) {
         loop.onBackground = [&replay] { replay.onLifecycle(ReplaySession::BACKGROUND); };
         loop.onForeground = [&replay] { replay.onLifecycle(ReplaySession::FOREGROUND); };
         loop.onFocusLost = [&replay] { replay.onLifecycle(ReplaySession::FOCUS_LOST); };
+        // The launch may enter the fight at once: the fight reads its waves when it is made.
+        FightLayer::setFromWave(options.fromWave);
         handler.didFinishLaunching();
         // The tables are read from the resource archive the launch mounts: a stage is looked up after it.
         if (options.stage && *options.stage != FightLayer::kEndlessStage && !TableManager::getInstance().hasStage(*options.stage)) {
@@ -342,7 +344,6 @@ int runProgram(const ProgramOptions& given) {
             eng::Director::destroyInstance();
             return kUsageError;
         }
-        FightLayer::setFromWave(options.fromWave);
         FightOverlay::setShown(options.overlay);
         loop.onOverlayKey = [] { FightOverlay::setShown(!FightOverlay::isShown()); };
         bool windowed = dynamic_cast<eng::Window*>(director.getView()) != nullptr;

@@ -32,6 +32,10 @@ expect 2 "--from-wave 9: stage 1 has no such wave; its waves: 1 (stage1_1)" -- r
 expect 2 "--from-wave needs the stage" -- run --from-wave 2 --frames 10
 expect 2 "--from-wave: the endless mode" -- run --stage 100 --from-wave 1 --frames 10
 expect 0 "" -- run --stage 1 --from-wave stage1_boss --autoplay --frames 100
+# The fight the launch opens starts at the wave: from the boss, no other wave starts (all four have by frame 600).
+run --stage 1 --from-wave stage1_boss --autoplay --frames 600 --record "$work/from.rec" --state-every 600 >/dev/null 2>&1
+if grep -q '^state 600 fight .* waves=1 ' "$work/from.rec"; then passes=$((passes + 1)); else
+  echo "FAIL: --from-wave stage1_boss: $(grep '^state 600 fight' "$work/from.rec")"; fails=$((fails + 1)); fi
 expect 2 "--at 20 is past the last frame (10)" -- run --frames 10 --screenshot "$work/a.png" --at 20
 expect 2 "--at" -- run --frames 10 --screenshot "$work/a.png" --at 0
 expect 2 "--at 700 is past the last frame (600)" -- run pattern boss_hydra --screenshot "$work/a.png" --at 700
