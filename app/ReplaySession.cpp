@@ -172,7 +172,8 @@ int ReplaySession::start(ProgramOptions& options) {
     options.craft = file_.craft;
     options.fromWave = file_.fromWave;
     options.wave = file_.onlyWave;
-    options.window = file_.window;
+    // The scene keeps its design size in any window: a replay may be watched in a window of another size.
+    if (options.window.empty()) options.window = file_.window;
     options.autoplay = false;  // the recorded input flies the fight
     uint64_t recorded = file_.frames ? *file_.frames : file_.hashes.empty() ? 0 : file_.hashes.rbegin()->first;
     if (options.frames && *options.frames != 0 && *options.frames < recorded) prefixOnly_ = true;
