@@ -49,6 +49,10 @@ public:
         if (holes_) compactChildren();
         return children_;
     }
+    // The same list, with a null where a removed child left a gap not yet closed: a per-frame walk over
+    // tens of thousands of bullets reads it as it stands rather than closing the gaps every frame. No child
+    // may be added or removed while it is read.
+    const std::vector<Node*>& getChildrenWithGaps() const { return children_; }
     size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getParent() const { return parent_; }
 

@@ -63,7 +63,7 @@ void Scheduler::runUpdates(float dt) {
 void Scheduler::compactUpdates() {
     for (size_t b = 0; b < buckets_.size(); ++b) {
         auto& bucket = buckets_[b];
-        if (!bucket.hasHoles) continue;
+        if (bucket.holes == 0 || bucket.holes * 2 < bucket.entries.size()) continue;
         size_t out = 0;
         for (size_t i = 0; i < bucket.entries.size(); ++i) {
             Node* node = bucket.entries[i].node;
@@ -75,7 +75,7 @@ void Scheduler::compactUpdates() {
             ++out;
         }
         bucket.entries.resize(out);
-        bucket.hasHoles = false;
+        bucket.holes = 0;
     }
 }
 
@@ -83,7 +83,7 @@ void Scheduler::insertUpdate(Node* node, int priority) {
     auto it = std::lower_bound(buckets_.begin(), buckets_.end(), priority,
                                [](const UpdateBucket& b, int p) { return b.priority < p; });
     if (it == buckets_.end() || it->priority != priority) {
-        it = buckets_.insert(it, UpdateBucket{priority, {}, false});
+        it = buckets_.insert(it, UpdateBucket{priority, {}, 0});
         // Buckets after the new one moved up by one; tell their nodes.
         for (auto later = it + 1; later != buckets_.end(); ++later)
             for (auto& entry : later->entries)
@@ -117,7 +117,7 @@ void Scheduler::unscheduleUpdate(Node* node) {
     if (node->updateBucket_ >= 0) {
         auto& bucket = buckets_[static_cast<size_t>(node->updateBucket_)];
         bucket.entries[static_cast<size_t>(node->updateIndex_)].node = nullptr;
-        bucket.hasHoles = true;
+        bucket.holes += 1;
     } else if (node->updateBucket_ == Node::kPendingSchedule) {
         std::erase_if(pending_, [node](const PendingUpdate& p) { return p.node == node; });
     }
@@ -252,7 +252,7 @@ void Scheduler::unscheduleAll() {
             if (e.node) {
                 e.node->updateBucket_ = Node::kNotScheduled;
                 e.node = nullptr;
-                bucket.hasHoles = true;
+                bucket.holes += 1;
             }
     for (auto& p : pending_) p.node->updateBucket_ = Node::kNotScheduled;
     pending_.clear();

@@ -61,7 +61,9 @@ private:
     struct UpdateBucket {
         int priority;
         std::vector<UpdateEntry> entries;
-        bool hasHoles = false;
+        // Unscheduled entries not yet closed up: the pass steps over them, and the bucket closes them
+        // once they are half of it, so that tens of thousands of dying bullets cost no walk every frame.
+        size_t holes = 0;
     };
     struct PendingUpdate {
         Node* node;

@@ -118,7 +118,7 @@ void FightCollisions::updatePlayerCollision() {
     bullets_.clear();
     for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
         if (!batch) continue;
-        for (eng::Node* child : batch->getChildren())
+        for (eng::Node* child : batch->getChildrenWithGaps())
             if (auto* bullet = dynamic_cast<Bullet*>(child)) bullets_.emplace_back(bullet);
     }
     collectTargets();
@@ -186,12 +186,13 @@ void FightCollisions::updateEmneyCollision() {
     bullets_.clear();
     for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
         if (!batch) continue;
-        const std::vector<eng::Node*>& children = batch->getChildren();
+        const std::vector<eng::Node*>& children = batch->getChildrenWithGaps();
         const size_t count = children.size();
         for (size_t i = 0; i < count; ++i) {
             // Bullets lie all over the heap: ask for those a few places on before they are read.
             if (i + kPrefetchAhead < count) __builtin_prefetch(children[i + kPrefetchAhead]);
             eng::Node* child = children[i];
+            if (!child) continue;
             // Most bullets are far: their position alone tells (no box reaches further from it than its
             // content's width plus height, scaled), and reading it touches the least of the node.
             const eng::Vec2 p = child->getPosition();

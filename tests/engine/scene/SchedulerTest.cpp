@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -82,6 +83,45 @@ TEST_F(SchedulerTest, RemovalDuringThePassIsSafe) {
     EXPECT_EQ(newcomer->updates, 0) << "scheduled during the pass: first runs next frame";
     frames(1);
     EXPECT_EQ(newcomer->updates, 1);
+}
+
+TEST_F(SchedulerTest, ManyLeavingInAnyOrderKeepTheOthersInOrder) {
+    // Unscheduled entries are closed up only once they are half of their list: until then the pass steps
+    // over them, a node that leaves and comes back runs last, and no freed node is ever called.
+    std::vector<int> order;
+    std::vector<Counter*> nodes;
+    for (int id = 0; id < 200; ++id) {
+        Counter* c = Counter::create();
+        c->onUpdate = [&order, id](Counter*) { order.push_back(id); };
+        scene->addChild(c);
+        c->scheduleUpdate();
+        nodes.push_back(c);
+    }
+    std::vector<int> expected;
+    for (int id = 0; id < 200; ++id) expected.push_back(id);
+    auto leave = [&](int id, bool destroy) {
+        if (destroy) nodes[static_cast<size_t>(id)]->removeFromParent();  // freed with the frame's pool
+        else nodes[static_cast<size_t>(id)]->unscheduleUpdate();
+        std::erase(expected, id);
+    };
+    for (int round = 0; round < 6; ++round) {
+        // A scattered 30 at a time, every other one destroyed: the list closes up after the fourth round.
+        for (int k = 0; k < 30; ++k) {
+            const int id = (round * 61 + k * 7) % 200;
+            if (std::find(expected.begin(), expected.end(), id) != expected.end()) leave(id, k % 2 == 0);
+        }
+        if (round == 1) {
+            const int back = expected.front();  // leaves and comes back: it now runs last
+            nodes[static_cast<size_t>(back)]->unscheduleUpdate();
+            nodes[static_cast<size_t>(back)]->scheduleUpdate();
+            std::erase(expected, back);
+            expected.push_back(back);
+        }
+        order.clear();
+        frames(1);
+        EXPECT_EQ(order, expected) << "round " << round;
+        EXPECT_EQ(director().getScheduler().getUpdateCount(), expected.size());
+    }
 }
 
 TEST_F(SchedulerTest, SchedulingTheSameKeyTwiceUpdatesIt) {
