@@ -34,7 +34,7 @@ Node::~Node() {
         if (child) child->parent_ = nullptr;
     for (Node* child : children)
         if (child) child->release();
-    if (userObject_) userObject_->release();
+    if (labels_ && labels_->userObject) labels_->userObject->release();
     if (Director::hasInstance()) {
         scheduler().unscheduleUpdate(this);
         scheduler().unscheduleAllForTarget(this);
@@ -43,10 +43,30 @@ Node::~Node() {
     }
 }
 
+Node::Labels& Node::labels() {
+    if (!labels_) labels_ = std::make_unique<Labels>();
+    return *labels_;
+}
+
+const std::string& Node::noName() {
+    static const std::string none;
+    return none;
+}
+
+void Node::setName(const std::string& name) {
+    if (labels_ || !name.empty()) labels().name = name;
+}
+
+void Node::setUserData(void* data) {
+    if (labels_ || data) labels().userData = data;
+}
+
 void Node::setUserObject(Ref* object) {
+    if (!labels_ && !object) return;
     if (object) object->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = object;
+    Labels& l = labels();
+    if (l.userObject) l.userObject->release();
+    l.userObject = object;
 }
 
 // ---- children ----
@@ -66,7 +86,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     if (!canAdopt(child)) return;
-    child->name_ = name;
+    child->setName(name);
     insertChild(child, localZOrder);
 }
 
@@ -212,7 +232,7 @@ Node* Node::getChildByTag(int tag) const {
 
 Node* Node::getChildByName(const std::string& name) const {
     for (Node* child : children_)
-        if (child && child->name_ == name) return child;
+        if (child && child->getName() == name) return child;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,11 @@ public:
     // Identity
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    const std::string& getName() const { return name_; }
-    void setName(const std::string& name) { name_ = name; }
-    void* getUserData() const { return userData_; }
-    void setUserData(void* data) { userData_ = data; }
-    Ref* getUserObject() const { return userObject_; }
+    const std::string& getName() const { return labels_ ? labels_->name : noName(); }
+    void setName(const std::string& name);
+    void* getUserData() const { return labels_ ? labels_->userData : nullptr; }
+    void setUserData(void* data);
+    Ref* getUserObject() const { return labels_ ? labels_->userObject : nullptr; }
     void setUserObject(Ref* object);
 
     // Ordering
@@ -206,9 +207,15 @@ protected:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool ignoreAnchorPointForPosition_ = false;
-    std::string name_;
-    void* userData_ = nullptr;
-    Ref* userObject_ = nullptr;
+    // What few nodes carry (bullets never do): kept out of line, made when first set.
+    struct Labels {
+        std::string name;
+        void* userData = nullptr;
+        Ref* userObject = nullptr;  // retained
+    };
+    std::unique_ptr<Labels> labels_;
+    Labels& labels();
+    static const std::string& noName();
 
 private:
     friend class Scheduler;
