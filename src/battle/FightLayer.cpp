@@ -68,6 +68,18 @@ const char* const kAnimationFiles[] = {
 // Pictures of the enemies' health bars, which the first enemy of a kind with a bar shows.
 const char* const kBarPictures[] = {"res/ui/fight_monster_bg.png", "res/ui/fight_monster_bar.png", "res/ui/bar_boss.png",
                                     "res/ui/pre_fight_bar_yellow.png"};
+// Effects the fight's concerns show when something first happens (an enemy hit by each kind of bullet,
+// a status, the craft hit, a skill): particle files under res/particle/ but the first, and sounds.
+const char* const kEffectParticles[] = {
+    "res/animation/effect/bomb/hurtPart2.plist", "duqou1_1", "zhognduchixu1_1", "zhognduchixu1_2", "bingbao1_1",
+    "bingbao1_2", "bingbao1_3", "bingbao1_4", "bingdongchixu1_01", "bingdongchixu1_2", "shandianjizhong",
+    "shandianjizhong1_1", "shandianjizhong1_2", "mabichixu1_1", "leiqou1_1", "leiqou1_2", "A0007_0101",
+    "A0007_0102", "A0007_0103", "A0009_1", "A0010_1", "A0005_0501", "A0005_0601", "A0005_0602", "A0005_0603",
+    "A0005_0604", "A0005_0605", "A0005_0701", "A000201", "A000202", "zongse1_1", "zongse1_2", "zongse1_4",
+    "jijia1_1", "jijia1_2", "jijia1_3", "lichang1_1", "lichang1_2",
+};
+const char* const kEffectSounds[] = {"plane_skill_start", "plane_skill_end", "plane_black_hole_start",
+                                     "plane_ through_success", "skill_kill_all", "get_item"};
 const char* const kCollectSounds[] = {"get_socre_tail", "get_socre", "get_gold_coin_tail", "get_gold_coin"};
 
 void playEffect(const std::string& name) {
@@ -203,7 +215,7 @@ bool FightLayer::init(int stage) {
     createPlayer();
     if (state_.stageId == kEndlessStage) createEndlessInfo();
     else createWavesInfo();
-    preloadWaves();
+    preloadFight();
     collisions_->initCollisionTest();
     if (state_.stageId == kEndlessStage) readRankItem();
     if (state_.stageId == kEndlessStage) {
@@ -215,11 +227,23 @@ bool FightLayer::init(int stage) {
     return true;
 }
 
-void FightLayer::preloadWaves() {
-    StagePreload preload;
-    if (endless_) preload.addEndless(*endless_);
-    for (const auto& [id, wave] : pendingWaves_) preload.addWave(wave.name);
-    preload.load();
+void FightLayer::preloadFight() {
+    preload_ = std::make_unique<StagePreload>();
+    if (endless_) preload_->addEndless(*endless_);
+    for (const auto& [id, wave] : pendingWaves_) preload_->addWave(wave.name);
+    for (const char* name : kEffectParticles) {
+        const std::string file = name;
+        preload_->addParticle(file.find('/') == std::string::npos ? "res/particle/" + file + ".plist" : file);
+    }
+    preload_->addPicture("res/particle/bingbao1_04.png");
+    for (const std::string& file : getHitEffects())
+        if (!file.empty()) preload_->addParticle(file);
+    for (const char* sound : kEffectSounds) preload_->addSound(AudioManage::getAudioFilePath(sound));
+    preload_->load();
+}
+
+const std::string* FightLayer::getPreloadedWave(const std::string& name) {
+    return preload_ ? preload_->getWaveText(name) : nullptr;
 }
 
 void FightLayer::createEndlessInfo() {

@@ -34,6 +34,7 @@ class FightHud;
 class FightSkills;
 class FightWaveNode;
 class PalyerPlane;
+class StagePreload;
 class TraceTarget;
 
 // The battle: one layer in its own scene that loads the fight's resources, owns the player's craft, the
@@ -150,6 +151,7 @@ public:
     // WaveDelegate: what the waves ask of the fight. What belongs to collisions, skills and pick-ups goes on
     // to the concern that owns it.
     int getStageId() override { return state_.stageId; }
+    const std::string* getPreloadedWave(const std::string& name) override;
     bool isPlayerDown() override;
     eng::Vec2 getPlayerAimPoint() override;
     eng::Rect getPlayerCollisionRect() override;
@@ -212,8 +214,9 @@ protected:
 
 private:
     void loadResource();
-    // Reads the waves the fight will run, and loads what their planes need, before the first frame.
-    void preloadWaves();
+    // Reads the waves the fight will run, and loads what their planes need and the fight's own effects,
+    // before the first frame.
+    void preloadFight();
     void startWave(FightWave wave, float guideDelay);
     void createEndlessInfo();
     void readRankItem();
@@ -235,6 +238,7 @@ private:
     bool paused_ = false;
     eng::Armature* sprintEffect_ = nullptr;
     std::unique_ptr<EndlessInfo> endless_;
+    std::unique_ptr<StagePreload> preload_;  // what the fight read before its first frame
     std::map<int, FightWave> pendingWaves_;
     std::map<int, eng::RefPtr<FightWaveNode>> activeWaves_;
     eng::ValueMap result_;

@@ -93,7 +93,10 @@ eng::Node* FightWaveNode::fightNode() { return getParent() ? getParent() : this;
 
 // ---- spawning ----
 
-void FightWaveNode::createWaveInfo(const std::string& name) { startWave(wave_.load(name)); }
+void FightWaveNode::createWaveInfo(const std::string& name) {
+    const std::string* text = waveDelegate_ ? waveDelegate_->getPreloadedWave(name) : nullptr;
+    startWave(text ? wave_.load(name, *text) : wave_.load(name));
+}
 
 void FightWaveNode::createWaveInfoWithText(const std::string& text) { startWave(wave_.parse(text)); }
 

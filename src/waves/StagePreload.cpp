@@ -1,8 +1,10 @@
 #include "src/waves/StagePreload.h"
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonFields.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 #include "src/barrage/PatternCache.h"
 #include "src/data/MonsterObject.h"
@@ -26,8 +28,15 @@ void StagePreload::addEndless(const EndlessInfo& endless) {
 
 void StagePreload::addWave(const std::string& name) {
     if (name.empty() || !waves_.insert(name).second) return;
+    const std::string& text = waveTexts_[name] =
+        eng::FileUtils::getInstance().getStringFromFile(WaveFile::fileName(name));
     WaveFile wave;
-    if (wave.load(name)) addWaveFile(wave);
+    if (wave.load(name, text)) addWaveFile(wave);
+}
+
+const std::string* StagePreload::getWaveText(const std::string& name) const {
+    auto it = waveTexts_.find(name);
+    return it == waveTexts_.end() ? nullptr : &it->second;
 }
 
 void StagePreload::addMonster(int monsterId) {
@@ -87,6 +96,8 @@ void StagePreload::load() const {
     for (const std::string& file : particles_) eng::ParticleSystem::preloadFile(file);
     PatternCache& patterns = PatternCache::getInstance();
     for (const std::string& name : patterns_) patterns.preload(name);
+    eng::AudioEngine& audio = eng::AudioEngine::getInstance();
+    for (const std::string& file : sounds_) audio.preloadEffect(file);
 }
 
 }  // namespace skyjoust

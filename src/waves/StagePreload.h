@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,22 +27,32 @@ public:
     void addWaveFile(const WaveFile& wave);
     // A monster kind of the monster table: its armature and bullet pattern.
     void addMonster(int monsterId);
+    // Files the fight itself shows (hits, statuses, skills), and its sound effects.
+    void addParticle(const std::string& file) { particles_.insert(file); }
+    void addPicture(const std::string& file) { pictures_.insert(file); }
+    void addSound(const std::string& file) { sounds_.insert(file); }
 
-    // Loads everything gathered into the armature, texture, particle and pattern caches.
+    // Loads everything gathered into the armature, texture, particle, pattern and sound caches.
     void load() const;
+
+    // The text of a wave file read here (empty for a missing file); null for a wave never added.
+    const std::string* getWaveText(const std::string& name) const;
 
     const std::set<std::string>& getWaves() const { return waves_; }
     const std::set<std::string>& getArmatures() const { return armatures_; }  // armature files
     const std::set<std::string>& getParticles() const { return particles_; }  // particle files
     const std::set<std::string>& getPictures() const { return pictures_; }
     const std::set<std::string>& getPatterns() const { return patterns_; }      // pattern names
+    const std::set<std::string>& getSounds() const { return sounds_; }
 
 private:
     std::set<std::string> waves_;
+    std::map<std::string, std::string> waveTexts_;
     std::set<std::string> armatures_;
     std::set<std::string> particles_;
     std::set<std::string> pictures_;
     std::set<std::string> patterns_;
+    std::set<std::string> sounds_;
     std::set<int> monsters_;
 };
 

@@ -32,6 +32,8 @@ public:
     // The endless generator in endless mode, else null (enemies then keep their table health).
     virtual EndlessInfo* getEndlessInfo() { return nullptr; }
     virtual int getStageId() { return 0; }
+    // The text of a wave file the fight read before its first frame; null: the wave reads its file now.
+    virtual const std::string* getPreloadedWave(const std::string& /*name*/) { return nullptr; }
 
     // The craft.
     virtual bool isPlayerDown() { return true; }

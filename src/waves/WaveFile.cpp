@@ -52,7 +52,10 @@ void WaveFile::clear() {
 }
 
 bool WaveFile::load(const std::string& name) {
-    std::string text = eng::FileUtils::getInstance().getStringFromFile(fileName(name));
+    return load(name, eng::FileUtils::getInstance().getStringFromFile(fileName(name)));
+}
+
+bool WaveFile::load(const std::string& name, const std::string& text) {
     const bool read = parse(text);
     name_ = name;
     if (!read) eng::log("wave: %s has no wave to read", fileName(name).c_str());

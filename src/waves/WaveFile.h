@@ -21,6 +21,8 @@ public:
     // Loads and reads a wave by name. Returns false (and leaves the wave empty) when the file is missing,
     // unparsable or its root is not an object.
     bool load(const std::string& name);
+    // The same with the file's text already read.
+    bool load(const std::string& name, const std::string& text);
     // The same from text already in memory.
     bool parse(const std::string& text);
     void clear();

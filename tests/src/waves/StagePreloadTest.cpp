@@ -5,6 +5,7 @@
 #include "src/waves/FightWave.h"
 #include "src/waves/FightWaveNode.h"
 #include "src/waves/StagePreload.h"
+#include "src/waves/WaveFile.h"
 #include "tests/src/waves/WaveTestSupport.h"
 
 using skyjoust::FightWave;
@@ -27,6 +28,13 @@ TEST_F(StagePreloadTest, TheListCoversEverythingTheWavesName) {
     preload.addWaves({first, again, missing});
 
     EXPECT_EQ(preload.getWaves(), (Names{"preload", "no-such-wave"}));
+    // The texts are kept for the waves to start from without a read.
+    ASSERT_NE(preload.getWaveText("preload"), nullptr);
+    EXPECT_EQ(*preload.getWaveText("preload"),
+              eng::FileUtils::getInstance().getStringFromFile(skyjoust::WaveFile::fileName("preload")));
+    ASSERT_NE(preload.getWaveText("no-such-wave"), nullptr);
+    EXPECT_EQ(*preload.getWaveText("no-such-wave"), "");
+    EXPECT_EQ(preload.getWaveText("boss"), nullptr);
     // Monsters 1 and 4 fly "m", the boss 3 flies "boss"; the transformation of the boss (its colour is not
     // set, so the default art) brings its armature file and picture.
     EXPECT_EQ(preload.getArmatures(), (Names{"res/animation/plane/monster/m.ExportJson",
