@@ -40,6 +40,7 @@
 #include "src/data/BagInfoLogic.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/MonsterObject.h"
+#include "src/data/PartnerPlaneObject.h"
 #include "src/data/TableManager.h"
 #include "src/shell/AudioManage.h"
 #include "src/shell/CppToLua.h"
@@ -235,7 +236,18 @@ void FightLayer::preloadFight() {
         const std::string file = name;
         preload_->addParticle(file.find('/') == std::string::npos ? "res/particle/" + file + ".plist" : file);
     }
-    preload_->addPicture("res/particle/bingbao1_04.png");
+    for (const char* picture : {"res/particle/bingbao1_04.png", "res/particle/UI/hudun.png", "res/particle/A0005_0201.png",
+                                "res/particle/A0005_0203.png"})
+        preload_->addPicture(picture);
+    // The craft's patterns at every level of its dragon, and in the furious state.
+    if (FlyDragonObject* dragon = player_ ? player_->getDragon() : nullptr) {
+        for (const auto& [key, level] : TableManager::getInstance().dragonLevelInfos)
+            if (key.id == dragon->getID() && !level.bullet.empty()) preload_->addPattern(level.bullet);
+        if (!dragon->getFurious().empty()) preload_->addPattern(dragon->getFurious());
+    }
+    for (int i = 1; i <= 2; ++i)
+        if (PartnerPlaneObject* wingman = player_ ? player_->getWingman(i) : nullptr)
+            if (!wingman->getFurious().empty()) preload_->addPattern(wingman->getFurious());
     for (const std::string& file : getHitEffects())
         if (!file.empty()) preload_->addParticle(file);
     for (const char* sound : kEffectSounds) preload_->addSound(AudioManage::getAudioFilePath(sound));

@@ -544,7 +544,7 @@ void FightWaveNode::createGold(const std::vector<int>& a) {
     goldShower_.radius = static_cast<int>(TableManager::getInstance().getConfigValueFloat("balck_hole_radius_gold"));
     float F = TableManager::getInstance().getConfigValueFloat("balck_hole_frequency_gold");
     float D = i(2) / 100.0f;
-    eng::ArmatureDataManager::getInstance().addArmatureFileInfo("res/particle/xiaomonvtexiao.ExportJson");
+    eng::ArmatureDataManager::getInstance().addArmatureFileInfo(kGoldShowerArmatureFile);
     if (eng::Armature* effect = eng::Armature::create("xiaomonvtexiao")) {
         effect->setPosition(goldShower_.position);
         effect->getAnimation()->playWithIndex(0, 1);

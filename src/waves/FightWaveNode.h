@@ -85,6 +85,8 @@ public:
     static std::string monsterParticleFile(const std::string& name);
     static std::string particleFile(const std::string& name);
     static std::string effectArmatureFile(const std::string& name);
+    // The armature "createGold" shows where the gold shower falls.
+    static constexpr const char* kGoldShowerArmatureFile = "res/particle/xiaomonvtexiao.ExportJson";
     // What a boss of this armature shows when it transforms (its "<armature>_baozou_color" setting picks
     // the colour): the circle's picture, the effect armature and the file it is in.
     struct TransformationArt {

@@ -74,6 +74,8 @@ void StagePreload::addWaveFile(const WaveFile& wave) {
                 particles_.insert(FightWaveNode::monsterParticleFile(name));
             } else if (command == "addLocParticle" || command == "addParticleMove") {
                 particles_.insert(FightWaveNode::particleFile(name));
+            } else if (command == "createGold") {
+                armatures_.insert(FightWaveNode::kGoldShowerArmatureFile);
             } else if (command == "addLocArmature") {
                 armatures_.insert(FightWaveNode::effectArmatureFile(name));
             } else if (command == "changeAction" && name == "baozou") {

@@ -31,6 +31,7 @@ public:
     void addParticle(const std::string& file) { particles_.insert(file); }
     void addPicture(const std::string& file) { pictures_.insert(file); }
     void addSound(const std::string& file) { sounds_.insert(file); }
+    void addPattern(const std::string& name) { patterns_.insert(name); }
 
     // Loads everything gathered into the armature, texture, particle, pattern and sound caches.
     void load() const;
