@@ -237,8 +237,9 @@ void FightLayer::preloadFight() {
         preload_->addParticle(file.find('/') == std::string::npos ? "res/particle/" + file + ".plist" : file);
     }
     for (const char* picture : {"res/particle/bingbao1_04.png", "res/particle/UI/hudun.png", "res/particle/A0005_0201.png",
-                                "res/particle/A0005_0203.png"})
+                                "res/particle/A0005_0203.png", "res/particle/UI/shikong.png"})
         preload_->addPicture(picture);
+    preload_->addPattern(FightSkills::kSnowPattern);
     // The craft's patterns at every level of its dragon, and in the furious state.
     if (FlyDragonObject* dragon = player_ ? player_->getDragon() : nullptr) {
         for (const auto& [key, level] : TableManager::getInstance().dragonLevelInfos)

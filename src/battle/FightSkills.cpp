@@ -581,7 +581,7 @@ void FightSkills::onBlast(const eng::Vec2& position) {
 void FightSkills::onSnowBullet(const eng::Vec2& position) {
     BarrageSystem* snow = BarrageSystem::create(fight_.getEnemyBulletCache(), fight_.getEnemyBulletLib(), OWNER_ENEMY);
     if (!snow) return;
-    snow->deserializeFromeFile("snow");
+    snow->deserializeFromeFile(kSnowPattern);
     fight_.addChild(snow);
     freeSystems_.pushBack(snow);
     if (!snow->getEmitterArray().empty()) snow->getEmitterArray().at(0)->setPosition(position);

@@ -31,6 +31,8 @@ struct FightState;
 // inside it are left out. The engine logs each missing file once.
 class FightSkills {
 public:
+    // The barrage the snow skill fires.
+    static constexpr const char* kSnowPattern = "snow";
     // Dragons with a skill of their own.
     enum Skill { SKILL_GUARD = 101, SKILL_VEIL = 102, SKILL_FIELD = 103, SKILL_DASH = 104, SKILL_HOLE = 105 };
     // The game speed of the dash's slow motion.
