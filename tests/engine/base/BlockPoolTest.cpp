@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "engine/base/BlockPool.h"
+
+using eng::BlockPool;
+
+TEST(BlockPoolTest, BlocksAreDistinctAlignedAndReusedLastFreedFirst) {
+    BlockPool pool(40, 4);  // a slab holds four
+    EXPECT_EQ(pool.getBlockSize() % alignof(std::max_align_t), 0u);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i) blocks.push_back(pool.allocate());  // three slabs
+    std::set<void*> distinct(blocks.begin(), blocks.end());
+    EXPECT_EQ(distinct.size(), blocks.size());
+    for (void* b : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % alignof(std::max_align_t), 0u);
+    // Within a slab the blocks follow one another.
+    EXPECT_EQ(static_cast<char*>(blocks[1]) - static_cast<char*>(blocks[0]), static_cast<ptrdiff_t>(pool.getBlockSize()));
+    EXPECT_EQ(pool.getLiveCount(), 10u);
+    EXPECT_EQ(pool.getReservedBytes(), 3 * 4 * pool.getBlockSize());
+    pool.deallocate(blocks[2]);
+    pool.deallocate(blocks[7]);
+    EXPECT_EQ(pool.allocate(), blocks[7]);
+    EXPECT_EQ(pool.allocate(), blocks[2]);
+    EXPECT_EQ(pool.getReservedBytes(), 3 * 4 * pool.getBlockSize());  // nothing new was taken
+    pool.deallocate(nullptr);  // nothing happens
+    EXPECT_EQ(pool.getLiveCount(), 10u);
+    for (void* b : blocks) pool.deallocate(b);
+}
+
+TEST(BlockPoolTest, TheSlabsGoBackWhenTheLastBlockDoes) {
+    BlockPool pool(24, 8);
+    void* a = pool.allocate();
+    void* b = pool.allocate();
+    pool.deallocate(a);
+    EXPECT_GT(pool.getReservedBytes(), 0u);
+    pool.deallocate(b);
+    EXPECT_EQ(pool.getLiveCount(), 0u);
+    EXPECT_EQ(pool.getReservedBytes(), 0u);
+    // And the pool serves again from a fresh slab.
+    void* c = pool.allocate();
+    EXPECT_NE(c, nullptr);
+    EXPECT_EQ(pool.getReservedBytes(), 8 * pool.getBlockSize());
+    pool.deallocate(c);
+}
