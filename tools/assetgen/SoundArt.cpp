@@ -104,6 +104,14 @@ Samples skillStart() {
     return s;
 }
 
+// The dash: a short falling whoosh of air as the craft jumps, with a bright ping where it lands.
+Samples dashThrough() {
+    Samples s = Synth::noise(env(0.005f, 0.05f, 0.07f, 0.35f), 6);
+    Synth::lowpass(s, 7000, 900);
+    Synth::mix(s, Synth::tone(Wave::Sine, Synth::note(91), Synth::note(96), env(0.002f, 0.03f, 0.06f, 0.25f)), Synth::samples(0.12f), 0.35f);
+    return s;
+}
+
 Samples skillEnd() {
     Samples s = Synth::tone(Wave::Triangle, 900, 220, env(0.005f, 0.1f, 0.1f, 0.45f));
     Samples air = Synth::noise(env(0.005f, 0.05f, 0.08f, 0.4f), 4);
@@ -204,6 +212,7 @@ bool SoundArt::writeAll() {
     ok &= writeSound("get_item", item(), 0.7f, fx);
     ok &= writeSound("plane_skill_start", skillStart(), 0.8f, fx);
     ok &= writeSound("plane_skill_end", skillEnd(), 0.7f, fx);
+    ok &= writeSound("plane_ through_success", dashThrough(), 0.7f, fx);  // the space is part of the name
     ok &= writeSound("plane_black_hole_start", blackHole(), 0.6f, fx);
     ok &= writeSound("skill_kill_all", killAll(), 0.65f, fx);
     ok &= writeSound("shield_break", shieldBreak(), 0.7f, fx);
