@@ -4,15 +4,34 @@
 // through the action manager. Each iteration also runs the baseline: the same virtual update called on the
 // same nodes from a plain std::vector. Counters: ns per node for both, and the ratio engine / baseline.
 // Goals: scheduler at most 1.5x the baseline, actions at most 3x.
+//
+// (c) A finger moving over a scene with touch listeners on nodes and at fixed priorities, and a key press
+// through keyboard listeners: ns per event and the heap allocations per event (goal: none).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/actions/ActionIntervals.h"
 #include "engine/base/Clock.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+// Counted, so a dispatch can show that it allocates nothing.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,6 +114,54 @@ void BM_ActionMoveBy(benchmark::State& state) {
     eng::Director::destroyInstance();
 }
 BENCHMARK(BM_ActionMoveBy)->Arg(20'000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A menu-like scene: `count` nested buttons listening for touches and keys, one fixed-priority listener on
+// each side. The finger is down over all of them (nobody swallows), so every move reaches every claimer.
+void BM_DispatchInput(benchmark::State& state) {
+    makeScene(0);
+    eng::Director& director = eng::Director::getInstance();
+    eng::EventDispatcher& events = director.getEventDispatcher();
+    eng::Node* parent = director.getRunningScene();
+    long heard = 0;
+    for (int i = 0; i < state.range(0); ++i) {
+        eng::Node* button = eng::Node::create();
+        (i % 3 ? director.getRunningScene() : parent)->addChild(button, i % 5 - 2);
+        if (i % 3 == 0) parent = button;
+        auto* touch = eng::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+        touch->onTouchMoved = [&heard](eng::Touch*, eng::Event*) { ++heard; };
+        events.addEventListenerWithSceneGraphPriority(touch, button);
+        auto* key = eng::EventListenerKeyboard::create();
+        key->onKeyPressed = [&heard](eng::KeyCode, eng::Event*) { ++heard; };
+        events.addEventListenerWithSceneGraphPriority(key, button);
+    }
+    for (int priority : {-1, 1}) {
+        auto* touch = eng::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+        events.addEventListenerWithFixedPriority(touch, priority);
+    }
+    events.handleTouchBegan(0, {10, 10});
+    events.handleTouchMoved(0, {11, 10});  // the first dispatch after a change may build what it keeps
+    events.handleKey(eng::KeyCode::MENU, true);
+    long allocations = 0;
+    float x = 0;
+    double t0 = eng::Clock::monotonicSeconds();
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        events.handleTouchMoved(0, {x, 20});
+        events.handleKey(eng::KeyCode::MENU, true);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        x = x > 400 ? 0 : x + 1;
+    }
+    double seconds = eng::Clock::monotonicSeconds() - t0;
+    events.handleTouchEnded(0, {x, 20});
+    benchmark::DoNotOptimize(heard);
+    const double dispatched = 2.0 * static_cast<double>(state.iterations());  // a move and a key each
+    state.counters["ns_per_event"] = seconds * 1e9 / dispatched;
+    state.counters["allocs_per_event"] = static_cast<double>(allocations) / dispatched;
+    eng::Director::destroyInstance();
+}
+BENCHMARK(BM_DispatchInput)->Arg(1)->Arg(24);
 
 }  // namespace
 
