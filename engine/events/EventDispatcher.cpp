@@ -46,6 +46,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->removed_ = false;
     listener->registration_ = ++registrations_;
     listeners_.push_back(listener);
+    orderOf(listener->type_).stale = true;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -75,6 +76,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->registered_ || listener->removed_) return;
     listener->removed_ = true;
+    orderOf(listener->type_).stale = true;
     if (listener->node_) {
         auto it = byNode_.find(listener->node_);
         if (it != byNode_.end()) {
@@ -139,7 +141,7 @@ size_t EventDispatcher::getListenerCount() const {
                                              [](const EventListener* l) { return !l->removed_; }));
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) const {
+void EventDispatcher::buildOrder(Order& order, EventListener::Type type) const {
     std::vector<EventListener*> fixedBefore, graph, fixedAfter;
     for (EventListener* listener : listeners_) {
         if (listener->type_ != type || listener->removed_) continue;
@@ -160,12 +162,53 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
                          [](const auto& a, const auto& b) { return drawnAfter(a.first, b.first); });
         for (size_t i = 0; i < keyed.size(); ++i) graph[i] = keyed[i].second;
     }
-    std::vector<EventListener*> all;
-    all.reserve(fixedBefore.size() + graph.size() + fixedAfter.size());
-    all.insert(all.end(), fixedBefore.begin(), fixedBefore.end());
-    all.insert(all.end(), graph.begin(), graph.end());
-    all.insert(all.end(), fixedAfter.begin(), fixedAfter.end());
-    return all;
+    order.listeners.clear();
+    order.listeners.insert(order.listeners.end(), fixedBefore.begin(), fixedBefore.end());
+    order.listeners.insert(order.listeners.end(), graph.begin(), graph.end());
+    order.listeners.insert(order.listeners.end(), fixedAfter.begin(), fixedAfter.end());
+    order.placed.clear();
+    order.steps.clear();
+    if (graph.size() > 1) {  // a single scene-graph listener has nothing to be ordered against
+        for (const EventListener* listener : graph) {
+            const Node* node = listener->node_;
+            size_t depth = 0;
+            for (const Node* n = node; n; n = n->getParent(), ++depth)
+                order.steps.push_back({n, n->getLocalZOrder(), n->getOrderOfArrival()});
+            order.placed.push_back({node, node->getGlobalZOrder(), depth});
+        }
+    }
+    order.stale = false;
+}
+
+bool EventDispatcher::sceneOrderHolds(const Order& order) {
+    const Order::Step* step = order.steps.data();
+    for (const Order::Placed& placed : order.placed) {
+        if (placed.node->getGlobalZOrder() != placed.globalZ) return false;
+        const Node* n = placed.node;
+        for (size_t i = 0; i < placed.depth; ++i, ++step, n = n->getParent()) {
+            if (n != step->node || n->getLocalZOrder() != step->z || n->getOrderOfArrival() != step->arrival)
+                return false;
+        }
+        if (n) return false;  // put under a new root
+    }
+    return true;
+}
+
+std::vector<EventListener*> EventDispatcher::takeDeliveryList(EventListener::Type type) {
+    Order& order = orderOf(type);
+    if (order.stale || !sceneOrderHolds(order)) buildOrder(order, type);
+    std::vector<EventListener*> list;
+    if (!spareLists_.empty()) {
+        list = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    list.assign(order.listeners.begin(), order.listeners.end());
+    return list;
+}
+
+void EventDispatcher::returnDeliveryList(std::vector<EventListener*>&& list) {
+    list.clear();
+    spareLists_.push_back(std::move(list));
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
@@ -182,7 +225,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
     ++dispatching_;
     RefPtr<Touch> keepTouch(touch);
     EventTouch event(code);
-    std::vector<EventListener*> order = orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE);
+    std::vector<EventListener*> order = takeDeliveryList(EventListener::Type::TOUCH_ONE_BY_ONE);
     for (EventListener* l : order) l->retain();
     for (EventListener* l : order) {
         auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
@@ -212,6 +255,7 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
         for (EventListener* l : order) std::erase(static_cast<EventListenerTouchOneByOne*>(l)->claimed_, touch);
     }
     for (EventListener* l : order) l->release();
+    returnDeliveryList(std::move(order));
     --dispatching_;
     if (dispatching_ == 0) finishDispatch();
 }
@@ -263,7 +307,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (event->getType() == Event::Type::TOUCH) return;  // touches come through handleTouch*
     ++dispatching_;
     auto type = event->getType() == Event::Type::KEYBOARD ? EventListener::Type::KEYBOARD : EventListener::Type::CUSTOM;
-    std::vector<EventListener*> order = orderedListeners(type);
+    std::vector<EventListener*> order = takeDeliveryList(type);
     for (EventListener* l : order) l->retain();
     for (EventListener* l : order) {
         if (l->removed_ || l->paused_ || !l->enabled_) continue;
@@ -281,6 +325,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         if (event->isStopped()) break;
     }
     for (EventListener* l : order) l->release();
+    returnDeliveryList(std::move(order));
     --dispatching_;
     if (dispatching_ == 0) finishDispatch();
 }

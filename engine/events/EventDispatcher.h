@@ -55,12 +55,39 @@ public:
     void setInputObserver(InputObserver* observer) { observer_ = observer; }
 
 private:
+    // The delivery order of one listener type, kept between events. It is built again when a listener of
+    // the type comes or goes, or when a node of a scene-graph listener has moved in the drawing order.
+    struct Order {
+        struct Placed {  // a scene-graph listener's node as the order saw it
+            const Node* node;
+            float globalZ;
+            size_t depth;  // its steps to the root
+        };
+        struct Step {  // a node on the way to the root: where it stood among its siblings
+            const Node* node;
+            int z;
+            uint32_t arrival;
+        };
+        std::vector<EventListener*> listeners;
+        std::vector<Placed> placed;
+        std::vector<Step> steps;  // each placed node's steps, node first
+        bool stale = true;
+    };
+
     void addListener(EventListener* listener);
-    std::vector<EventListener*> orderedListeners(EventListener::Type type) const;
+    Order& orderOf(EventListener::Type type) { return orders_[static_cast<size_t>(type)]; }
+    void buildOrder(Order& order, EventListener::Type type) const;
+    static bool sceneOrderHolds(const Order& order);
+    // The listeners to deliver to, in order, in a buffer of their own: a listener may add or remove listeners
+    // (and so change the kept order) or dispatch another event while this one is delivered.
+    std::vector<EventListener*> takeDeliveryList(EventListener::Type type);
+    void returnDeliveryList(std::vector<EventListener*>&& list);
     void dispatchTouch(EventTouch::EventCode code, Touch* touch);
     void finishDispatch();
 
     std::vector<EventListener*> listeners_;  // retained, in order of registration
+    Order orders_[3];                        // by EventListener::Type
+    std::vector<std::vector<EventListener*>> spareLists_;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     RefPtr<Touch> activeTouch_;
     unsigned registrations_ = 0;

@@ -78,6 +78,71 @@ TEST_F(EventTest, NestedNodesAreOrderedByTheSceneGraph) {
     EXPECT_EQ(log, (Log{"sibling began", "over began", "parent began", "under began"}));
 }
 
+// The order is kept between events: every way a node can move in the drawing order must show in the next touch.
+TEST_F(EventTest, OrderFollowsTheSceneBetweenTouches) {
+    struct Case {
+        const char* change;
+        void (*apply)(Scene*, Node* a, Node* b);
+        Log expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene*, Node*, Node*) {}, {"b began", "a began"}},
+        {"local z", [](Scene*, Node*, Node* b) { b->setLocalZOrder(0); }, {"a began", "b began"}},
+        {"reorder", [](Scene*, Node*, Node* b) { b->getParent()->reorderChild(b, 0); }, {"a began", "b began"}},
+        {"global z", [](Scene*, Node* a, Node*) { a->setGlobalZOrder(1); }, {"a began", "b began"}},
+        {"re-added", [](Scene* scene, Node* a, Node*) {
+             RefPtr<Node> keep = a;
+             a->removeFromParentAndCleanup(false);
+             scene->addChild(a, 2);  // same z as b, but arrives later
+         }, {"a began", "b began"}},
+        {"parent moved", [](Scene*, Node* a, Node*) { a->getParent()->setLocalZOrder(3); }, {"a began", "b began"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        director().runWithScene(Scene::create());
+        frames(1);
+        Scene* fresh = director().getRunningScene();
+        Log log;
+        EventDispatcher& events = director().getEventDispatcher();
+        Node* holder = Node::create();
+        fresh->addChild(holder, 1);
+        Pad a = addPad(holder, "a", {0, 0, 100, 100}, 0, false, log);
+        Pad b = addPad(fresh, "b", {0, 0, 100, 100}, 2, false, log);
+        events.handleTouchBegan(0, {10, 10});
+        events.handleTouchEnded(0, {10, 10});
+        log.clear();
+        c.apply(fresh, a.node, b.node);
+        events.handleTouchBegan(0, {10, 10});
+        EXPECT_EQ(log, c.expected);
+        events.handleTouchEnded(0, {10, 10});
+    }
+}
+
+TEST_F(EventTest, ListenersChangedDuringATouchTakeEffectAtTheNext) {
+    Log log;
+    EventDispatcher& events = director().getEventDispatcher();
+    Pad front = addPad(scene, "front", {0, 0, 100, 100}, 3, false, log);
+    Pad middle = addPad(scene, "middle", {0, 0, 100, 100}, 2, false, log);
+    Pad late{nullptr, nullptr};
+    events.handleTouchBegan(0, {10, 10});
+    events.handleTouchEnded(0, {10, 10});
+    log.clear();
+    front.listener->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("front began");
+        events.removeEventListener(middle.listener);
+        if (!late.node) late = addPad(scene, "late", {0, 0, 100, 100}, 1, false, log);
+        events.dispatchCustomEvent("NESTED");  // another delivery inside this one
+        return true;
+    };
+    events.addCustomEventListener("NESTED", [&](EventCustom*) { log.push_back("nested"); });
+    events.handleTouchBegan(0, {10, 10});
+    events.handleTouchEnded(0, {10, 10});
+    EXPECT_EQ(log, (Log{"front began", "nested", "front ended"})) << "the removed one is skipped, the new one waits";
+    log.clear();
+    events.handleTouchBegan(0, {10, 10});
+    EXPECT_EQ(log, (Log{"front began", "nested", "late began"}));
+}
+
 TEST_F(EventTest, PausedOrDetachedNodesListenersHearNothing) {
     Log log;
     EventDispatcher& events = director().getEventDispatcher();
