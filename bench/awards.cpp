@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "bench/CountedAllocations.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -23,18 +24,6 @@
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/shell/CppToLua.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// Kept out of line, so the compiler does not pair an inlined malloc with a delete.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace skyjoust {
 namespace {

@@ -14,24 +14,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/CountedAllocations.h"
 #include "engine/actions/ActionIntervals.h"
 #include "engine/base/Clock.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// Counted, so a dispatch can show that it allocates nothing.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

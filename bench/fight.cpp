@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/FightStateHash.h"
+#include "bench/CountedAllocations.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -34,19 +35,6 @@
 #include "src/waves/FightWaveNode.h"
 
 using namespace skyjoust;
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// Counted, so the state hash can show that it allocates nothing; kept out of line, so the compiler does not
-// pair an inlined malloc with a delete.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AutoplayDriver.h"
+#include "bench/CountedAllocations.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -21,18 +22,6 @@
 #include "src/battle/PalyerPlane.h"
 #include "src/data/BagInfoLogic.h"
 #include "src/shell/CppToLua.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-// Counted, so the pilot can show that it allocates nothing in a frame.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
