@@ -46,16 +46,6 @@ constexpr float kDegrees = 3.14159265f / 180.0f;
 
 eng::EventDispatcher& dispatcher() { return eng::Director::getInstance().getEventDispatcher(); }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
-eng::Node* childNamed(eng::Node& parent, std::string_view name) {
-    for (eng::Node* child : parent.getChildren())
-        if (child && std::string_view(child->getName()) == name) return child;
-    return nullptr;
-}
-
 }  // namespace
 
 AutoplayDriver::AutoplayDriver() { view_.threats.reserve(8192); }
@@ -106,14 +96,14 @@ bool AutoplayDriver::answerDialog() {
     if (!scene) return false;
     eng::Node* panel = nullptr;
     for (eng::Node* child : scene->getChildren())
-        if (child && child->isVisible() && startsWith(child->getName(), kDialogPrefix)) panel = child;
+        if (child && child->isVisible() && std::string_view(child->getName()).starts_with(kDialogPrefix)) panel = child;
     if (!panel) return false;
     fingerUp();
     lifted_ = false;
     const std::string_view kind = std::string_view(panel->getName()).substr(kDialogPrefix.size());
     const bool yes = dialogs_.answer(kind);
-    eng::Node* button = childNamed(*panel, yes ? "dialog.yes" : "dialog.no");
-    if (!button) button = childNamed(*panel, "dialog.ok");
+    eng::Node* button = panel->getChildByName(yes ? "dialog.yes" : "dialog.no");
+    if (!button) button = panel->getChildByName("dialog.ok");
     if (!button) return true;  // nothing to tap: the dialog waits for the scripts
     const eng::Size& size = button->getContentSize();
     const eng::Vec2 at = button->convertToWorldSpace({size.width / 2, size.height / 2});
