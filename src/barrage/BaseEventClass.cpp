@@ -28,27 +28,41 @@ const eng::json::Layout<BaseEventClass>& BaseEventClass::fileLayout() {
 void BaseEventClass::deserializeEventData(const rapidjson::Value& value) {
     // An array too short for the layout leaves the event at its defaults.
     fileLayout().read(value, *this);
-    initData();
 }
 
-void BaseEventClass::initData() {
-    conditionAValue_r_ = conditionAValue_;
-    conditionBValue_r_ = conditionBValue_;
-    changeValue_r_ = changeValue_;
-    duration_r_ = duration_;
+EventState BaseEventClass::makeState(uint16_t index) const {
+    EventState state;
+    state.conditionAValue = state.conditionAValue_r = conditionAValue_;
+    state.conditionBValue = state.conditionBValue_r = conditionBValue_;
+    state.changeValue = changeValue_;
+    state.duration = state.duration_r = duration_;
+    state.event = index;
+    return state;
 }
 
-void BaseEventClass::resetData() {
-    conditionAValue_ = conditionAValue_r_;
-    conditionBValue_ = conditionBValue_r_;
-    changeValue_ = changeValue_r_;
-    duration_ = duration_r_;
-    mayRepeat_ = true;
-    triggered_ = false;
-    elapsed_ = 0;
-    delta_ = 0;
-    startValue_ = 0;
-    applied_ = 0;
+EventState BaseEventClass::copyState(const EventState& running) const {
+    EventState state;
+    state.conditionAValue = state.conditionAValue_r = running.conditionAValue;
+    state.conditionBValue = state.conditionBValue_r = running.conditionBValue;
+    state.changeValue = changeValue_;
+    state.duration = state.duration_r = running.duration;
+    state.delta = running.delta;
+    state.startValue = running.startValue;
+    state.event = running.event;
+    return state;
+}
+
+void BaseEventClass::resetData(EventState& state) const {
+    state.conditionAValue = state.conditionAValue_r;
+    state.conditionBValue = state.conditionBValue_r;
+    state.changeValue = changeValue_;
+    state.duration = state.duration_r;
+    state.mayRepeat = true;
+    state.triggered = false;
+    state.elapsed = 0;
+    state.delta = 0;
+    state.startValue = 0;
+    state.applied = 0;
 }
 
 bool BaseEventClass::compare(int32_t type, float value, float threshold) {
@@ -60,98 +74,80 @@ bool BaseEventClass::compare(int32_t type, float value, float threshold) {
     }
 }
 
-void BaseEventClass::judgeAction() {
-    if (!triggered_) {
-        const bool a = compare(conditionAType_, getAConditionValue(), conditionAValue_);
+void BaseEventClass::judgeAction(EventState& state, BaseEventClassDelegate& target) const {
+    if (!state.triggered) {
+        const bool a = compare(conditionAType_, getAConditionValue(target), state.conditionAValue);
         bool holds = false;
         if (conditionsType_ == CONDITIONS_A) {
             holds = a;
         } else {
-            const bool b = compare(conditionBType_, getBConditionValue(), conditionBValue_);
+            const bool b = compare(conditionBType_, getBConditionValue(target), state.conditionBValue);
             if (conditionsType_ == CONDITIONS_A_AND_B) holds = a && b;
             else if (conditionsType_ == CONDITIONS_A_OR_B) holds = a || b;
         }
         if (!holds) return;
-        triggered_ = true;
+        state.triggered = true;
         // A run that triggers again starts from nothing applied, or its first step would undo the last run.
-        applied_ = 0;
-        initConditionValue();
+        state.applied = 0;
+        initConditionValue(state, target);
     }
-    triggerAcion();
+    triggerAcion(state, target);
 }
 
-void BaseEventClass::triggerAcion() {
-    if (!triggered_) return;
-    if (elapsed_ >= duration_) {
+void BaseEventClass::triggerAcion(EventState& state, BaseEventClassDelegate& target) const {
+    if (!state.triggered) return;
+    if (state.elapsed >= state.duration) {
         if (conditionAType_ == CONDITION_EQUAL) {
-            finished_ = true;
+            state.finished = true;
             return;
         }
         // Re-armed: triggers again on the next tick its conditions hold.
-        elapsed_ = 0;
-        triggered_ = false;
-        initConditionValue();
+        state.elapsed = 0;
+        state.triggered = false;
+        initConditionValue(state, target);
         return;
     }
-    elapsed_ += 1;
+    state.elapsed += 1;
+    const float elapsed = state.elapsed, delta = state.delta, duration = state.duration;
     float v = 0;
     switch (changeCurve_) {
-        case 0: v = elapsed_ * delta_ / duration_; break;
-        case 1: v = delta_; break;
-        case 2: v = static_cast<float>(std::sin(elapsed_ * 360.0 / duration_ * kBarragePi / 180.0)) * delta_; break;
+        case 0: v = elapsed * delta / duration; break;
+        case 1: v = delta; break;
+        case 2: v = static_cast<float>(std::sin(elapsed * 360.0 / duration * kBarragePi / 180.0)) * delta; break;
         default: break;
     }
-    setChangeResult(v - applied_, v + startValue_);
-    applied_ = v;
+    setChangeResult(target, v - state.applied, v + state.startValue);
+    state.applied = v;
 }
 
-void BaseEventClass::setResultChangeValue(float current) {
-    float target = current;
+void BaseEventClass::setResultChangeValue(EventState& state, float current) const {
+    float value = current;
     switch (changeMode_) {
-        case 0: target = changeValue_; break;
-        case 1: target = current + changeValue_r_; break;
-        case 2: target = current - changeValue_r_; break;
+        case 0: value = state.changeValue; break;
+        case 1: value = current + changeValue_; break;
+        case 2: value = current - changeValue_; break;
         default: break;
     }
-    changeValue_ = target;
-    delta_ = target - current;
-    startValue_ = current;
+    state.changeValue = value;
+    state.delta = value - current;
+    state.startValue = current;
 }
 
-void BaseEventClass::initConditionValue() {
-    if (!delegate_) return;
-    setResultChangeValue(getResultValue());
+void BaseEventClass::initConditionValue(EventState& state, BaseEventClassDelegate& target) const {
+    setResultChangeValue(state, getResultValue(target));
     // Drawn around the present values: without a reset, repeated runs wander.
-    changeValue_ = getRandom(changeValue_, changeValueSpread_);
-    duration_ = getRandom(duration_, durationSpread_);
-    conditionAValue_ = getRandom(conditionAValue_, conditionASpread_);
-    conditionBValue_ = getRandom(conditionBValue_, conditionBSpread_);
+    state.changeValue = getRandom(state.changeValue, changeValueSpread_);
+    state.duration = getRandom(state.duration, durationSpread_);
+    state.conditionAValue = getRandom(state.conditionAValue, conditionASpread_);
+    state.conditionBValue = getRandom(state.conditionBValue, conditionBSpread_);
 }
 
-bool BaseEventClass::conformTriggerCondition() { return mayRepeat_ && conditionAProperty_ == EMITTER_EVENT_FRAME; }
+bool BaseEventClass::conformTriggerCondition(const EventState& state) const {
+    return state.mayRepeat && conditionAProperty_ == EMITTER_EVENT_FRAME;
+}
 
-void BaseEventClass::configNewTriggerConfition(int32_t increment) { conditionAValue_ += static_cast<float>(increment); }
-
-void BaseEventClass::copyDefinitionTo(BaseEventClass& copy) const {
-    copy.conditionAProperty_ = conditionAProperty_;
-    copy.conditionBProperty_ = conditionBProperty_;
-    copy.resultProperty_ = resultProperty_;
-    copy.conditionAType_ = conditionAType_;
-    copy.conditionBType_ = conditionBType_;
-    copy.conditionsType_ = conditionsType_;
-    copy.conditionAValue_ = conditionAValue_;
-    copy.conditionBValue_ = conditionBValue_;
-    copy.changeMode_ = changeMode_;
-    copy.changeCurve_ = changeCurve_;
-    copy.changeValue_ = changeValue_r_;
-    copy.duration_ = duration_;
-    copy.conditionASpread_ = conditionASpread_;
-    copy.conditionBSpread_ = conditionBSpread_;
-    copy.changeValueSpread_ = changeValueSpread_;
-    copy.durationSpread_ = durationSpread_;
-    copy.delta_ = delta_;
-    copy.startValue_ = startValue_;
-    copy.initData();
+void BaseEventClass::configNewTriggerConfition(EventState& state, int32_t increment) const {
+    state.conditionAValue += static_cast<float>(increment);
 }
 
 }  // namespace skyjoust

@@ -100,7 +100,7 @@ void Bullet::applyModelToSprite() {
 void Bullet::startAction() {
     applyModelToSprite();
     age_ = 0;
-    for (EventGroup* group : eventGroups_) group->initEvent();
+    initBulletEvent();
     scheduleUpdate();
 }
 
@@ -220,7 +220,7 @@ void Bullet::frameAction(float dt) {
     if (extras_)
         for (auto& effect : extras_->effects)
             if (effect) effect->setPosition(start);
-    for (EventGroup* group : eventGroups_) group->frameAction();
+    if (!eventGroups_.empty()) eventGroups_.frameAction(static_cast<BulletEventDelegate&>(*this));
     if (destroyed_) return;
 
     if (hasBH_) {
@@ -268,16 +268,11 @@ void Bullet::frameAction(float dt) {
 }
 
 void Bullet::setBulletEvent(const eng::RefVector<EventGroup>& groups) {
-    eventGroups_.reserve(eventGroups_.size() + groups.size());
-    for (EventGroup* group : groups) {
-        EventGroup* copy = group->copyEventGroup();
-        copy->setDelegate(static_cast<BulletEventDelegate*>(this));
-        eventGroups_.pushBack(copy);
-    }
+    for (EventGroup* group : groups) eventGroups_.add(group);
 }
 
 void Bullet::initBulletEvent() {
-    for (EventGroup* group : eventGroups_) group->initEvent();
+    if (!eventGroups_.empty()) eventGroups_.initEvent(static_cast<BulletEventDelegate&>(*this));
 }
 
 void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
@@ -285,8 +280,7 @@ void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
     for (const auto& element : value.GetArray()) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::BULLET);
-        group->setDelegate(static_cast<BulletEventDelegate*>(this));
-        eventGroups_.pushBack(group);
+        eventGroups_.add(group);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "src/barrage/BulletEventDelegate.h"
 #include "src/barrage/BulletShowInfo.h"
 #include "src/barrage/EventGroup.h"
+#include "src/barrage/EventRun.h"
 
 namespace skyjoust {
 
@@ -57,10 +58,11 @@ public:
     // One frame of the bullet's own flight.
     void frameAction(float dt);
 
+    // The groups are shared, not copied: the bullet keeps only its own states of them.
     void setBulletEvent(const eng::RefVector<EventGroup>& groups);
     void initBulletEvent();
     void initBulletEventGroup(const rapidjson::Value& value);
-    const eng::RefVector<EventGroup>& getEventGroups() const { return eventGroups_; }
+    const EventRun& getEventGroups() const { return eventGroups_; }
 
     // Switches the visual kind when the id changes.
     void setNewBullet(int32_t id);
@@ -173,7 +175,7 @@ protected:
     BulletDelegate* owningEmitter_ = nullptr;
     EmitterDelegate* reportedTo_ = nullptr;
     std::unique_ptr<Extras> extras_;
-    eng::RefVector<EventGroup> eventGroups_;
+    EventRun eventGroups_;
     eng::Vec2 prevPosition_;
     // The flight direction last moved along, with the cosine and sine of its screen angle (kept in double
     // precision, so that an accelerating flight can turn the heading itself rather than look it up again).

@@ -8,34 +8,27 @@ namespace skyjoust {
 
 BulletEvent* BulletEvent::create() { return eng::Factory::create<BulletEvent>(); }
 
-void BulletEvent::setDelegate(BaseEventClassDelegate* delegate) {
-    BaseEventClass::setDelegate(delegate);
-    auto* target = dynamic_cast<BulletEventDelegate*>(delegate);
-    bullet_ = target ? target->getBullet() : nullptr;
-}
-
-BaseEventClass* BulletEvent::copyEvent() {
-    auto* copy = new BulletEvent();
-    copyDefinitionTo(*copy);
-    return copy;
-}
-
-float BulletEvent::readCondition(int32_t property) {
-    if (!bullet_) return 0;
+float BulletEvent::readCondition(const Bullet* bullet, int32_t property) {
+    if (!bullet) return 0;
     switch (property) {
-        case BULLET_EVENT_AGE: return static_cast<float>(truncToInt(bullet_->getAge()));
-        case BULLET_EVENT_X: return bullet_->getPositionX();
-        case BULLET_EVENT_Y: return bullet_->getPositionY();
+        case BULLET_EVENT_AGE: return static_cast<float>(truncToInt(bullet->getAge()));
+        case BULLET_EVENT_X: return bullet->getPositionX();
+        case BULLET_EVENT_Y: return bullet->getPositionY();
         default: return 0;
     }
 }
 
-float BulletEvent::getAConditionValue() { return readCondition(conditionAProperty_); }
-float BulletEvent::getBConditionValue() { return readCondition(conditionBProperty_); }
+float BulletEvent::getAConditionValue(BaseEventClassDelegate& target) const {
+    return readCondition(target.getBulletTarget(), conditionAProperty_);
+}
+float BulletEvent::getBConditionValue(BaseEventClassDelegate& target) const {
+    return readCondition(target.getBulletTarget(), conditionBProperty_);
+}
 
-float BulletEvent::getResultValue() {
-    if (!bullet_) return 0;
-    const Bullet& b = *bullet_;
+float BulletEvent::getResultValue(BaseEventClassDelegate& target) const {
+    const Bullet* bullet = target.getBulletTarget();
+    if (!bullet) return 0;
+    const Bullet& b = *bullet;
     switch (resultProperty_) {
         case 1:
         case 8: return b.getBulletLife();
@@ -60,9 +53,10 @@ namespace {
 uint8_t channel(float absolute) { return static_cast<uint8_t>(static_cast<uint32_t>(truncToInt(absolute)) & 0xFF); }
 }  // namespace
 
-void BulletEvent::setChangeResult(float increment, float absolute) {
-    if (!bullet_) return;
-    Bullet& b = *bullet_;
+void BulletEvent::setChangeResult(BaseEventClassDelegate& target, float increment, float absolute) const {
+    Bullet* bullet = target.getBulletTarget();
+    if (!bullet) return;
+    Bullet& b = *bullet;
     switch (resultProperty_) {
         case 1:
         case 8: b.setBulletLife(b.getBulletLife() + increment); break;

@@ -9,6 +9,7 @@ class Bullet;
 class BulletEventDelegate : public BaseEventClassDelegate {
 public:
     virtual Bullet* getBullet() = 0;
+    Bullet* getBulletTarget() final { return getBullet(); }
 };
 
 }  // namespace skyjoust

@@ -75,8 +75,7 @@ void Emitter::initEmitterEventGroup(const rapidjson::Value& value) {
     for (const auto& element : value.GetArray()) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::EMITTER);
-        group->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        emitterEventGroups_.pushBack(group);
+        emitterEventGroups_.add(group);
     }
 }
 
@@ -89,20 +88,10 @@ void Emitter::initEmitBulletEventGroup(const rapidjson::Value& value) {
     }
 }
 
-void Emitter::setEmitterEvent(const eng::RefVector<EventGroup>& groups) {
-    for (EventGroup* group : groups) {
-        EventGroup* copy = group->copyEventGroup();
-        copy->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        emitterEventGroups_.pushBack(copy);
-    }
-}
+void Emitter::setEmitterEvent(const EventRun& events) { emitterEventGroups_.addCopies(events); }
 
 void Emitter::setEmitBulletEvent(const eng::RefVector<EventGroup>& groups) {
-    for (EventGroup* group : groups) {
-        EventGroup* copy = group->copyEventGroup();
-        copy->setDelegate(static_cast<EmitterEventDelegate*>(this));
-        bulletEventGroups_.pushBack(copy);
-    }
+    for (EventGroup* group : groups) bulletEventGroups_.pushBack(group);
 }
 
 // ---- control ----
@@ -111,7 +100,7 @@ void Emitter::startSystem() {
     running_ = true;
     volleyCountdown_ = getEmitPeriod();
     initEmitPoints();
-    for (EventGroup* group : emitterEventGroups_) group->initEvent();
+    emitterEventGroups_.initEvent(static_cast<EmitterEventDelegate&>(*this));
 }
 
 void Emitter::stopSystem() {
@@ -123,7 +112,7 @@ void Emitter::initSystem() {
     EmitterDataModel::resetData();
     volleyCountdown_ = getEmitPeriod();
     initEmitPoints();
-    for (EventGroup* group : emitterEventGroups_) group->initEvent();
+    emitterEventGroups_.initEvent(static_cast<EmitterEventDelegate&>(*this));
 }
 
 void Emitter::resetSystem(bool clearBullets) {
@@ -132,10 +121,7 @@ void Emitter::resetSystem(bool clearBullets) {
     volleyCountdown_ = 0;
     currentFrame_ = 0;
     setPosition(getPositionX_r(), getPositionY_r());
-    for (EventGroup* group : emitterEventGroups_) {
-        group->resetGroup();
-        for (BaseEventClass* event : group->getEvents()) event->resetData();
-    }
+    emitterEventGroups_.resetGroups();
     if (clearBullets) removeFiredBullets();
 }
 
@@ -168,7 +154,7 @@ void Emitter::frameAction(float dt) {
     currentFrame_ += 1;
 
     if (getEmitterBeginFrame() <= currentFrame_ && currentFrame_ <= getEmitterEndFrame()) {
-        for (EventGroup* group : emitterEventGroups_) group->frameAction();
+        emitterEventGroups_.frameAction(static_cast<EmitterEventDelegate&>(*this));
         if (emitterAcceleration_ != 0)
             applyAcceleration(emitterSpeed_, emitterSpeedDirection_, emitterAcceleration_, emitterAccelerationDirection_);
         if (emitterSpeed_ != 0) {

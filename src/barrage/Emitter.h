@@ -55,7 +55,9 @@ public:
     // Clockwise degrees from +x to the vector; straight up gives -90.
     static float getAngel(float dx, float dy);
     Emitter* copyEmitterByIndex(int32_t index);
-    void setEmitterEvent(const eng::RefVector<EventGroup>& groups);
+    // Runs the emitter groups of another emitter on this one, from where they are there.
+    void setEmitterEvent(const EventRun& events);
+    // The bullet groups are shared: they never run on the emitter itself.
     void setEmitBulletEvent(const eng::RefVector<EventGroup>& groups);
     void cleanUpEmitter();
 
@@ -95,7 +97,7 @@ public:
     float getLastAimAngle() const { return lastAimAngle_; }
     BulletList& getFiredBullets() { return fired_; }
     const std::vector<EmitPoint>& getEmitPoints() const { return emitPoints_; }
-    const eng::RefVector<EventGroup>& getEmitterEventGroups() const { return emitterEventGroups_; }
+    const EventRun& getEmitterEventGroups() const { return emitterEventGroups_; }
     const eng::RefVector<EventGroup>& getBulletEventGroups() const { return bulletEventGroups_; }
 
     // A volley never lays out more points than this, whatever a file or an event asks.
@@ -123,7 +125,7 @@ private:
     EmitterDelegate* delegate_ = nullptr;
     BulletList fired_{BulletList::FIRED};
     std::vector<EmitPoint> emitPoints_;
-    eng::RefVector<EventGroup> emitterEventGroups_;
+    EventRun emitterEventGroups_;
     eng::RefVector<EventGroup> bulletEventGroups_;
     eng::Vec2 configPosition_;
     float volleyCountdown_ = 0;

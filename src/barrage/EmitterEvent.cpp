@@ -9,40 +9,33 @@ namespace skyjoust {
 
 EmitterEvent* EmitterEvent::create() { return eng::Factory::create<EmitterEvent>(); }
 
-void EmitterEvent::setDelegate(BaseEventClassDelegate* delegate) {
-    BaseEventClass::setDelegate(delegate);
-    auto* target = dynamic_cast<EmitterEventDelegate*>(delegate);
-    emitter_ = target ? target->getEmitter() : nullptr;
-}
-
-BaseEventClass* EmitterEvent::copyEvent() {
-    auto* copy = new EmitterEvent();
-    copyDefinitionTo(*copy);
-    return copy;
-}
-
-float EmitterEvent::readCondition(int32_t property) {
-    if (!emitter_) return 0;
+float EmitterEvent::readCondition(Emitter* emitter, int32_t property) {
+    if (!emitter) return 0;
     switch (property) {
-        case EMITTER_EVENT_FRAME: return static_cast<float>(emitter_->getCurrentFrame());
-        case EMITTER_EVENT_X: return emitter_->getPositionX();
-        case EMITTER_EVENT_Y: return emitter_->getPositionY();
-        case EMITTER_EVENT_RADIUS: return emitter_->getEmitterRadius();
-        case EMITTER_EVENT_ANGLE_OFFSET: return emitter_->getEmitPointAngleOffset();
-        case EMITTER_EVENT_POINT_COUNT: return static_cast<float>(emitter_->getEmitPointCount());
-        case EMITTER_EVENT_PERIOD: return emitter_->getEmitPeriod();
-        case EMITTER_EVENT_ROTATION: return emitter_->getEmitAngleRotation();
-        case EMITTER_EVENT_ANGLE_RANGE: return emitter_->getEmitAngleRange();
+        case EMITTER_EVENT_FRAME: return static_cast<float>(emitter->getCurrentFrame());
+        case EMITTER_EVENT_X: return emitter->getPositionX();
+        case EMITTER_EVENT_Y: return emitter->getPositionY();
+        case EMITTER_EVENT_RADIUS: return emitter->getEmitterRadius();
+        case EMITTER_EVENT_ANGLE_OFFSET: return emitter->getEmitPointAngleOffset();
+        case EMITTER_EVENT_POINT_COUNT: return static_cast<float>(emitter->getEmitPointCount());
+        case EMITTER_EVENT_PERIOD: return emitter->getEmitPeriod();
+        case EMITTER_EVENT_ROTATION: return emitter->getEmitAngleRotation();
+        case EMITTER_EVENT_ANGLE_RANGE: return emitter->getEmitAngleRange();
         default: return 0;
     }
 }
 
-float EmitterEvent::getAConditionValue() { return readCondition(conditionAProperty_); }
-float EmitterEvent::getBConditionValue() { return readCondition(conditionBProperty_); }
+float EmitterEvent::getAConditionValue(BaseEventClassDelegate& target) const {
+    return readCondition(target.getEmitterTarget(), conditionAProperty_);
+}
+float EmitterEvent::getBConditionValue(BaseEventClassDelegate& target) const {
+    return readCondition(target.getEmitterTarget(), conditionBProperty_);
+}
 
-float EmitterEvent::getResultValue() {
-    if (!emitter_) return 0;
-    Emitter& e = *emitter_;
+float EmitterEvent::getResultValue(BaseEventClassDelegate& target) const {
+    Emitter* emitter = target.getEmitterTarget();
+    if (!emitter) return 0;
+    Emitter& e = *emitter;
     const BulletDataModel& t = e.getTemplate();
     switch (resultProperty_) {
         case 1: return e.getPositionX();
@@ -78,9 +71,10 @@ namespace {
 uint8_t channel(float absolute) { return static_cast<uint8_t>(static_cast<uint32_t>(truncToInt(absolute)) & 0xFF); }
 }  // namespace
 
-void EmitterEvent::setChangeResult(float increment, float absolute) {
-    if (!emitter_) return;
-    Emitter& e = *emitter_;
+void EmitterEvent::setChangeResult(BaseEventClassDelegate& target, float increment, float absolute) const {
+    Emitter* emitter = target.getEmitterTarget();
+    if (!emitter) return;
+    Emitter& e = *emitter;
     BulletDataModel& t = e.getTemplate();
     const float inc = increment;
     switch (resultProperty_) {

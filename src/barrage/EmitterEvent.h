@@ -15,19 +15,15 @@ public:
     static EmitterEvent* create();
     void deserializeEmitterEventData(const rapidjson::Value& value) { deserializeEventData(value); }
 
-    // Resolves the target once, so that the per-tick path needs no look-up.
-    void setDelegate(BaseEventClassDelegate* delegate) override;
-    BaseEventClass* copyEvent() override;
-    float getAConditionValue() override;
-    float getBConditionValue() override;
-    void setChangeResult(float increment, float absolute) override;
+    float getAConditionValue(BaseEventClassDelegate& target) const override;
+    float getBConditionValue(BaseEventClassDelegate& target) const override;
+    void setChangeResult(BaseEventClassDelegate& target, float increment, float absolute) const override;
 
 protected:
-    float getResultValue() override;
+    float getResultValue(BaseEventClassDelegate& target) const override;
 
 private:
-    Emitter* emitter_ = nullptr;
-    float readCondition(int32_t property);
+    static float readCondition(Emitter* emitter, int32_t property);
 };
 
 }  // namespace skyjoust

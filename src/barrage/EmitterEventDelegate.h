@@ -9,6 +9,7 @@ class Emitter;
 class EmitterEventDelegate : public BaseEventClassDelegate {
 public:
     virtual Emitter* getEmitter() = 0;
+    Emitter* getEmitterTarget() final { return getEmitter(); }
 };
 
 }  // namespace skyjoust

@@ -4,6 +4,7 @@
 #include "engine/base/JsonFields.h"
 #include "src/barrage/BulletEvent.h"
 #include "src/barrage/EmitterEvent.h"
+#include "src/barrage/EventRun.h"
 
 namespace skyjoust {
 
@@ -34,64 +35,48 @@ void EventGroup::deserializeEventGroup(const rapidjson::Value& value, Kind kind)
 
 void EventGroup::addEvent(BaseEventClass* event) { events_.pushBack(event); }
 
-void EventGroup::initEvent() {
-    for (BaseEventClass* event : events_) {
-        event->resetData();
-        event->initConditionValue();
+void EventGroup::initEvent(EventRun& run, size_t group, BaseEventClassDelegate& target) const {
+    for (size_t i = 0; i < run.getStateCount(group); ++i) {
+        EventState& state = run.getState(group, i);
+        const BaseEventClass& event = *events_.at(state.event);
+        event.resetData(state);
+        event.initConditionValue(state, target);
     }
 }
 
-void EventGroup::frameAction() {
+void EventGroup::frameAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const {
     if (interval_ > 0) {
-        if (counter_ >= interval_) {
-            counter_ = 0;
-            addTriggerAction();
+        if (run.getCounter(group) >= interval_) {
+            run.setCounter(group, 0);
+            addTriggerAction(run, group, target);
         }
-        counter_ += 1;
+        run.setCounter(group, run.getCounter(group) + 1);
     }
-    for (size_t i = events_.size(); i-- > 0;) {
-        BaseEventClass* event = events_.at(i);
-        event->judgeAction();
-        if (event->isFinished() && !event->getMayRepeat() && event->getIsRepeatCopy()) events_.erase(i);
+    for (size_t i = run.getStateCount(group); i-- > 0;) {
+        EventState& state = run.getState(group, i);
+        events_.at(state.event)->judgeAction(state, target);
+        if (state.finished && !state.mayRepeat && state.isRepeatCopy) run.eraseState(group, i);
     }
 }
 
-void EventGroup::addTriggerAction() {
-    const size_t count = events_.size();
+void EventGroup::addTriggerAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const {
+    const size_t count = run.getStateCount(group);
     for (size_t i = 0; i < count; ++i) {
-        BaseEventClass* event = events_.at(i);
-        if (!event->conformTriggerCondition()) continue;
-        BaseEventClass* copy = event->copyEvent();
-        copy->setIsRepeatCopy(true);
-        event->setMayRepeat(false);
-        copy->setDelegate(event->getDelegate());
-        copy->configNewTriggerConfition(increment_);
-        addEvent(copy);
-        copy->release();  // copyEvent's reference; the group holds it now
-        copy->initConditionValue();
+        EventState& state = run.getState(group, i);
+        const BaseEventClass& event = *events_.at(state.event);
+        if (!event.conformTriggerCondition(state)) continue;
+        EventState copy = event.copyState(state);
+        copy.isRepeatCopy = true;
+        state.mayRepeat = false;
+        event.configNewTriggerConfition(copy, increment_);
+        run.insertState(group, copy);  // may move the states
+        event.initConditionValue(run.getState(group, run.getStateCount(group) - 1), target);
     }
 }
 
-void EventGroup::resetGroup() {
-    for (size_t i = events_.size(); i-- > 0;)
-        if (events_.at(i)->getIsRepeatCopy()) events_.erase(i);
-}
-
-EventGroup* EventGroup::copyEventGroup() const {
-    EventGroup* group = EventGroup::create();
-    group->interval_ = interval_;
-    group->increment_ = increment_;
-    group->events_.reserve(events_.size());
-    for (BaseEventClass* event : events_) {
-        BaseEventClass* copy = event->copyEvent();
-        group->addEvent(copy);
-        copy->release();
-    }
-    return group;
-}
-
-void EventGroup::setDelegate(BaseEventClassDelegate* delegate) {
-    for (BaseEventClass* event : events_) event->setDelegate(delegate);
+void EventGroup::resetGroup(EventRun& run, size_t group) const {
+    for (size_t i = run.getStateCount(group); i-- > 0;)
+        if (run.getState(group, i).isRepeatCopy) run.eraseState(group, i);
 }
 
 }  // namespace skyjoust

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <rapidjson/document.h>
@@ -12,9 +13,12 @@
 namespace skyjoust {
 
 class BaseEventClassDelegate;
+class EventRun;
 
 // The events of one group, ticked together. With an interval, the group re-issues its tick-triggered
 // events: every interval ticks the newest copy spawns the next, triggering `increment` ticks later.
+// A group is immutable once read and shared by every target running it; the operations below run it on
+// one target, on that target's states of the group in an EventRun.
 class EventGroup : public eng::Ref {
 public:
     friend struct eng::Factory;
@@ -26,27 +30,24 @@ public:
     // The event-group object of a pattern file; its events are of the given kind.
     void deserializeEventGroup(const rapidjson::Value& value, Kind kind);
     void addEvent(BaseEventClass* event);
-    // Every event: reset, then read its start value from the target.
-    void initEvent();
-    void frameAction();
-    void addTriggerAction();
+
+    // Every state: reset, then read its start value from the target.
+    void initEvent(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
+    void frameAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
+    void addTriggerAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
     // Drops every repeat copy.
-    void resetGroup();
-    EventGroup* copyEventGroup() const;
-    void setDelegate(BaseEventClassDelegate* delegate);
+    void resetGroup(EventRun& run, size_t group) const;
 
     int32_t getInterval() const { return interval_; }
     void setInterval(int32_t interval) { interval_ = interval; }
     int32_t getIncrement() const { return increment_; }
     void setIncrement(int32_t increment) { increment_ = increment; }
-    int32_t getCounter() const { return counter_; }
     const eng::RefVector<BaseEventClass>& getEvents() const { return events_; }
 
 private:
     EventGroup() = default;
     int32_t interval_ = 0;
     int32_t increment_ = 0;
-    int32_t counter_ = 0;
     eng::RefVector<BaseEventClass> events_;
 };
 

@@ -52,7 +52,7 @@ TEST_F(BarrageEventTest, EqualConditionRunsOnceOverItsDuration) {
     Emitter* e = emitterWith(event(1, 30, 7, 1, 10, 0, 10));
     EXPECT_EQ(changeTicks(e, 60), range(30, 39));
     EXPECT_FLOAT_EQ(e->getEmitAngleRotation(), 10);
-    EXPECT_TRUE(e->getEmitterEventGroups().at(0)->getEvents().at(0)->isFinished());
+    EXPECT_TRUE(e->getEmitterEventGroups().getState(0, 0).finished);
 }
 
 TEST_F(BarrageEventTest, GreaterConditionReArmsAndTriggersAgain) {
@@ -67,17 +67,17 @@ TEST_F(BarrageEventTest, GroupRepeatsWithIntervalAndIncrement) {
     Emitter* e = emitterWith(event(1, 30, 7, 1, 5, 1, 1), 60, 60);
     EXPECT_EQ(changeTicks(e, 200), (std::vector<int>{30, 90, 150}));
     // Finished copies leave; the authored event and the newest copy stay.
-    EXPECT_LE(e->getEmitterEventGroups().at(0)->getEvents().size(), 3u);
+    EXPECT_LE(e->getEmitterEventGroups().getStateCount(0), 3u);
 }
 
 TEST_F(BarrageEventTest, RepeatCopiesAreDroppedOnReset) {
     Emitter* e = emitterWith(event(1, 30, 7, 1, 5, 1, 1), 60, 60);
     changeTicks(e, 130);
     e->resetSystem(false);
-    const auto& events = e->getEmitterEventGroups().at(0)->getEvents();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events.at(0)->getConditionAValue(), 30);
-    EXPECT_TRUE(events.at(0)->getMayRepeat());
+    const EventRun& events = e->getEmitterEventGroups();
+    ASSERT_EQ(events.getStateCount(0), 1u);
+    EXPECT_EQ(events.getState(0, 0).conditionAValue, 30);
+    EXPECT_TRUE(events.getState(0, 0).mayRepeat);
 }
 
 TEST_F(BarrageEventTest, DurationZeroAppliesNothing) {
@@ -148,4 +148,29 @@ TEST_F(BarrageEventTest, BulletEventsRunOnEveryBulletsOwnCopy) {
     }
     // Events run before the age advances: age 3 is seen by the fourth update.
     EXPECT_EQ(speeds, (std::vector<float>{2, 2, 2, 5, 5}));
+}
+
+TEST_F(BarrageEventTest, BulletsShareTheGroupAndKeepTheirOwnState) {
+    // One bullet on ticks 2 and 4; at age 3 each one's speed is raised by 3 at once.
+    BarrageSystem* system = load(pattern(
+        emitterArray(1, 4, 1, 0, 2, 90), bulletArray(100, 2),
+        R"(, "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 3, 0, 0, 1, 0, 4, 1, 3, 1, 1, 0, 0, 0, 0]]}])"));
+    system->startSystem();
+    frames(6);
+    auto bullets = cache_->getAllBullets();
+    ASSERT_EQ(bullets.size(), 2u);
+    Bullet* older = bullets.at(0)->getSerial() < bullets.at(1)->getSerial() ? bullets.at(0) : bullets.at(1);
+    Bullet* younger = older == bullets.at(0) ? bullets.at(1) : bullets.at(0);
+    EXPECT_EQ(older->getBulletSpeed(), 5);
+    EXPECT_EQ(younger->getBulletSpeed(), 2);
+    EXPECT_TRUE(older->getEventGroups().getState(0, 0).triggered);
+    EXPECT_FALSE(younger->getEventGroups().getState(0, 0).triggered);
+    // The same group, unchanged by either run.
+    const EventGroup* group = system->getEmitterArray().at(0)->getBulletEventGroups().at(0);
+    EXPECT_EQ(older->getEventGroups().getGroup(0), group);
+    EXPECT_EQ(younger->getEventGroups().getGroup(0), group);
+    EXPECT_EQ(group->getEvents().at(0)->getConditionAValue(), 3);
+    frames(2);
+    EXPECT_EQ(younger->getBulletSpeed(), 5);
+    EXPECT_TRUE(older->getEventGroups().getState(0, 0).finished);
 }

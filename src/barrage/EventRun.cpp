@@ -1,0 +1,110 @@
+#include "src/barrage/EventRun.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "src/barrage/EventGroup.h"
+
+namespace skyjoust {
+
+void EventRun::add(EventGroup* group) {
+    if (!group) return;
+    const size_t count = group->getEvents().size();
+    const size_t g = appendGroup(group, count);
+    for (size_t i = 0; i < count; ++i)
+        insertState(g, group->getEvents().at(i)->makeState(static_cast<uint16_t>(i)));
+}
+
+void EventRun::addCopies(const EventRun& other) {
+    for (size_t from = 0; from < other.getGroupCount(); ++from) {
+        const size_t count = other.getStateCount(from);
+        const size_t g = appendGroup(other.getGroup(from), count);
+        for (size_t i = 0; i < count; ++i) insertState(g, other.getEvent(from, i).copyState(other.getState(from, i)));
+    }
+}
+
+void EventRun::clear() {
+    if (!block_) return;
+    Block* block = block_;
+    const size_t count = block->groupCount;
+    Group* list = groups();
+    block_ = nullptr;
+    for (size_t g = 0; g < count; ++g) list[g].definition->release();
+    ::operator delete(block);
+}
+
+void EventRun::initEvent(BaseEventClassDelegate& target) {
+    for (size_t g = 0; g < getGroupCount(); ++g) getGroup(g)->initEvent(*this, g, target);
+}
+
+void EventRun::frameAction(BaseEventClassDelegate& target) {
+    for (size_t g = 0; g < getGroupCount(); ++g) getGroup(g)->frameAction(*this, g, target);
+}
+
+void EventRun::resetGroups() {
+    for (size_t g = 0; g < getGroupCount(); ++g) {
+        getGroup(g)->resetGroup(*this, g);
+        for (size_t i = 0; i < getStateCount(g); ++i) getEvent(g, i).resetData(getState(g, i));
+    }
+}
+
+const BaseEventClass& EventRun::getEvent(size_t group, size_t index) const {
+    return *getGroup(group)->getEvents().at(getState(group, index).event);
+}
+
+size_t EventRun::firstState(size_t group) const {
+    size_t first = 0;
+    const Group* list = groups();
+    for (size_t g = 0; g < group; ++g) first += list[g].stateCount;
+    return first;
+}
+
+void EventRun::insertState(size_t group, const EventState& state) {
+    if (block_->stateCount == block_->stateCapacity)
+        regrow(block_->groupCount, std::max<size_t>(4, 2 * static_cast<size_t>(block_->stateCapacity)));
+    EventState* list = states();
+    const size_t at = firstState(group) + groups()[group].stateCount;
+    std::memmove(static_cast<void*>(list + at + 1), list + at, (block_->stateCount - at) * sizeof(EventState));
+    list[at] = state;
+    groups()[group].stateCount += 1;
+    block_->stateCount += 1;
+}
+
+void EventRun::eraseState(size_t group, size_t index) {
+    if (index >= getStateCount(group)) return;
+    EventState* list = states();
+    const size_t at = firstState(group) + index;
+    std::memmove(static_cast<void*>(list + at), list + at + 1, (block_->stateCount - at - 1) * sizeof(EventState));
+    groups()[group].stateCount -= 1;
+    block_->stateCount -= 1;
+}
+
+void EventRun::regrow(size_t groupCount, size_t stateCapacity) {
+    const size_t oldGroups = block_ ? block_->groupCount : 0;
+    const size_t oldStates = block_ ? block_->stateCount : 0;
+    char* memory = static_cast<char*>(::operator new(bytesFor(groupCount, stateCapacity)));
+    auto* block = new (memory) Block{static_cast<uint32_t>(groupCount), static_cast<uint32_t>(oldStates),
+                                     static_cast<uint32_t>(stateCapacity)};
+    auto* newGroups = reinterpret_cast<Group*>(memory + kGroupsAt);
+    auto* newStates = reinterpret_cast<EventState*>(newGroups + groupCount);
+    if (block_) {
+        std::uninitialized_copy_n(groups(), std::min(oldGroups, groupCount), newGroups);
+        std::uninitialized_copy_n(states(), oldStates, newStates);
+        ::operator delete(block_);
+    }
+    block_ = block;
+}
+
+size_t EventRun::appendGroup(EventGroup* group, size_t stateRoom) {
+    const size_t g = getGroupCount();
+    const size_t states = block_ ? block_->stateCount : 0;
+    const size_t capacity = block_ ? block_->stateCapacity : 0;
+    regrow(g + 1, std::max(capacity, states + stateRoom));
+    new (groups() + g) Group{group, 0, 0};
+    group->retain();
+    return g;
+}
+
+}  // namespace skyjoust
