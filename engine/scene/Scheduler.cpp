@@ -4,6 +4,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/UpdateRun.h"
 
 namespace eng {
 
@@ -30,8 +31,18 @@ constexpr size_t kPrefetchLines = 9;
 
 void Scheduler::runUpdates(float dt) {
     inUpdatePass_ = true;
+    // Members of the run taken up from here on wait for the next pass, like nodes scheduled during it.
+    const uint64_t passEnd = nextOrder_;
+    UpdateRun* run = updateRun_;
+    if (run) run->beginUpdatePass();
+    bool runDone = run == nullptr;
     // Neither the bucket list nor any entry list grows during the pass: new schedules wait in pending_.
     for (auto& bucket : buckets_) {
+        if (!runDone && bucket.priority > 0) {
+            run->runUpdatesBefore(passEnd, dt);
+            runDone = true;
+        }
+        const bool interleaved = !runDone && bucket.priority == 0;
         UpdateEntry* entries = bucket.entries.data();
         const size_t count = bucket.entries.size();
         for (size_t i = 0; i < count; ++i) {
@@ -41,6 +52,9 @@ void Scheduler::runUpdates(float dt) {
                 if (const Node* next = entries[i + kPrefetchAhead].node)
                     for (size_t line = 0; line < kPrefetchLines; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(next) + line * 64);
+            if (!entries[i].node) continue;
+            // The run's members scheduled before this node go first; they may pause or remove it.
+            if (interleaved) run->runUpdatesBefore(entries[i].order, dt);
             Node* node = entries[i].node;
             if (!node || node->paused_) continue;
             // The node may remove itself; it stays alive until its update returns.
@@ -48,13 +62,19 @@ void Scheduler::runUpdates(float dt) {
             node->update(dt);
             node->release();
         }
+        if (interleaved) {
+            run->runUpdatesBefore(passEnd, dt);
+            runDone = true;
+        }
     }
+    if (!runDone) run->runUpdatesBefore(passEnd, dt);
+    if (run) run->endUpdatePass();
     inUpdatePass_ = false;
     compactUpdates();
     if (!pending_.empty()) {
         std::vector<PendingUpdate> pending;
         pending.swap(pending_);
-        for (const auto& p : pending) insertUpdate(p.node, p.priority);
+        for (const auto& p : pending) insertUpdate(p.node, p.priority, p.order);
         pending.clear();
         if (pending_.empty()) pending_.swap(pending);  // keep the capacity
     }
@@ -79,7 +99,7 @@ void Scheduler::compactUpdates() {
     }
 }
 
-void Scheduler::insertUpdate(Node* node, int priority) {
+void Scheduler::insertUpdate(Node* node, int priority, uint64_t order) {
     auto it = std::lower_bound(buckets_.begin(), buckets_.end(), priority,
                                [](const UpdateBucket& b, int p) { return b.priority < p; });
     if (it == buckets_.end() || it->priority != priority) {
@@ -91,7 +111,7 @@ void Scheduler::insertUpdate(Node* node, int priority) {
     }
     node->updateBucket_ = static_cast<int>(it - buckets_.begin());
     node->updateIndex_ = static_cast<int>(it->entries.size());
-    it->entries.push_back(UpdateEntry{node});
+    it->entries.push_back(UpdateEntry{node, order});
 }
 
 void Scheduler::scheduleUpdate(Node* node, int priority) {
@@ -106,10 +126,10 @@ void Scheduler::scheduleUpdate(Node* node, int priority) {
     }
     if (inUpdatePass_) {
         node->updateBucket_ = Node::kPendingSchedule;
-        pending_.push_back(PendingUpdate{node, priority});
+        pending_.push_back(PendingUpdate{node, priority, takeUpdateOrder()});
         return;
     }
-    insertUpdate(node, priority);
+    insertUpdate(node, priority, takeUpdateOrder());
 }
 
 void Scheduler::unscheduleUpdate(Node* node) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@ namespace eng {
 
 class Node;
 class ActionManager;
+class UpdateRun;
 
 // Runs, every frame and with dt multiplied by the time scale: per-frame node updates in order of priority
 // (lower first, then order of scheduling), then timed callbacks, then the action manager.
@@ -54,9 +56,17 @@ public:
 
     size_t getUpdateCount() const;
 
+    // The one run of priority-0 members updated by a loop of their own (bullets), interleaved with the
+    // scheduled nodes of priority 0 by their order numbers; members started during a pass join the next.
+    void setUpdateRun(UpdateRun* run) { updateRun_ = run; }
+    UpdateRun* getUpdateRun() const { return updateRun_; }
+    // A place in the order of per-frame updates, after everything scheduled so far.
+    uint64_t takeUpdateOrder() { return nextOrder_++; }
+
 private:
     struct UpdateEntry {
         Node* node;  // null once unscheduled; compacted after the pass
+        uint64_t order;
     };
     struct UpdateBucket {
         int priority;
@@ -68,6 +78,7 @@ private:
     struct PendingUpdate {
         Node* node;
         int priority;
+        uint64_t order;
     };
     struct Timer {
         std::string key;
@@ -89,7 +100,7 @@ private:
     void runTimers(float dt);
     void compactUpdates();
     void compactTimers();
-    void insertUpdate(Node* node, int priority);
+    void insertUpdate(Node* node, int priority, uint64_t order);
     TimerTarget* findTimerTarget(const void* target);
     const TimerTarget* findTimerTarget(const void* target) const;
     Timer* findTimer(TimerTarget& entry, const std::string& key);
@@ -102,6 +113,8 @@ private:
     bool timersRemoved_ = false;
     bool inUpdatePass_ = false;
     ActionManager* actionManager_ = nullptr;
+    UpdateRun* updateRun_ = nullptr;
+    uint64_t nextOrder_ = 0;
     float timeScale_ = 1.0f;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageTypes.h"
 #include "src/barrage/BulletDelegate.h"
+#include "src/barrage/BulletFlight.h"
 #include "src/barrage/BulletShowInfo.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -87,7 +88,7 @@ Bullet::Bullet() {
     serial_ = ++serials;
 }
 
-Bullet::~Bullet() = default;
+Bullet::~Bullet() { BulletFlight::getInstance().stop(this); }
 
 void Bullet::applyModelToSprite() {
     setScaleX(bulletScaleX_);
@@ -101,10 +102,15 @@ void Bullet::startAction() {
     applyModelToSprite();
     age_ = 0;
     initBulletEvent();
-    scheduleUpdate();
+    BulletFlight::getInstance().start(this);
 }
 
-void Bullet::stopAction() { unscheduleUpdate(); }
+void Bullet::stopAction() { BulletFlight::getInstance().stop(this); }
+
+void Bullet::cleanup() {
+    stopAction();
+    eng::Sprite::cleanup();
+}
 
 void Bullet::update(float dt) { Bullet::frameAction(dt); }
 

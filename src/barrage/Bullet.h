@@ -51,10 +51,13 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size);
 
-    // Shows the model on the sprite, starts the age and the events, and schedules the per-frame update.
+    // Shows the model on the sprite, starts the age and the events, and puts the bullet in flight (see
+    // BulletFlight: every frame from the next pass on); stopAction takes it out.
     void startAction();
     void stopAction();
     void update(float dt) override;
+    // Taken off the scene with cleanup: the bullet stops flying, as any node's updates stop.
+    void cleanup() override;
     // One frame of the bullet's own flight.
     void frameAction(float dt);
 
@@ -198,6 +201,7 @@ protected:
     int32_t bulletOwerType_ = 2;
     int32_t frameCounter_ = 0;
     int32_t listSlot_[2] = {-1, -1};
+    int32_t flightSlot_ = -1;
     uint32_t serial_;
     bool hasBH_ = false;
     bool hasFF_ = false;
@@ -207,6 +211,7 @@ protected:
 
 private:
     friend class BulletList;
+    friend class BulletFlight;
 };
 
 }  // namespace skyjoust
