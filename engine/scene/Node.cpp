@@ -29,12 +29,12 @@ Node::~Node() {
     // Children outlive nothing: they lose their parent link and our reference. Every link goes before any
     // reference, since a child's destructor may remove a sibling from its parent (this node).
     std::vector<Node*> children;
-    children.swap(children_);
+    if (children_) children.swap(children_->list);
     for (Node* child : children)
         if (child) child->parent_ = nullptr;
     for (Node* child : children)
         if (child) child->release();
-    if (labels_ && labels_->userObject) labels_->userObject->release();
+    if (rare_ && rare_->userObject) rare_->userObject->release();
     if (Director::hasInstance()) {
         scheduler().unscheduleUpdate(this);
         scheduler().unscheduleAllForTarget(this);
@@ -43,9 +43,9 @@ Node::~Node() {
     }
 }
 
-Node::Labels& Node::labels() {
-    if (!labels_) labels_ = std::make_unique<Labels>();
-    return *labels_;
+Node::Rare& Node::rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
 }
 
 const std::string& Node::noName() {
@@ -53,18 +53,32 @@ const std::string& Node::noName() {
     return none;
 }
 
+Node::Children& Node::children() {
+    if (!children_) children_ = std::make_unique<Children>();
+    return *children_;
+}
+
+const std::vector<Node*>& Node::noChildren() {
+    static const std::vector<Node*> none;
+    return none;
+}
+
+void Node::setTag(int tag) {
+    if (rare_ || tag != INVALID_TAG) rare().tag = tag;
+}
+
 void Node::setName(const std::string& name) {
-    if (labels_ || !name.empty()) labels().name = name;
+    if (rare_ || !name.empty()) rare().name = name;
 }
 
 void Node::setUserData(void* data) {
-    if (labels_ || data) labels().userData = data;
+    if (rare_ || data) rare().userData = data;
 }
 
 void Node::setUserObject(Ref* object) {
-    if (!labels_ && !object) return;
+    if (!rare_ && !object) return;
     if (object) object->retain();
-    Labels& l = labels();
+    Rare& l = rare();
     if (l.userObject) l.userObject->release();
     l.userObject = object;
 }
@@ -80,7 +94,7 @@ void Node::addChild(Node* child, int localZOrder) {
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!canAdopt(child)) return;
-    child->tag_ = tag;
+    child->setTag(tag);
     insertChild(child, localZOrder);
 }
 
@@ -112,13 +126,14 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
+    Children& c = children();
     // Gaps are closed before they outnumber the children, for a node that is never drawn or asked.
-    if (holes_ > 64 && holes_ * 2 > children_.size()) compactChildren();
+    if (c.holes > 64 && c.holes * 2 > c.list.size()) compactChildren();
     // Appending in order keeps the list sorted; only an out-of-order insert needs a sort. (The last
     // slot is never a gap.)
-    if (!children_.empty() && localZOrder < children_.back()->localZOrder_) reorderDirty_ = true;
-    child->indexInParent_ = children_.size();
-    children_.push_back(child);
+    if (!c.list.empty() && localZOrder < c.list.back()->localZOrder_) reorderDirty_ = true;
+    child->indexInParent_ = static_cast<uint32_t>(c.list.size());
+    c.list.push_back(child);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (running_) {
@@ -128,7 +143,8 @@ void Node::insertChild(Node* child, int localZOrder) {
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
-    Node* child = children_[index];
+    Children& c = *children_;
+    Node* child = c.list[index];
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -136,12 +152,12 @@ void Node::detachChild(size_t index, bool cleanup) {
     if (cleanup) child->cleanup();
     // onExit may have moved the child in the list; it leaves a gap where it stands now.
     const size_t at = indexOfChild(child);
-    if (at < children_.size()) {
-        children_[at] = nullptr;
-        ++holes_;
-        while (!children_.empty() && !children_.back()) {
-            children_.pop_back();
-            --holes_;
+    if (at < c.list.size()) {
+        c.list[at] = nullptr;
+        ++c.holes;
+        while (!c.list.empty() && !c.list.back()) {
+            c.list.pop_back();
+            --c.holes;
         }
     }
     child->parent_ = nullptr;
@@ -149,26 +165,29 @@ void Node::detachChild(size_t index, bool cleanup) {
 }
 
 size_t Node::indexOfChild(const Node* child) const {
+    const std::vector<Node*>& list = childList();
     const size_t hint = child->indexInParent_;
-    if (hint < children_.size() && children_[hint] == child) return hint;
-    return static_cast<size_t>(std::find(children_.begin(), children_.end(), child) - children_.begin());
+    if (hint < list.size() && list[hint] == child) return hint;
+    return static_cast<size_t>(std::find(list.begin(), list.end(), child) - list.begin());
 }
 
 void Node::compactChildren() const {
+    if (!children_) return;
+    std::vector<Node*>& list = children_->list;
     size_t kept = 0;
-    for (Node* child : children_)
+    for (Node* child : list)
         if (child) {
-            child->indexInParent_ = kept;
-            children_[kept++] = child;
+            child->indexInParent_ = static_cast<uint32_t>(kept);
+            list[kept++] = child;
         }
-    children_.resize(kept);
-    holes_ = 0;
+    list.resize(kept);
+    children_->holes = 0;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
     const size_t at = indexOfChild(child);
-    if (at == children_.size()) return;
+    if (at == childList().size()) return;
     detachChild(at, cleanup);
 }
 
@@ -182,8 +201,10 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> old;
-    old.swap(children_);
-    holes_ = 0;
+    if (children_) {
+        old.swap(children_->list);
+        children_->holes = 0;
+    }
     for (Node* child : old) {
         if (!child) continue;
         if (running_) {
@@ -214,24 +235,29 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
-    if (holes_) compactChildren();
+    if (!children_) {
+        reorderDirty_ = false;
+        return;
+    }
+    if (children_->holes) compactChildren();
     if (!reorderDirty_) return;
-    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    std::vector<Node*>& list = children_->list;
+    std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;
     });
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+    for (size_t i = 0; i < list.size(); ++i) list[i]->indexInParent_ = static_cast<uint32_t>(i);
     reorderDirty_ = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* child : children_)
-        if (child && child->tag_ == tag) return child;
+    for (Node* child : childList())
+        if (child && child->getTag() == tag) return child;
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* child : children_)
+    for (Node* child : childList())
         if (child && child->getName() == name) return child;
     return nullptr;
 }
@@ -272,23 +298,29 @@ void Node::setScaleY(float sy) {
 }
 
 void Node::setRotation(float degrees) {
-    rotation3D_.z = degrees;
+    rotation_ = degrees;
     setTransformDirty();
 }
 
 void Node::setRotation3D(const Vec3& degrees) {
-    rotation3D_ = degrees;
+    rotation_ = degrees.z;
+    if (rare_ || degrees.x != 0 || degrees.y != 0) {
+        rare().tiltX = degrees.x;
+        rare_->tiltY = degrees.y;
+    }
     setTransformDirty();
 }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     float sx = scaleX_, sy = scaleY_;
-    if (rotation3D_.y != 0) sx *= std::cos(degreesToRadians(rotation3D_.y));
-    if (rotation3D_.x != 0) sy *= std::cos(degreesToRadians(rotation3D_.x));
+    if (rare_) {
+        if (rare_->tiltY != 0) sx *= std::cos(degreesToRadians(rare_->tiltY));
+        if (rare_->tiltX != 0) sy *= std::cos(degreesToRadians(rare_->tiltX));
+    }
     float c = 1, s = 0;
-    if (rotation3D_.z != 0) {
-        float r = degreesToRadians(rotation3D_.z);
+    if (rotation_ != 0) {
+        float r = degreesToRadians(rotation_);
         c = std::cos(r);
         s = std::sin(r);
     }
@@ -330,7 +362,7 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
     if (cascadeOpacity_)
-        for (Node* child : children_)
+        for (Node* child : childList())
             if (child) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
@@ -345,21 +377,21 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                        static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
                        static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
     if (cascadeColor_)
-        for (Node* child : children_)
+        for (Node* child : childList())
             if (child) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
     cascadeOpacity_ = enabled;
     uint8_t pass = enabled ? displayedOpacity_ : 255;
-    for (Node* child : children_)
+    for (Node* child : childList())
         if (child) child->updateDisplayedOpacity(pass);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
     cascadeColor_ = enabled;
     Color3B pass = enabled ? displayedColor_ : Color3B::WHITE;
-    for (Node* child : children_)
+    for (Node* child : childList())
         if (child) child->updateDisplayedColor(pass);
 }
 
@@ -368,33 +400,33 @@ void Node::setCascadeColorEnabled(bool enabled) {
 void Node::onEnter() {
     running_ = true;
     // Index loop: an onEnter may add or remove siblings.
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->onEnter();
+    for (size_t i = 0; i < childList().size(); ++i)
+        if (Node* child = childList()[i]) child->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < childList().size(); ++i)
+        if (Node* child = childList()[i]) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->onExitTransitionDidStart();
+    for (size_t i = 0; i < childList().size(); ++i)
+        if (Node* child = childList()[i]) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->onExit();
+    for (size_t i = 0; i < childList().size(); ++i)
+        if (Node* child = childList()[i]) child->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->cleanup();
+    for (size_t i = 0; i < childList().size(); ++i)
+        if (Node* child = childList()[i]) child->cleanup();
 }
 
 // ---- actions ----
@@ -467,11 +499,12 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     sortAllChildren();
     size_t i = 0;
     // A child's visit may remove a sibling: its slot becomes a gap until the next frame.
-    for (; i < children_.size() && (!children_[i] || children_[i]->localZOrder_ < 0); ++i)
-        if (Node* child = children_[i]) child->visit(renderer, world);
+    const std::vector<Node*>& list = childList();
+    for (; i < list.size() && (!list[i] || list[i]->localZOrder_ < 0); ++i)
+        if (Node* child = list[i]) child->visit(renderer, world);
     draw(renderer, world);
-    for (; i < children_.size(); ++i)
-        if (Node* child = children_[i]) child->visit(renderer, world);
+    for (; i < list.size(); ++i)
+        if (Node* child = list[i]) child->visit(renderer, world);
 }
 
 }  // namespace eng

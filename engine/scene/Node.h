@@ -23,6 +23,9 @@ class ActionManager;
 // A scene-graph node. Children are drawn and visited in order of local z-order, then arrival.
 // y points up, the origin is bottom-left, rotations are clockwise degrees.
 class Node : public Ref {
+    static constexpr int kNotScheduled = -1;
+    static constexpr int kPendingSchedule = -2;
+
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -47,24 +50,24 @@ public:
     Node* getChildByName(const std::string& name) const;
     // The children in drawing order (sorted or not), with no removed child among them.
     const std::vector<Node*>& getChildren() const {
-        if (holes_) compactChildren();
-        return children_;
+        if (children_ && children_->holes) compactChildren();
+        return childList();
     }
     // The same list, with a null where a removed child left a gap not yet closed: a per-frame walk over
     // tens of thousands of bullets reads it as it stands rather than closing the gaps every frame. No child
     // may be added or removed while it is read.
-    const std::vector<Node*>& getChildrenWithGaps() const { return children_; }
-    size_t getChildrenCount() const { return children_.size() - holes_; }
+    const std::vector<Node*>& getChildrenWithGaps() const { return childList(); }
+    size_t getChildrenCount() const { return children_ ? children_->list.size() - children_->holes : 0; }
     Node* getParent() const { return parent_; }
 
     // Identity
-    int getTag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
-    const std::string& getName() const { return labels_ ? labels_->name : noName(); }
+    int getTag() const { return rare_ ? rare_->tag : INVALID_TAG; }
+    void setTag(int tag);
+    const std::string& getName() const { return rare_ ? rare_->name : noName(); }
     void setName(const std::string& name);
-    void* getUserData() const { return labels_ ? labels_->userData : nullptr; }
+    void* getUserData() const { return rare_ ? rare_->userData : nullptr; }
     void setUserData(void* data);
-    Ref* getUserObject() const { return labels_ ? labels_->userObject : nullptr; }
+    Ref* getUserObject() const { return rare_ ? rare_->userObject : nullptr; }
     void setUserObject(Ref* object);
 
     // Ordering
@@ -97,10 +100,10 @@ public:
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
     virtual void setScaleX(float sx);
     virtual void setScaleY(float sy);
-    float getRotation() const { return rotation3D_.z; }
+    float getRotation() const { return rotation_; }
     virtual void setRotation(float degrees);
     // x and y tilt the node out of the screen plane: their cosines shrink it along the other axis.
-    const Vec3& getRotation3D() const { return rotation3D_; }
+    Vec3 getRotation3D() const { return rare_ ? Vec3{rare_->tiltX, rare_->tiltY, rotation_} : Vec3{0, 0, rotation_}; }
     virtual void setRotation3D(const Vec3& degrees);
 
     // Transforms (cached; recomputed when a geometry property changes)
@@ -181,60 +184,76 @@ protected:
     void childrenChanged() { reorderDirty_ = true; }
     static uint32_t nextOrderOfArrival();
 
-    // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
-    // getChildren(), sorting and drawing close the gaps, and every loop of our own skips them.
-    mutable std::vector<Node*> children_;
-    mutable size_t holes_ = 0;
+    // The members are laid out for size (a fight holds tens of thousands of nodes): the first fills the
+    // reference count's padding, and the flags come last so that a subclass's small members fill the rest.
+    int localZOrder_ = 0;
     Node* parent_ = nullptr;
+    // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
+    // getChildren(), sorting and drawing close the gaps, and every loop of our own skips them. Kept out of
+    // line: a leaf (every bullet) has none; once made it stays for the node's life.
+    struct Children {
+        std::vector<Node*> list;
+        size_t holes = 0;
+    };
+    std::unique_ptr<Children> children_;
+    // What few nodes carry (bullets never do): kept out of line, made when first set.
+    struct Rare {
+        std::string name;
+        void* userData = nullptr;
+        Ref* userObject = nullptr;  // retained
+        int tag = INVALID_TAG;
+        float tiltX = 0, tiltY = 0;
+    };
+    std::unique_ptr<Rare> rare_;
+
+private:
+    Action* firstAction_ = nullptr;
+
+protected:
     Vec2 position_;
     Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
-    Vec3 rotation3D_;
+    float rotation_ = 0;
     mutable AffineTransform transform_;
-    int localZOrder_ = 0;
     float globalZOrder_ = 0;
     uint32_t orderOfArrival_ = 0;
-    int tag_ = INVALID_TAG;
     uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;
-    mutable bool transformDirty_ = true;
-    mutable bool inverseDirty_ = true;
-    bool reorderDirty_ = false;
-    bool visible_ = true;
-    bool running_ = false;
-    bool paused_ = true;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    bool ignoreAnchorPointForPosition_ = false;
-    // What few nodes carry (bullets never do): kept out of line, made when first set.
-    struct Labels {
-        std::string name;
-        void* userData = nullptr;
-        Ref* userObject = nullptr;  // retained
-    };
-    std::unique_ptr<Labels> labels_;
-    Labels& labels();
+
+private:
+    // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.
+    int updateBucket_ = kNotScheduled;
+    int updateIndex_ = -1;
+    // This node's slot in its parent's children list, kept by the parent.
+    mutable uint32_t indexInParent_ = 0;
+
+protected:
+    mutable bool transformDirty_ : 1 = true;
+    mutable bool inverseDirty_ : 1 = true;
+    bool reorderDirty_ : 1 = false;
+    bool visible_ : 1 = true;
+    bool running_ : 1 = false;
+    bool paused_ : 1 = true;
+    bool cascadeOpacity_ : 1 = false;
+    bool cascadeColor_ : 1 = false;
+    bool ignoreAnchorPointForPosition_ : 1 = false;
+
+    Rare& rare();
     static const std::string& noName();
+    const std::vector<Node*>& childList() const { return children_ ? children_->list : noChildren(); }
+    Children& children();
+    static const std::vector<Node*>& noChildren();
 
 private:
     friend class Scheduler;
     friend class ActionManager;
     friend struct Factory;
-    static constexpr int kNotScheduled = -1;
-    static constexpr int kPendingSchedule = -2;
     void insertChild(Node* child, int localZOrder);
     bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
     void compactChildren() const;
     size_t indexOfChild(const Node* child) const;
-
-    // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.
-    int updateBucket_ = kNotScheduled;
-    int updateIndex_ = -1;
-    // This node's slot in its parent's children_, kept by the parent.
-    mutable size_t indexInParent_ = 0;
-    Action* firstAction_ = nullptr;
 };
 
 }  // namespace eng

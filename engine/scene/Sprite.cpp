@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/SpriteBatchNode.h"
 
 namespace eng {
 
@@ -59,6 +60,10 @@ bool Sprite::init(SpriteFrame* frame) {
     if (!frame || !init(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
     setSpriteFrame(frame);
     return true;
+}
+
+SpriteBatchNode* Sprite::getBatchNode() const {
+    return inBatch_ ? static_cast<SpriteBatchNode*>(getParent()) : nullptr;
 }
 
 void Sprite::setTexture(Texture2D* texture) {

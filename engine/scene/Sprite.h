@@ -59,7 +59,7 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
 
     // The batch this sprite is a child of, or null.
-    SpriteBatchNode* getBatchNode() const { return batchNode_; }
+    SpriteBatchNode* getBatchNode() const;
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     // The four corners of this sprite's quad under the transform (bottom-left, bottom-right, top-left, top-right).
@@ -77,18 +77,20 @@ protected:
 
 private:
     friend class SpriteBatchNode;
-    void setBatchNode(SpriteBatchNode* batch) { batchNode_ = batch; }
+    // The batch is always the parent: the sprite only notes that it is in one.
+    void setBatchNode(SpriteBatchNode* batch) { inBatch_ = batch != nullptr; }
 
+    // The small members first: they fill the end of the node.
+    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool rotated_ : 1 = false;
+    bool flipX_ : 1 = false;
+    bool flipY_ : 1 = false;
+    bool inBatch_ : 1 = false;
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> spriteFrame_;
-    SpriteBatchNode* batchNode_ = nullptr;
     Rect rect_;
     Vec2 unflippedOffset_;
     Vec2 offsetPosition_;
-    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    bool rotated_ = false;
-    bool flipX_ = false;
-    bool flipY_ = false;
 };
 
 }  // namespace eng

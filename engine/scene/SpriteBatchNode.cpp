@@ -107,8 +107,9 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
     quadCount_ = 0;
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (Node* child = children_[i]) appendSprite(static_cast<Sprite*>(child), world);
+    const std::vector<Node*>& sprites = getChildrenWithGaps();
+    for (size_t i = 0; i < sprites.size(); ++i)
+        if (Node* child = sprites[i]) appendSprite(static_cast<Sprite*>(child), world);
     if (quadCount_ == 0) return;
     renderer.drawTriangles(vertices_.data(), quadCount_ * 4, indices_.data(), quadCount_ * 6, texture_.get(), blend_);
 }

@@ -60,6 +60,21 @@ TEST_F(NodeTest, BoundingBoxFollowsScaleAndClockwiseRotation) {
     }
 }
 
+TEST_F(NodeTest, TiltShrinksAcrossItsAxisAndTheTurnKeepsIt) {
+    Node* n = Node::create();
+    n->setContentSize({40, 20});
+    n->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    n->setPosition(100, 100);
+    n->setRotation3D({60, 0, 0});  // cos 60 = 1/2: half as high
+    expectRect(n->getBoundingBox(), {80, 95, 40, 10}, "tilted about x");
+    n->setRotation(90);
+    EXPECT_EQ(n->getRotation3D().x, 60);
+    EXPECT_EQ(n->getRotation3D().z, 90);
+    expectRect(n->getBoundingBox(), {95, 80, 10, 40}, "tilted, then turned");
+    n->setRotation3D({0, 60, 0});  // half as wide, no turn
+    expectRect(n->getBoundingBox(), {90, 90, 20, 20}, "tilted about y");
+}
+
 TEST_F(NodeTest, ClockwiseRotationTurnsRightIntoDown) {
     // y points up: a quarter turn clockwise takes the node's +x to the parent's -y.
     Node* parent = Node::create();
