@@ -16,6 +16,49 @@ namespace {
 // Turned pictures kept at most; past this the cache starts again (a frame of a fight needs a few hundred).
 constexpr size_t kMaxTurnedQuads = 4096;
 constexpr float kTurnSteps = 512;
+// Offscreen pictures kept at most, and their pixels (16 MB); past either the cache starts again. Quads
+// with a side longer than kMaxPictureSide (backgrounds, large planes) are few and left to SDL's filler.
+constexpr size_t kMaxPictures = 4096;
+constexpr size_t kMaxPicturePixels = size_t{4} << 20;
+constexpr float kMaxPictureSide = 256;
+constexpr uint32_t kWhite = 0xffffffffu;
+constexpr int32_t kAsCut = -1;
+
+uint32_t packColour(const SDL_Color& c) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
+// The turn (1/512 of a circle), the side lengths (1/4 pixel) and the winding of a turned rectangle with
+// corners in makeQuad's order; false when the quad is no rectangle or too small or large to keep.
+bool turnedShape(const SDL_Vertex* quad, float maxSide, int32_t shape[4]) {
+    const float ex = quad[1].position.x - quad[0].position.x, ey = quad[1].position.y - quad[0].position.y;
+    const float fx = quad[2].position.x - quad[0].position.x, fy = quad[2].position.y - quad[0].position.y;
+    const float e = std::hypot(ex, ey), f = std::hypot(fx, fy);
+    if (!(e > 0.5f && f > 0.5f && e < maxSide && f < maxSide)) return false;
+    if (std::fabs(ex * fx + ey * fy) > 1e-3f * e * f) return false;  // skewed: no turned rectangle
+    const auto turn = static_cast<int32_t>(std::lround(std::atan2(ey, ex) / (2 * M_PI) * kTurnSteps));
+    shape[0] = ((turn % 512) + 512) % 512;
+    shape[1] = static_cast<int32_t>(std::lround(e * 4));
+    shape[2] = static_cast<int32_t>(std::lround(f * 4));
+    shape[3] = ex * fy - ey * fx > 0 ? 1 : -1;
+    return true;
+}
+
+// The box a turned rectangle of that shape fills, two pixels to spare, and its corners in it.
+void turnedBox(const int32_t shape[4], int& width, int& height, SDL_FPoint corners[4]) {
+    const double angle = shape[0] * 2 * M_PI / kTurnSteps;
+    const float ux = static_cast<float>(std::cos(angle)), uy = static_cast<float>(std::sin(angle));
+    const float le = static_cast<float>(shape[1]) / 4, lf = static_cast<float>(shape[2]) / 4;
+    const float sx = le * ux, sy = le * uy;
+    const float tx = -uy * lf * static_cast<float>(shape[3]), ty = ux * lf * static_cast<float>(shape[3]);
+    width = static_cast<int>(std::ceil(std::fabs(sx) + std::fabs(tx))) + 2;
+    height = static_cast<int>(std::ceil(std::fabs(sy) + std::fabs(ty))) + 2;
+    const float ox = static_cast<float>(width) / 2 - (sx + tx) / 2, oy = static_cast<float>(height) / 2 - (sy + ty) / 2;
+    corners[0] = {ox, oy};
+    corners[1] = {ox + sx, oy + sy};
+    corners[2] = {ox + tx, oy + ty};
+    corners[3] = {ox + sx + tx, oy + sy + ty};
+}
 
 bool isQuadList(const int* indices, size_t vertexCount, size_t indexCount) {
     if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
@@ -99,6 +142,7 @@ void SdlRenderer::setup(int width, int height, const Size& designSize) {
 
 SdlRenderer::~SdlRenderer() {
     dropTurnedQuads();
+    dropPictures();
     // Textures outliving us must not hand their handles back to a dead renderer.
     for (Texture2D* texture : uploaded_) {
         if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
@@ -181,7 +225,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 }
 
 void SdlRenderer::textureDestroyed(Texture2D* texture) {
-    dropTurnedQuads();  // a new texture may come at the same address
+    dropTurnedQuads();
+    dropPictures();  // a new texture may come at the same address
     if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
     uploaded_.erase(texture);
 }
@@ -206,7 +251,8 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     }
     SDL_BlendMode mode = blendModeOf(blend);
     if (software_ && handle && isQuadList(indices, vertexCount, indexCount)) {
-        drawQuadsBySoftware(handle, texture, indices, vertexCount / 4, mode);
+        if (surface_) drawQuadsOffscreen(handle, texture, indices, vertexCount / 4, mode);
+        else drawQuadsBySoftware(handle, texture, indices, vertexCount / 4, mode);
         ++drawCalls_;
         return;
     }
@@ -217,16 +263,17 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
     ++drawCalls_;
 }
 
-bool SdlRenderer::TurnedKey::operator==(const TurnedKey& o) const {
+bool SdlRenderer::PictureKey::operator==(const PictureKey& o) const {
     return texture == o.texture && version == o.version && std::equal(tex, tex + 8, o.tex) &&
-           std::equal(shape, shape + 4, o.shape);
+           std::equal(shape, shape + 4, o.shape) && colour == o.colour && blend == o.blend;
 }
 
-size_t SdlRenderer::TurnedKeyHash::operator()(const TurnedKey& k) const {
+size_t SdlRenderer::PictureKeyHash::operator()(const PictureKey& k) const {
     size_t h = std::hash<const void*>()(k.texture) ^ (static_cast<size_t>(k.version) << 1);
     for (int32_t v : k.tex) h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
     for (int32_t v : k.shape) h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
-    return h;
+    h = h * 1000003u ^ k.colour;
+    return h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(k.blend));
 }
 
 void SdlRenderer::dropTurnedQuads() {
@@ -273,59 +320,227 @@ void SdlRenderer::drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, c
     SDL_SetTextureAlphaMod(handle, 255);
 }
 
-SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width,
-                                     float& height) {
-    const float ex = quad[1].position.x - quad[0].position.x, ey = quad[1].position.y - quad[0].position.y;
-    const float fx = quad[2].position.x - quad[0].position.x, fy = quad[2].position.y - quad[0].position.y;
-    const float e = std::hypot(ex, ey), f = std::hypot(fx, fy);
-    if (!(e > 0.5f && f > 0.5f && e < 2048 && f < 2048)) return nullptr;
-    const float cross = ex * fy - ey * fx;
-    if (std::fabs(ex * fx + ey * fy) > 1e-3f * e * f) return nullptr;  // skewed: no turned rectangle
-    TurnedKey key{texture, texture->getVersion(), {}, {}};
+namespace {
+void texelCorners(const SDL_Vertex* quad, const Texture2D* texture, int32_t tex[8]) {
     const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
     for (int i = 0; i < 4; ++i) {
-        key.tex[2 * i] = static_cast<int32_t>(std::lround(quad[i].tex_coord.x * texW));
-        key.tex[2 * i + 1] = static_cast<int32_t>(std::lround(quad[i].tex_coord.y * texH));
+        tex[2 * i] = static_cast<int32_t>(std::lround(quad[i].tex_coord.x * texW));
+        tex[2 * i + 1] = static_cast<int32_t>(std::lround(quad[i].tex_coord.y * texH));
     }
-    const auto turn = static_cast<int32_t>(std::lround(std::atan2(ey, ex) / (2 * M_PI) * kTurnSteps));
-    key.shape[0] = ((turn % 512) + 512) % 512;
-    key.shape[1] = static_cast<int32_t>(std::lround(e * 4));
-    key.shape[2] = static_cast<int32_t>(std::lround(f * 4));
-    key.shape[3] = cross > 0 ? 1 : -1;
+}
+
+// Draws the source quad (its texture coordinates) over the corners into a new target texture of the box.
+SDL_Texture* drawTurned(SDL_Renderer* renderer, SDL_Texture* handle, const SDL_Vertex* quad, int width, int height,
+                        const SDL_FPoint corners[4]) {
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!picture) return nullptr;
+    SDL_Vertex at[4];
+    for (int i = 0; i < 4; ++i) at[i] = {corners[i], {255, 255, 255, 255}, quad[i].tex_coord};
+    SDL_SetRenderTarget(renderer, picture);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer, handle, at, 4, Renderer::kQuadIndices, 6);
+    return picture;
+}
+}  // namespace
+
+SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width,
+                                     float& height) {
+    PictureKey key{texture, texture->getVersion(), {}, {}, kWhite, 0};
+    if (!turnedShape(quad, 2048, key.shape)) return nullptr;
+    texelCorners(quad, texture, key.tex);
     if (auto it = turned_.find(key); it != turned_.end()) {
         width = it->second.width;
         height = it->second.height;
         return it->second.picture;
     }
     if (turned_.size() >= kMaxTurnedQuads) dropTurnedQuads();
-    // The sides as the key has them, about the picture's centre.
-    const double angle = key.shape[0] * 2 * M_PI / kTurnSteps;
-    const float ux = static_cast<float>(std::cos(angle)), uy = static_cast<float>(std::sin(angle));
-    const float le = static_cast<float>(key.shape[1]) / 4, lf = static_cast<float>(key.shape[2]) / 4;
-    const float sx = le * ux, sy = le * uy;
-    const float tx = -uy * lf * static_cast<float>(key.shape[3]), ty = ux * lf * static_cast<float>(key.shape[3]);
-    const int w = static_cast<int>(std::ceil(std::fabs(sx) + std::fabs(tx))) + 2;
-    const int h = static_cast<int>(std::ceil(std::fabs(sy) + std::fabs(ty))) + 2;
-    SDL_Texture* picture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!picture) return nullptr;
-    SDL_Vertex corners[4];
-    const float ox = static_cast<float>(w) / 2 - (sx + tx) / 2, oy = static_cast<float>(h) / 2 - (sy + ty) / 2;
-    const SDL_FPoint at[4] = {{ox, oy}, {ox + sx, oy + sy}, {ox + tx, oy + ty}, {ox + sx + tx, oy + sy + ty}};
-    for (int i = 0; i < 4; ++i) corners[i] = {at[i], {255, 255, 255, 255}, quad[i].tex_coord};
-    SDL_SetRenderTarget(renderer_, picture);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetTextureColorMod(handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(handle, 255);
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, handle, corners, 4, Renderer::kQuadIndices, 6);
+    int w = 0, h = 0;
+    SDL_FPoint corners[4];
+    turnedBox(key.shape, w, h, corners);
+    SDL_Texture* picture = drawTurned(renderer_, handle, quad, w, h, corners);
     SDL_SetRenderTarget(renderer_, nullptr);
     applyClip();
+    if (!picture) return nullptr;
     width = static_cast<float>(w);
     height = static_cast<float>(h);
     turned_.emplace(key, Turned{picture, width, height});
     return picture;
+}
+
+void SdlRenderer::dropPictures() {
+    for (auto& [key, picture] : pictures_) SDL_FreeSurface(picture.pixels);
+    pictures_.clear();
+    picturePixels_ = 0;
+}
+
+void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
+                                     int mode) {
+    const auto blend = static_cast<SDL_BlendMode>(mode);
+    SDL_Rect clip{0, 0, width_, height_};
+    if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
+    // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
+    size_t pending = 0;
+    size_t kept = pictures_.size();
+    bool targetReady = false;
+    for (size_t q = 0; q < quads; ++q) {
+        SDL_Point at;
+        const Picture* picture = pictureOf(handle, texture, &scratch_[q * 4], mode, at);
+        if (!picture) continue;
+        if (q > pending) {
+            SDL_SetTextureColorMod(handle, 255, 255, 255);
+            SDL_SetTextureAlphaMod(handle, 255);
+            SDL_SetTextureBlendMode(handle, blend);
+            SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((q - pending) * 4), indices,
+                               static_cast<int>((q - pending) * 6));
+            targetReady = false;
+        }
+        pending = q + 1;
+        if (!picture->pixels) continue;
+        // What SDL has queued goes into the target first; its drawing (a new picture's too) leaves the
+        // target's clip as it likes.
+        if (!targetReady || pictures_.size() != kept) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetClipRect(surface_, &clip);
+            targetReady = true;
+            kept = pictures_.size();
+        }
+        SDL_Rect dst{at.x + picture->x, at.y + picture->y, picture->pixels->w, picture->pixels->h};
+        SDL_BlitSurface(picture->pixels, nullptr, surface_, &dst);
+    }
+    if (quads > pending) {
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, blend);
+        SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((quads - pending) * 4), indices,
+                           static_cast<int>((quads - pending) * 6));
+    }
+}
+
+const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* v,
+                                                   int mode, SDL_Point& at) {
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return nullptr;
+    const SDL_Color c = v[0].color;
+    if (!sameColour(c, v[1].color) || !sameColour(c, v[2].color) || !sameColour(c, v[3].color)) return nullptr;
+    PictureKey key{texture, texture->getVersion(), {}, {}, packColour(c), mode};
+    const SDL_FPoint* p[4] = {&v[0].position, &v[1].position, &v[2].position, &v[3].position};
+    // Corners 0 1 2 3: bottom-left, bottom-right, top-left, top-right (y down on the output).
+    const bool upright = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x;
+    int boxWidth = 0, boxHeight = 0;
+    if (upright) {
+        // Only a straight copy, texel for pixel, as SDL's own blit would place it (flipped or stretched
+        // ones are left to SDL).
+        const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+        const float x0 = p[2]->x, y0 = p[2]->y, x1 = p[1]->x, y1 = p[1]->y;
+        const int u0 = static_cast<int>(std::lround(v[2].tex_coord.x * texW)), t0 = static_cast<int>(std::lround(v[2].tex_coord.y * texH));
+        const int u1 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), t1 = static_cast<int>(std::lround(v[1].tex_coord.y * texH));
+        if (!(x1 > x0 && y1 > y0 && x1 - x0 <= kMaxPictureSide && y1 - y0 <= kMaxPictureSide)) return nullptr;
+        at = {static_cast<int>(x0), static_cast<int>(y0)};
+        boxWidth = static_cast<int>(x1 - x0);
+        boxHeight = static_cast<int>(y1 - y0);
+        if (u1 - u0 != boxWidth || t1 - t0 != boxHeight) return nullptr;
+        key.tex[0] = u0;
+        key.tex[1] = t0;
+        key.tex[2] = boxWidth;
+        key.tex[3] = boxHeight;
+        key.shape[1] = boxWidth * 4;
+        key.shape[2] = boxHeight * 4;
+    } else {
+        if (!turnedShape(v, kMaxPictureSide, key.shape)) return nullptr;
+        texelCorners(v, texture, key.tex);
+    }
+    // A turned box is placed in whole pixels, as the blitter places them: the nearest to the quad's centre.
+    auto placeTurned = [&](int width, int height) {
+        at = {static_cast<int>(std::round((p[0]->x + p[3]->x - static_cast<float>(width)) / 2)),
+              static_cast<int>(std::round((p[0]->y + p[3]->y - static_cast<float>(height)) / 2))};
+    };
+    if (auto it = pictures_.find(key); it != pictures_.end()) {
+        if (!upright) placeTurned(it->second.boxWidth, it->second.boxHeight);
+        return &it->second;
+    }
+    if (!upright) {
+        SDL_FPoint corners[4];
+        turnedBox(key.shape, boxWidth, boxHeight, corners);
+        placeTurned(boxWidth, boxHeight);
+    }
+
+    if (pictures_.size() + 2 > kMaxPictures ||
+        picturePixels_ + 2 * static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight) > kMaxPicturePixels)
+        dropPictures();
+    // The quad as cut, before colour: texels of the texture, or for a turned one drawn once by SDL.
+    const uint8_t* cut = nullptr;
+    int pitch = 0;
+    if (upright) {
+        const Image& image = texture->getImage();
+        pitch = image.getWidth() * 4;
+        cut = image.getData() + static_cast<size_t>(key.tex[1]) * static_cast<size_t>(pitch) + static_cast<size_t>(key.tex[0]) * 4;
+    } else {
+        SDL_Surface* base = turnedBase(handle, v, key);
+        if (!base) return nullptr;
+        cut = static_cast<const uint8_t*>(base->pixels);
+        pitch = base->pitch;
+    }
+    // Coloured as SDL's blitter colours, with the clear border trimmed off.
+    std::vector<uint8_t>& coloured = colouring_;
+    coloured.resize(static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight) * 4);
+    int minX = boxWidth, minY = boxHeight, maxX = -1, maxY = -1;
+    for (int y = 0; y < boxHeight; ++y) {
+        const uint8_t* from = cut + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        uint8_t* to = &coloured[static_cast<size_t>(y) * static_cast<size_t>(boxWidth) * 4];
+        for (int x = 0; x < boxWidth; ++x, from += 4, to += 4) {
+            to[0] = static_cast<uint8_t>(from[0] * c.r / 255);
+            to[1] = static_cast<uint8_t>(from[1] * c.g / 255);
+            to[2] = static_cast<uint8_t>(from[2] * c.b / 255);
+            to[3] = static_cast<uint8_t>(from[3] * c.a / 255);
+            if (to[3] == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    Picture picture{nullptr, 0, 0, boxWidth, boxHeight};
+    if (maxX >= 0) {
+        const int w = maxX - minX + 1, h = maxY - minY + 1;
+        picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), minX, minY, boxWidth, boxHeight};
+        if (!picture.pixels) return nullptr;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&coloured[(static_cast<size_t>(minY + y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4],
+                        static_cast<size_t>(w) * 4,
+                        static_cast<uint8_t*>(picture.pixels->pixels) + static_cast<size_t>(y) * static_cast<size_t>(picture.pixels->pitch));
+        SDL_SetSurfaceBlendMode(picture.pixels, static_cast<SDL_BlendMode>(mode));
+        // Run-length encoded, the blend skips the clear pixels and copies the solid ones whole.
+        if (mode == SDL_BLENDMODE_BLEND) SDL_SetSurfaceRLE(picture.pixels, 1);
+        picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
+    }
+    return &pictures_.emplace(key, picture).first->second;
+}
+
+SDL_Surface* SdlRenderer::turnedBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& shown) {
+    PictureKey key = shown;
+    key.colour = kWhite;
+    key.blend = kAsCut;
+    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second.pixels;
+    int w = 0, h = 0;
+    SDL_FPoint corners[4];
+    turnedBox(key.shape, w, h, corners);
+    SDL_Surface* base = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* drawn = base ? drawTurned(renderer_, handle, quad, w, h, corners) : nullptr;
+    if (drawn) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, base->pixels, base->pitch);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    applyClip();
+    if (drawn) SDL_DestroyTexture(drawn);
+    if (!drawn) {
+        SDL_FreeSurface(base);
+        return nullptr;
+    }
+    picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
+    pictures_.emplace(key, Picture{base, 0, 0, w, h});
+    return base;
 }
 
 void SdlRenderer::applyClip() {

@@ -15,6 +15,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
+struct SDL_Point;
 
 namespace eng {
 
@@ -54,11 +55,21 @@ private:
     void setup(int width, int height, const Size& designSize);
     SDL_Texture* textureFor(Texture2D* texture);
     void applyClip();
-    // SDL's software renderer fills turned triangles slowly: there a turned quad of a quad list is blitted
-    // from a picture of it turned once and kept (by texture, frame, angle to 1/512 turn and size).
+    // SDL's software renderer fills turned triangles slowly: in a window it draws there, a turned quad of a
+    // quad list is blitted from a picture of it turned once and kept (by texture, frame, angle to 1/512
+    // turn and size).
     void drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
     SDL_Texture* turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width, float& height);
+    // Offscreen, every small rectangle of a quad list in one colour is blitted by SDL's surface blitter
+    // straight into the target, from a kept picture of it as it shows (cut, turned, sized and coloured):
+    // the blitter skips its clear pixels and copies its solid runs whole.
+    void drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
+    struct Picture;
+    struct PictureKey;
+    const Picture* pictureOf(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, int mode, SDL_Point& at);
+    SDL_Surface* turnedBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& key);
     void dropTurnedQuads();
+    void dropPictures();
     // The design rectangle in output pixels, y down.
     void toPixels(const Rect& rect, int& x, int& y, int& w, int& h) const;
 
@@ -73,22 +84,35 @@ private:
     std::vector<Rect> clips_;
     std::unordered_set<Texture2D*> uploaded_;
     bool software_ = false;
-    // The turned quads: what is cut from which texture, turned how far and drawn how large.
-    struct TurnedKey {
+    // A kept picture: what is cut from which texture, turned how far and drawn how large (a turn, side
+    // lengths in 1/4 pixel and winding; an upright copy has winding 0), in which colour and blend.
+    struct PictureKey {
         const Texture2D* texture;
         uint32_t version;
-        int32_t tex[8];      // the corners in texels, in the quad's order
-        int32_t shape[4];    // the turn (1/512 of a circle), the two side lengths (1/4 pixel), the winding
-        bool operator==(const TurnedKey& o) const;
+        int32_t tex[8];      // the corners in texels, in the quad's order (upright: x, y, w, h)
+        int32_t shape[4];
+        uint32_t colour;     // r g b a, white when the colour is applied as it is drawn
+        int32_t blend;       // the SDL blend mode; -1 for a turned quad as cut, before colour and blend
+        bool operator==(const PictureKey& o) const;
     };
-    struct TurnedKeyHash {
-        size_t operator()(const TurnedKey& k) const;
+    struct PictureKeyHash {
+        size_t operator()(const PictureKey& k) const;
     };
     struct Turned {
         SDL_Texture* picture;
         float width, height;
     };
-    std::unordered_map<TurnedKey, Turned, TurnedKeyHash> turned_;
+    std::unordered_map<PictureKey, Turned, PictureKeyHash> turned_;
+    // Offscreen: the pixels that show (clear rows and columns trimmed off, null when none does) at (x, y)
+    // in the quad's box of the given size. Turned quads as cut (blend -1) are kept beside, to colour again without redrawing.
+    struct Picture {
+        SDL_Surface* pixels;
+        int x, y;
+        int boxWidth, boxHeight;
+    };
+    std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
+    size_t picturePixels_ = 0;
+    std::vector<uint8_t> colouring_;  // a picture being coloured
 };
 
 }  // namespace eng

@@ -115,6 +115,84 @@ TEST_F(RenderTest, TurnedSpritesInABatchAreDrawnTurnedInTheirColour) {
     expectColor(pixelAt(16, 28), 0, 0, 0);
 }
 
+// An 8 × 8 picture: its left half white (its right column of that half at half opacity), its right half clear.
+Texture2D* halfWhite(const std::string& key, uint8_t grey = 255) {
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>((y * 8 + x) * 4)];
+            p[0] = p[1] = p[2] = grey;
+            p[3] = x == 3 ? 128 : 255;
+        }
+    Image image;
+    image.initWithRawData(pixels.data(), 8, 8);
+    return TextureCache::getInstance().addImage(&image, key);
+}
+
+TEST_F(RenderTest, SpritesAtTheirOwnSizeShowTheirPixelsInTheirOrder) {
+    // Sprites drawn texel for pixel over a blue square, in a batch where a mirrored sprite (which takes
+    // another way through the renderer) lies between two others in the drawing order.
+    Texture2D* half = halfWhite("half-white");
+    square(scene, 32, 32, 64, Color3B::BLUE)->setLocalZOrder(-1);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(half);
+    scene->addChild(batch);
+    auto place = [&](Node* parent, float x, float y, Color3B colour, int z) {
+        Sprite* s = Sprite::createWithTexture(half, Rect(0, 0, 8, 8));
+        s->setPosition(x, y);
+        s->setColor(colour);
+        parent->addChild(s, z);
+        return s;
+    };
+    place(batch, 12, 12, Color3B::RED, 0);                      // solid over x 8..10
+    place(batch, 7, 12, Color3B::GREEN, 1)->setFlippedX(true);  // solid over x 8..10, half at 7
+    place(batch, 14, 12, Color3B::RED, 2);                      // solid over x 10..12, half at 13
+    place(batch, 40, 12, Color3B::WHITE, 0)->setOpacity(0);
+    place(batch, 40, 40, Color3B::WHITE, 0)->setOpacity(128);
+    place(scene, 12, 40, Color3B::RED, 1)->setBlendFunc(BlendFunc::ADDITIVE);
+    for (int pass = 0; pass < 2; ++pass) {  // drawn again from the kept pictures
+        frames(1);
+        expectColor(pixelAt(5, 12), 0, 0, 255);  // the mirrored sprite's clear half
+        expectColor(pixelAt(7, 12), 0, 128, 127, 3);
+        expectColor(pixelAt(8, 12), 0, 255, 0);
+        expectColor(pixelAt(10, 12), 255, 0, 0);
+        expectColor(pixelAt(13, 12), 128, 0, 127, 3);
+        expectColor(pixelAt(38, 12), 0, 0, 255);  // opacity 0 shows nothing
+        expectColor(pixelAt(37, 40), 128, 128, 255, 3);
+        expectColor(pixelAt(41, 40), 0, 0, 255);
+        expectColor(pixelAt(9, 40), 255, 0, 255);  // red added to blue
+    }
+    std::vector<uint8_t> black(8 * 8 * 4, 255);
+    for (size_t i = 0; i < black.size(); i += 4) black[i] = black[i + 1] = black[i + 2] = 0;
+    half->updateWithData(black.data(), 8, 8);  // a changed picture shows its new pixels
+    frames(1);
+    expectColor(pixelAt(13, 12), 0, 0, 0);
+    expectColor(pixelAt(38, 12), 0, 0, 255);
+}
+
+TEST_F(RenderTest, ClippingCutsSpritesBlittedWhole) {
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(6, 16), Color4F{1, 1, 1, 1});
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(20, 20);  // shows x 20..25, y 20..35
+    scene->addChild(clip);
+    Texture2D* half = halfWhite("half-white");
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(half);
+    clip->addChild(batch);
+    for (float x : {2.0f, 30.0f}) {  // solid over x 18..20 (cut by the clip's left edge) and 46..48 (outside)
+        Sprite* s = Sprite::createWithTexture(half, Rect(0, 0, 8, 8));
+        s->setPosition(x, 8);
+        batch->addChild(s);
+    }
+    square(clip, 3, 0, 12, Color3B::GREEN)->setRotation(45);  // a diamond about (23, 20)
+    frames(1);
+    expectColor(pixelAt(19, 28), 0, 0, 0);
+    expectColor(pixelAt(20, 28), 255, 255, 255);
+    expectColor(pixelAt(47, 28), 0, 0, 0);
+    expectColor(pixelAt(23, 22), 0, 255, 0);
+    expectColor(pixelAt(23, 18), 0, 0, 0);  // below the clip
+    expectColor(pixelAt(27, 22), 0, 0, 0);  // right of it
+}
+
 TEST_F(RenderTest, ASpriteReachingPastItsPictureDoesNotBlankTheBatch) {
     SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
     scene->addChild(batch);
