@@ -54,7 +54,7 @@ void scatter(FightAwards& awards, const eng::Vec2& craft, int n) {
     for (int i = 0; i < n; ++i) {
         float a = static_cast<float>(i) * 2.399963f;  // the golden angle: an even spread
         float r = 300.0f + static_cast<float>(i % 300);
-        eng::Sprite* icon = FightAwards::createDropGoldIcon();
+        eng::Sprite* icon = awards.createDropGoldIcon();
         awards.addIcon(icon, craft + eng::Vec2(r * std::cos(a), r * std::sin(a)), true);
         GoldDrop drop;
         drop.icon = icon;

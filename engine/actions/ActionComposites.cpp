@@ -22,6 +22,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    actions_.reserve(actions.size());
+    ends_.reserve(actions.size());
     float total = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;

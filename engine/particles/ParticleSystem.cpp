@@ -66,27 +66,46 @@ std::string textureFileOf(const ValueMap& dict, const std::string& dirname) {
     return texture.front() == '/' ? texture : dirname + texture;
 }
 
+// A particle file as read: its settings, and the key its picture is filed under in the texture cache once
+// loaded (so a system made in the middle of a fight looks up no file).
+struct KeptFile {
+    ParticleSystem::FileSettings settings;
+    std::string textureKey;
+};
+
 // Particle files as read, by path: null for one that is missing or no property list (logged once).
-std::unordered_map<std::string, std::shared_ptr<const ValueMap>>& keptFiles() {
-    static std::unordered_map<std::string, std::shared_ptr<const ValueMap>> files;
+std::unordered_map<std::string, std::unique_ptr<KeptFile>>& keptFiles() {
+    static std::unordered_map<std::string, std::unique_ptr<KeptFile>> files;
     return files;
 }
 
-const ValueMap* keptDictionary(const std::string& plistFile) {
+KeptFile* keptFile(const std::string& plistFile) {
     auto& kept = keptFiles();
     auto it = kept.find(plistFile);
     if (it == kept.end()) {
-        std::shared_ptr<const ValueMap> dict;
+        std::unique_ptr<KeptFile> file;
         if (!FileUtils::getInstance().isFileExist(plistFile)) {
             logOnce("particle: missing file " + plistFile);
         } else if (ValueMap read = PlistReader::readDictionary(plistFile); read.empty()) {
             logOnce("particle: " + plistFile + " is not a property list");
         } else {
-            dict = std::make_shared<const ValueMap>(std::move(read));
+            file = std::make_unique<KeptFile>();
+            file->settings = ParticleSystem::readSettings(read, folderOf(plistFile));
         }
-        it = kept.emplace(plistFile, std::move(dict)).first;
+        it = kept.emplace(plistFile, std::move(file)).first;
     }
     return it->second.get();
+}
+
+// The picture a kept file names (null when it names none or it is missing).
+Texture2D* keptTexture(KeptFile& file) {
+    if (file.settings.textureFileName.empty()) return nullptr;
+    TextureCache& textures = TextureCache::getInstance();
+    if (!file.textureKey.empty())
+        if (Texture2D* texture = textures.getTextureForKey(file.textureKey)) return texture;
+    Texture2D* texture = textures.addImage(file.settings.textureFileName);
+    file.textureKey = texture ? texture->getPath() : std::string();
+    return texture;
 }
 
 }  // namespace
@@ -98,20 +117,19 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return Factory::create<ParticleSystem>(count); }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    const ValueMap* dict = keptDictionary(plistFile);
-    if (!dict) return false;
-    if (!initWithDictionary(*dict, folderOf(plistFile))) {
+    KeptFile* file = keptFile(plistFile);
+    if (!file) return false;
+    if (file->settings.totalParticles <= 0) {
         logOnce("particle: " + plistFile + " holds no particles");
         return false;
     }
-    return true;
+    return initWithSettings(file->settings, keptTexture(*file));
 }
 
 bool ParticleSystem::preloadFile(const std::string& plistFile) {
-    const ValueMap* dict = keptDictionary(plistFile);
-    if (!dict) return false;
-    std::string texture = textureFileOf(*dict, folderOf(plistFile));
-    if (!texture.empty()) TextureCache::getInstance().addImage(texture);
+    KeptFile* file = keptFile(plistFile);
+    if (!file) return false;
+    keptTexture(*file);
     return true;
 }
 
@@ -121,61 +139,110 @@ bool ParticleSystem::init(int count) {
     if (count <= 0) return false;
     totalParticles_ = std::min(count, kMaxParticles);
     particles_.assign(static_cast<size_t>(totalParticles_), Particle{});
-    vertices_.reserve(particles_.size() * 4);
-    indices_.resize(particles_.size() * 6);
-    for (size_t q = 0; q < particles_.size(); ++q)
-        for (size_t k = 0; k < 6; ++k) indices_[q * 6 + k] = static_cast<int>(q * 4) + Renderer::kQuadIndices[k];
+    // The drawing buffers are made by the first draw of its own: a system in a batch never needs them.
+    vertices_.clear();
+    indices_.clear();
     particleCount_ = 0;
     active_ = true;
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
-    float maxParticles = readFloat(dict, "maxParticles");
-    if (!init(static_cast<int>(std::min(maxParticles, static_cast<float>(kMaxParticles)))))
-        return false;
-    angle_ = readFloat(dict, "angle");
-    angleVar_ = readFloat(dict, "angleVariance");
-    duration_ = readFloat(dict, "duration", DURATION_INFINITY);
-    blend_.src = blendFactor(static_cast<int>(readFloat(dict, "blendFuncSource", 770)), BlendFactor::SRC_ALPHA);
-    blend_.dst = blendFactor(static_cast<int>(readFloat(dict, "blendFuncDestination", 771)), BlendFactor::ONE_MINUS_SRC_ALPHA);
-    startColor_ = readColor(dict, "startColor");
-    startColorVar_ = readColor(dict, "startColorVariance");
-    endColor_ = readColor(dict, "finishColor");
-    endColorVar_ = readColor(dict, "finishColorVariance");
-    startSize_ = readFloat(dict, "startParticleSize");
-    startSizeVar_ = readFloat(dict, "startParticleSizeVariance");
-    endSize_ = readFloat(dict, "finishParticleSize");
-    endSizeVar_ = readFloat(dict, "finishParticleSizeVariance");
-    sourcePosition_ = {readFloat(dict, "sourcePositionx"), readFloat(dict, "sourcePositiony")};
-    posVar_ = {readFloat(dict, "sourcePositionVariancex"), readFloat(dict, "sourcePositionVariancey")};
-    startSpin_ = readFloat(dict, "rotationStart");
-    startSpinVar_ = readFloat(dict, "rotationStartVariance");
-    endSpin_ = readFloat(dict, "rotationEnd");
-    endSpinVar_ = readFloat(dict, "rotationEndVariance");
-    mode_ = readFloat(dict, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
-    gravity_ = {readFloat(dict, "gravityx"), readFloat(dict, "gravityy")};
-    speed_ = readFloat(dict, "speed");
-    speedVar_ = readFloat(dict, "speedVariance");
-    radialAccel_ = readFloat(dict, "radialAcceleration");
-    radialAccelVar_ = readFloat(dict, "radialAccelVariance");
-    tangentialAccel_ = readFloat(dict, "tangentialAcceleration");
-    tangentialAccelVar_ = readFloat(dict, "tangentialAccelVariance");
-    rotationIsDir_ = readFloat(dict, "rotationIsDir") != 0 || readString(dict, "rotationIsDir") == "true";
-    startRadius_ = readFloat(dict, "maxRadius");
-    startRadiusVar_ = readFloat(dict, "maxRadiusVariance");
-    endRadius_ = readFloat(dict, "minRadius");
-    endRadiusVar_ = readFloat(dict, "minRadiusVariance");
-    rotatePerSecond_ = readFloat(dict, "rotatePerSecond");
-    rotatePerSecondVar_ = readFloat(dict, "rotatePerSecondVariance");
-    life_ = readFloat(dict, "particleLifespan");
-    lifeVar_ = readFloat(dict, "particleLifespanVariance");
+ParticleSystem::FileSettings ParticleSystem::readSettings(const ValueMap& dict, const std::string& dirname) {
+    FileSettings s;
+    s.totalParticles = static_cast<int>(std::min(readFloat(dict, "maxParticles"), static_cast<float>(kMaxParticles)));
+    s.angle = readFloat(dict, "angle");
+    s.angleVar = readFloat(dict, "angleVariance");
+    s.duration = readFloat(dict, "duration", DURATION_INFINITY);
+    s.blend.src = blendFactor(static_cast<int>(readFloat(dict, "blendFuncSource", 770)), BlendFactor::SRC_ALPHA);
+    s.blend.dst = blendFactor(static_cast<int>(readFloat(dict, "blendFuncDestination", 771)), BlendFactor::ONE_MINUS_SRC_ALPHA);
+    s.startColor = readColor(dict, "startColor");
+    s.startColorVar = readColor(dict, "startColorVariance");
+    s.endColor = readColor(dict, "finishColor");
+    s.endColorVar = readColor(dict, "finishColorVariance");
+    s.startSize = readFloat(dict, "startParticleSize");
+    s.startSizeVar = readFloat(dict, "startParticleSizeVariance");
+    s.endSize = readFloat(dict, "finishParticleSize");
+    s.endSizeVar = readFloat(dict, "finishParticleSizeVariance");
+    s.sourcePosition = {readFloat(dict, "sourcePositionx"), readFloat(dict, "sourcePositiony")};
+    s.posVar = {readFloat(dict, "sourcePositionVariancex"), readFloat(dict, "sourcePositionVariancey")};
+    s.startSpin = readFloat(dict, "rotationStart");
+    s.startSpinVar = readFloat(dict, "rotationStartVariance");
+    s.endSpin = readFloat(dict, "rotationEnd");
+    s.endSpinVar = readFloat(dict, "rotationEndVariance");
+    s.mode = readFloat(dict, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    s.gravity = {readFloat(dict, "gravityx"), readFloat(dict, "gravityy")};
+    s.speed = readFloat(dict, "speed");
+    s.speedVar = readFloat(dict, "speedVariance");
+    s.radialAccel = readFloat(dict, "radialAcceleration");
+    s.radialAccelVar = readFloat(dict, "radialAccelVariance");
+    s.tangentialAccel = readFloat(dict, "tangentialAcceleration");
+    s.tangentialAccelVar = readFloat(dict, "tangentialAccelVariance");
+    s.rotationIsDir = readFloat(dict, "rotationIsDir") != 0 || readString(dict, "rotationIsDir") == "true";
+    s.startRadius = readFloat(dict, "maxRadius");
+    s.startRadiusVar = readFloat(dict, "maxRadiusVariance");
+    s.endRadius = readFloat(dict, "minRadius");
+    s.endRadiusVar = readFloat(dict, "minRadiusVariance");
+    s.rotatePerSecond = readFloat(dict, "rotatePerSecond");
+    s.rotatePerSecondVar = readFloat(dict, "rotatePerSecondVariance");
+    s.life = readFloat(dict, "particleLifespan");
+    s.lifeVar = readFloat(dict, "particleLifespanVariance");
     // Without an explicit rate the system keeps itself full.
-    emissionRate_ = readFloat(dict, "emissionRate", life_ > 0 ? static_cast<float>(totalParticles_) / life_ : 0);
-    if (std::string texture = textureFileOf(dict, dirname); !texture.empty()) {
-        textureFileName_ = texture;
-        texture_ = TextureCache::getInstance().addImage(textureFileName_);
+    s.emissionRate = readFloat(dict, "emissionRate", s.life > 0 ? static_cast<float>(s.totalParticles) / s.life : 0);
+    s.textureFileName = textureFileOf(dict, dirname);
+    return s;
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
+    FileSettings settings = readSettings(dict, dirname);
+    if (settings.totalParticles <= 0) return false;
+    Texture2D* texture = settings.textureFileName.empty()
+                             ? nullptr
+                             : TextureCache::getInstance().addImage(settings.textureFileName);
+    return initWithSettings(settings, texture);
+}
+
+bool ParticleSystem::initWithSettings(const FileSettings& s, Texture2D* texture) {
+    if (!init(s.totalParticles)) return false;
+    mode_ = s.mode;
+    duration_ = s.duration;
+    emissionRate_ = s.emissionRate;
+    life_ = s.life;
+    lifeVar_ = s.lifeVar;
+    angle_ = s.angle;
+    angleVar_ = s.angleVar;
+    startSize_ = s.startSize;
+    startSizeVar_ = s.startSizeVar;
+    endSize_ = s.endSize;
+    endSizeVar_ = s.endSizeVar;
+    startColor_ = s.startColor;
+    startColorVar_ = s.startColorVar;
+    endColor_ = s.endColor;
+    endColorVar_ = s.endColorVar;
+    startSpin_ = s.startSpin;
+    startSpinVar_ = s.startSpinVar;
+    endSpin_ = s.endSpin;
+    endSpinVar_ = s.endSpinVar;
+    sourcePosition_ = s.sourcePosition;
+    posVar_ = s.posVar;
+    gravity_ = s.gravity;
+    speed_ = s.speed;
+    speedVar_ = s.speedVar;
+    radialAccel_ = s.radialAccel;
+    radialAccelVar_ = s.radialAccelVar;
+    tangentialAccel_ = s.tangentialAccel;
+    tangentialAccelVar_ = s.tangentialAccelVar;
+    rotationIsDir_ = s.rotationIsDir;
+    startRadius_ = s.startRadius;
+    startRadiusVar_ = s.startRadiusVar;
+    endRadius_ = s.endRadius;
+    endRadiusVar_ = s.endRadiusVar;
+    rotatePerSecond_ = s.rotatePerSecond;
+    rotatePerSecondVar_ = s.rotatePerSecondVar;
+    blend_ = s.blend;
+    if (!s.textureFileName.empty()) {
+        textureFileName_ = s.textureFileName;
+        texture_ = texture;
     }
     positionType_ = PositionType::FREE;
     return true;
@@ -331,6 +398,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     if (auto* batch = dynamic_cast<ParticleBatchNode*>(parent_)) {
         batch->collect(this, transform);
         return;
+    }
+    if (indices_.size() != particles_.size() * 6) {
+        vertices_.reserve(particles_.size() * 4);
+        indices_.resize(particles_.size() * 6);
+        for (size_t q = 0; q < particles_.size(); ++q)
+            for (size_t k = 0; k < 6; ++k) indices_[q * 6 + k] = static_cast<int>(q * 4) + Renderer::kQuadIndices[k];
     }
     vertices_.clear();
     appendQuads(vertices_, transform, particles_.size(), texture_.get());

@@ -41,6 +41,29 @@ public:
     // An empty system with room for count particles.
     bool init(int count);
 
+    // The emitter settings a particle file holds, read once: every system made from a kept file copies them.
+    struct FileSettings {
+        int totalParticles = 0;  // 0 or less: the file holds no particles
+        Mode mode = Mode::GRAVITY;
+        float duration = DURATION_INFINITY;
+        float emissionRate = 0;
+        float life = 0, lifeVar = 0;
+        float angle = 0, angleVar = 0;
+        float startSize = 0, startSizeVar = 0, endSize = 0, endSizeVar = 0;
+        Color4F startColor, startColorVar, endColor, endColorVar;
+        float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
+        Vec2 sourcePosition, posVar;
+        Vec2 gravity;
+        float speed = 0, speedVar = 0;
+        float radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0, tangentialAccelVar = 0;
+        bool rotationIsDir = false;
+        float startRadius = 0, startRadiusVar = 0, endRadius = 0, endRadiusVar = 0;
+        float rotatePerSecond = 0, rotatePerSecondVar = 0;
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        std::string textureFileName;  // with the file's folder; empty when it names none
+    };
+    static FileSettings readSettings(const ValueMap& dict, const std::string& dirname);
+
     void onEnter() override;
     void update(float dt) override;
 
@@ -139,6 +162,8 @@ protected:
 private:
     void addParticle();
     Vec2 emitterPosition() const;
+    // Takes the settings; texture is their picture when the caller has it at hand (else it is looked up).
+    bool initWithSettings(const FileSettings& settings, Texture2D* texture);
 
     std::vector<Particle> particles_;  // sized once; the first particleCount_ are alive
     int particleCount_ = 0;
@@ -170,7 +195,7 @@ private:
     std::string textureFileName_;
     RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    std::vector<Vertex> vertices_;  // drawing buffers, sized once
+    std::vector<Vertex> vertices_;  // drawing buffers, sized at the first draw
     std::vector<int> indices_;
 };
 

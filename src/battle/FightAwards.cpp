@@ -53,20 +53,27 @@ eng::Vec2 placeOf(EnemySprite* unit) {
     return at;
 }
 
-eng::Sprite* loopingIcon(const char* format, int first, int last) {
-    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
-    char name[64];
-    std::snprintf(name, sizeof name, format, 1);
-    eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(name);
-    // Without its frames the icon still falls and counts, unseen.
-    if (!icon) return eng::Sprite::create();
-    eng::Animation* animation = eng::Animation::create();
-    for (int i = first; i <= last; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(name)) animation->addSpriteFrame(frame);
+// The icon shows frame 1, then loops frames first..last; its frames are looked up the first time and shared by
+// every icon after it (a burst of thousands of points looks them up once).
+eng::Sprite* loopingIcon(const char* format, int first, int last, FightAwards::IconFrames& kept) {
+    if (!kept.looked) {
+        kept.looked = true;
+        eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+        char name[64];
+        std::snprintf(name, sizeof name, format, 1);
+        kept.first = frames.getSpriteFrameByName(name);
+        kept.loop = eng::Animation::create();
+        for (int i = first; i <= last; ++i) {
+            std::snprintf(name, sizeof name, format, i);
+            if (eng::SpriteFrame* frame = frames.getSpriteFrameByName(name)) kept.loop->addSpriteFrame(frame);
+        }
+        kept.loop->setDelayPerUnit(kFrameSeconds);
     }
-    animation->setDelayPerUnit(kFrameSeconds);
-    if (animation->getFrameCount() > 0) icon->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
+    // Without its frames the icon still falls and counts, unseen.
+    eng::Sprite* icon = kept.first ? eng::Sprite::createWithSpriteFrame(kept.first.get()) : nullptr;
+    if (!icon) return eng::Sprite::create();
+    if (kept.loop->getFrameCount() > 0)
+        icon->runAction(eng::RepeatForever::create(eng::Animate::create(kept.loop.get())));
     return icon;
 }
 
@@ -156,9 +163,11 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
     return eng::Spawn::create(flights);
 }
 
-eng::Sprite* FightAwards::createDropGoldIcon() { return loopingIcon("glod_%d.png", 2, 16); }
+eng::Sprite* FightAwards::createDropGoldIcon() { return loopingIcon("glod_%d.png", 2, 16, goldFrames_); }
 
-eng::Sprite* FightAwards::createDropPointIcon() { return loopingIcon("battle_point_score_%d.png", 2, 8); }
+eng::Sprite* FightAwards::createDropPointIcon() {
+    return loopingIcon("battle_point_score_%d.png", 2, 8, pointFrames_);
+}
 
 void FightAwards::addIcon(eng::Sprite* icon, const eng::Vec2& at, bool counted) {
     icon->setPosition(at);

@@ -7,9 +7,11 @@
 #include "src/battle/GoldDrop.h"
 
 namespace eng {
+class Animation;
 class FiniteTimeAction;
 class Node;
 class Sprite;
+class SpriteFrame;
 }  // namespace eng
 
 namespace skyjoust {
@@ -75,9 +77,15 @@ public:
     // A pick-up from a dead unit, flying off to an edge of the box and bouncing there.
     void createItemDrop(int itemId, EnemySprite* unit);
 
+    // An icon's first frame and its loop, looked up once.
+    struct IconFrames {
+        bool looked = false;
+        eng::RefPtr<eng::SpriteFrame> first;
+        eng::RefPtr<eng::Animation> loop;
+    };
     // The spinning coin and the score point icons, looping their frames.
-    static eng::Sprite* createDropGoldIcon();
-    static eng::Sprite* createDropPointIcon();
+    eng::Sprite* createDropGoldIcon();
+    eng::Sprite* createDropPointIcon();
     // Puts an icon in the coin batch at a place (counted among the falling when `counted`).
     void addIcon(eng::Sprite* icon, const eng::Vec2& at, bool counted);
     // The drop starts falling toward the craft.
@@ -123,6 +131,7 @@ private:
     std::vector<GoldDrop> falling_;
     int fallingCount_ = 0;
     int blackHoleSerial_ = 0;  // 0 to 99
+    IconFrames goldFrames_, pointFrames_;
     bool item201Held_ = false;
     // Reused by the ticks, so that they allocate nothing.
     std::vector<eng::RefPtr<FightAwardNode>> touched_;

@@ -116,14 +116,14 @@ TEST_F(AwardsTest, AHundredCoinsAreCountedATickAndTheRestInTheNext) {
     skyjoust::FightAwards& awards = fight->getAwards();
     const eng::Vec2 craft = fight->getPlayer()->getPosition();
     for (int i = 0; i < 150; ++i) {
-        eng::Sprite* icon = skyjoust::FightAwards::createDropGoldIcon();
+        eng::Sprite* icon = awards.createDropGoldIcon();
         awards.addIcon(icon, craft + eng::Vec2(10, 10), true);
         GoldDrop drop;
         drop.icon = icon;
         awards.startGoldFall(drop);
     }
     // One far away falls toward the craft, and never past it in y.
-    eng::Sprite* far = skyjoust::FightAwards::createDropPointIcon();
+    eng::Sprite* far = awards.createDropPointIcon();
     awards.addIcon(far, craft + eng::Vec2(0, 300), false);
     GoldDrop point;
     point.icon = far;
