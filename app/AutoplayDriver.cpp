@@ -222,7 +222,8 @@ void AutoplayDriver::readView(FightLayer& fight, PalyerPlane& player) {
     if (BulletTextureCache* cache = fight.getEnemyBulletCache()) {
         for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
             if (!batch) continue;
-            for (eng::Node* child : batch->getChildren()) {
+            // Read with its gaps, in the same order as without them: the pilot's view closes none of them.
+            for (eng::Node* child : batch->getChildrenWithGaps()) {
                 if (!child || !child->isVisible() || !near(child->getPosition())) continue;
                 auto* bullet = dynamic_cast<Bullet*>(child);
                 if (!bullet || bullet->isDestroyed()) continue;

@@ -74,9 +74,10 @@ void walk(FightLayer* fight, Visitor& v) {
         if (cache)
             for (eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
                 if (!batch) continue;
-                // The highlight batch also holds emission flashes, which are no bullets.
-                for (eng::Node* child : batch->getChildren())
-                    if (const Bullet* bullet = asBullet(child)) v.bullet(*bullet, side);
+                // The highlight batch also holds emission flashes, which are no bullets. The batch is read with
+                // its gaps (in the same order), so that taking the hash closes none of them.
+                for (eng::Node* child : batch->getChildrenWithGaps())
+                    if (const Bullet* bullet = child ? asBullet(child) : nullptr) v.bullet(*bullet, side);
             }
         ++side;
     }

@@ -15,13 +15,13 @@ namespace skyjoust {
 namespace {
 
 // Bullets still flying: a destroyed one may linger in its batch while it fades, and the highlight batch
-// also holds muzzle flashes, which are no bullets.
+// also holds muzzle flashes, which are no bullets. Counting reads a batch with its gaps and closes none.
 size_t liveBullets(const BulletTextureCache* cache) {
     size_t count = 0;
     if (!cache) return count;
     for (const eng::SpriteBatchNode* batch : {cache->getNormalBatch(), cache->getHighLightBatch()}) {
         if (!batch) continue;
-        for (const eng::Node* child : batch->getChildren())
+        for (const eng::Node* child : batch->getChildrenWithGaps())
             if (auto* bullet = dynamic_cast<const Bullet*>(child); bullet && !bullet->isDestroyed()) ++count;
     }
     return count;
