@@ -73,12 +73,20 @@ void AudioEngine::setMusicVolume(float volume) {
 
 void AudioEngine::setEffectVolume(float volume) { effectVolume_ = std::clamp(volume, 0.0f, 1.0f); }
 
-void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    if (keptMusic_.count(path)) return;
     std::vector<uint8_t> data;
-    if (!readSound(path, data)) {
+    if (readSound(path, data)) keptMusic_.emplace(path, std::move(data));
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    std::vector<uint8_t> read;
+    auto kept = keptMusic_.find(path);
+    if (kept == keptMusic_.end() && !readSound(path, read)) {
         backend_->stopMusic();
         return;
     }
+    const std::vector<uint8_t>& data = kept == keptMusic_.end() ? read : kept->second;
     if (!backend_->playMusic(path, data, loop)) logOnce("audio: cannot decode sound file: " + path);
 }
 

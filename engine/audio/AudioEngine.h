@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -33,6 +36,10 @@ public:
     void pauseAllEffects() { backend_->pauseAllEffects(); }
     void resumeAllEffects() { backend_->resumeAllEffects(); }
 
+    // Reads a music file ahead and keeps its bytes, so that changing to it reads no file (a missing file
+    // is logged once and not kept).
+    void preloadBackgroundMusic(const std::string& path);
+    bool isBackgroundMusicPreloaded(const std::string& path) const { return keptMusic_.count(path) != 0; }
     void playBackgroundMusic(const std::string& path, bool loop = false);
     void pauseBackgroundMusic() { backend_->pauseMusic(); }
     void resumeBackgroundMusic() { backend_->resumeMusic(); }
@@ -55,6 +62,7 @@ private:
     bool ensureEffect(const std::string& path);
 
     std::unique_ptr<AudioBackend> backend_;
+    std::map<std::string, std::vector<uint8_t>> keptMusic_;  // music files read ahead, by path
     unsigned nextId_ = 1;
     float musicVolume_ = 1;
     float effectVolume_ = 1;

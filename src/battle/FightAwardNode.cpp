@@ -10,6 +10,7 @@
 #include "engine/base/JsonFields.h"
 #include "src/data/TableManager.h"
 #include "src/shell/Global.h"
+#include "src/waves/StagePreload.h"
 
 namespace skyjoust {
 
@@ -49,9 +50,9 @@ bool FightAwardNode::init(int itemId) {
             picture->setPosition(centre);
             addChild(picture, 1);
         }
-    std::string particle = eng::json::toString(tables.getItemTableValue(itemId, "particle"));
+    std::string particle = StagePreload::itemParticleFile(itemId);
     if (Global::getInstance()->getShowParticles() && !particle.empty())
-        if (eng::ParticleSystem* glow = eng::ParticleSystem::create("res/particle/" + particle + ".plist")) {
+        if (eng::ParticleSystem* glow = eng::ParticleSystem::create(particle)) {
             glow->setPosition(centre);
             addChild(glow, 10);
         }

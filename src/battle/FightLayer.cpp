@@ -87,6 +87,10 @@ void playEffect(const std::string& name) {
     eng::AudioEngine::getInstance().playEffect(AudioManage::getAudioFilePath(name), false, 1.0f, 0.0f, 1.0f);
 }
 
+const char* const kBattleMusic = "audio_battle_bgm";
+const char* const kBossMusic = "audio_boss_bgm";  // from the boss warning on
+const char* const kLeavingMusic = "audio_ui_bgm";  // as the fight leaves the screen
+
 void playMusic(const std::string& name) {
     eng::AudioEngine::getInstance().playBackgroundMusic(AudioManage::getAudioFilePath(name), true);
 }
@@ -240,11 +244,11 @@ void FightLayer::preloadFight() {
                                 "res/particle/A0005_0203.png", "res/particle/UI/shikong.png"})
         preload_->addPicture(picture);
     preload_->addPattern(FightSkills::kSnowPattern);
-    // The craft's patterns at every level of its dragon, and in the furious state.
+    // The craft's patterns at every level of its dragon and in the furious state, and every dragon a
+    // revival can offer after it (each offer is the dragon after the one flying).
     if (FlyDragonObject* dragon = player_ ? player_->getDragon() : nullptr) {
-        for (const auto& [key, level] : TableManager::getInstance().dragonLevelInfos)
-            if (key.id == dragon->getID() && !level.bullet.empty()) preload_->addPattern(level.bullet);
-        if (!dragon->getFurious().empty()) preload_->addPattern(dragon->getFurious());
+        preload_->addDragon(dragon->getID());
+        for (int id = dragon->getID(); id <= FightCollisions::kLastOfferedDragon; ++id) preload_->addDragon(id + 1);
     }
     for (int i = 1; i <= 2; ++i)
         if (PartnerPlaneObject* wingman = player_ ? player_->getWingman(i) : nullptr)
@@ -252,6 +256,7 @@ void FightLayer::preloadFight() {
     for (const std::string& file : getHitEffects())
         if (!file.empty()) preload_->addParticle(file);
     for (const char* sound : kEffectSounds) preload_->addSound(AudioManage::getAudioFilePath(sound));
+    for (const char* music : {kBattleMusic, kBossMusic, kLeavingMusic}) preload_->addMusic(AudioManage::getAudioFilePath(music));
     preload_->load();
 }
 
@@ -455,7 +460,7 @@ void FightLayer::onEnter() {
     eng::Layer::onEnter();
     hud_->createUI();
     FightOverlay::attachTo(*this);
-    playMusic("audio_battle_bgm");
+    playMusic(kBattleMusic);
     state_.moveEnabled = false;
     scheduleUpdate();
     CppToLua* scripts = CppToLua::getInstance();
@@ -514,7 +519,7 @@ void FightLayer::onExit() {
     customListener_ = nullptr;
     eng::Layer::onExit();
     eng::AudioEngine::getInstance().stopAllEffects();
-    playMusic("audio_ui_bgm");
+    playMusic(kLeavingMusic);
 }
 
 // The tick
@@ -883,7 +888,7 @@ void FightLayer::createBossAppr() {
             if (bossWarning_) bossWarning_->getAnimation()->playWithIndex(0, 0);
             if (player_) player_->stopBullet(false);
             state_.controlsEnabled = false;
-            playMusic("audio_boss_bgm");
+            playMusic(kBossMusic);
         }),
         eng::DelayTime::create(3.0f), eng::Hide::create(), eng::DelayTime::create(2.0f),
         LambdaCallFunc::create([this, holder] {

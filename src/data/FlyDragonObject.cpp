@@ -55,10 +55,10 @@ bool FlyDragonObject::init() {
     setCollisonY(info.collisonY);
     setCollisonScale(info.collisonScale);
     setArmatureFile(info.armatureFile);
-    setArmatureFilePath("res/animation/plane/fly_dragon/");
+    setArmatureFilePath(kArmatureFolder);
     if (!initArmature()) return false;
 
-    setKnight(KnightObject::create(getID() + 100, 1));
+    setKnight(KnightObject::create(knightOf(getID()), 1));
     preview_ = std::make_unique<PreviewBarrage>();
     initCollisionMarker();
     return true;

@@ -23,6 +23,13 @@ public:
     enum PARTNER_PLANE_POSITION { LEFT = 1, RIGHT = 2 };
 
     static FlyDragonObject* create(int id, int level);
+    // Where a dragon's armature file lies: "res/animation/plane/fly_dragon/<armatureFile>.ExportJson".
+    static constexpr const char* kArmatureFolder = "res/animation/plane/fly_dragon/";
+    static std::string armatureFileOf(const std::string& armatureFile) {
+        return kArmatureFolder + armatureFile + ".ExportJson";
+    }
+    // The rider of a dragon.
+    static int knightOf(int dragonId) { return dragonId + 100; }
     bool init() override;
     // Loops the first movement; shown, the preview plays the current pattern beside the dragon, else it
     // stops. The rider and the wing-men follow.

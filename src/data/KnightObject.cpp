@@ -19,7 +19,7 @@ bool KnightObject::init() {
     setFuriousTime(info.furiousTime);
     setPlaneName(info.planeName);
     setArmatureFile(info.armatureFile);
-    setArmatureFilePath("res/animation/plane/knight/");
+    setArmatureFilePath(kArmatureFolder);
     return initArmature();
 }
 

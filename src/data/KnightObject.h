@@ -10,6 +10,11 @@ namespace skyjoust {
 class KnightObject : public PlaneObject {
 public:
     static KnightObject* create(int id, int level);
+    // Where a rider's armature file lies: "res/animation/plane/knight/<armatureFile>.ExportJson".
+    static constexpr const char* kArmatureFolder = "res/animation/plane/knight/";
+    static std::string armatureFileOf(const std::string& armatureFile) {
+        return kArmatureFolder + armatureFile + ".ExportJson";
+    }
     bool init() override;
     // Fails at the highest level; otherwise moves up to n levels, never past the highest.
     bool levelUp(int n) override;

@@ -7,6 +7,8 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
 #include "src/barrage/PatternCache.h"
+#include "src/data/FlyDragonObject.h"
+#include "src/data/KnightObject.h"
 #include "src/data/MonsterObject.h"
 #include "src/data/TableManager.h"
 #include "src/waves/EndlessInfo.h"
@@ -48,6 +50,34 @@ void StagePreload::addMonster(int monsterId) {
     if (!it->second.bullet.empty()) patterns_.insert(it->second.bullet);
 }
 
+void StagePreload::addDrop(int dropId) {
+    if (!drops_.insert(dropId).second) return;
+    const rapidjson::Value& items = TableManager::getInstance().getDropTableValue(dropId, "item");
+    if (!items.IsArray()) return;
+    for (const rapidjson::Value& item : items.GetArray())
+        if (std::string file = itemParticleFile(eng::json::toInt(item)); !file.empty()) particles_.insert(file);
+}
+
+std::string StagePreload::itemParticleFile(int itemId) {
+    std::string particle = eng::json::toString(TableManager::getInstance().getItemTableValue(itemId, "particle"));
+    return particle.empty() ? particle : "res/particle/" + particle + ".plist";
+}
+
+void StagePreload::addDragon(int dragonId) {
+    if (!dragons_.insert(dragonId).second) return;
+    TableManager& tables = TableManager::getInstance();
+    auto dragon = tables.dragonInfos.find(dragonId);
+    if (dragon == tables.dragonInfos.end()) return;
+    if (!dragon->second.armatureFile.empty())
+        armatures_.insert(FlyDragonObject::armatureFileOf(dragon->second.armatureFile));
+    if (!dragon->second.furious.empty()) patterns_.insert(dragon->second.furious);
+    for (const auto& [key, level] : tables.dragonLevelInfos)
+        if (key.id == dragonId && !level.bullet.empty()) patterns_.insert(level.bullet);
+    auto knight = tables.knightInfos.find(FlyDragonObject::knightOf(dragonId));
+    if (knight != tables.knightInfos.end() && !knight->second.armatureFile.empty())
+        armatures_.insert(KnightObject::armatureFileOf(knight->second.armatureFile));
+}
+
 void StagePreload::addWaveFile(const WaveFile& wave) {
     std::vector<std::string> bossArmatures;
     const rapidjson::Value& planes = eng::json::member(wave.getDocument(), "planes");
@@ -56,6 +86,7 @@ void StagePreload::addWaveFile(const WaveFile& wave) {
             if (!object.IsObject()) continue;
             for (const UnitRecord& unit : WaveFile::readPlane(object).units) {
                 addMonster(unit.dataIndex);
+                if (unit.hasDropID) addDrop(unit.dropID);
                 const auto& monsters = TableManager::getInstance().monsterInfos;
                 auto it = monsters.find(unit.dataIndex);
                 if (it != monsters.end() && it->second.type == EnemySprite::kBossType)
@@ -100,6 +131,7 @@ void StagePreload::load() const {
     for (const std::string& name : patterns_) patterns.preload(name);
     eng::AudioEngine& audio = eng::AudioEngine::getInstance();
     for (const std::string& file : sounds_) audio.preloadEffect(file);
+    for (const std::string& file : music_) audio.preloadBackgroundMusic(file);
 }
 
 }  // namespace skyjoust

@@ -15,7 +15,8 @@ class WaveFile;
 // What the waves of a fight will need while it runs, gathered from their wave files before the first frame
 // and loaded into the caches, so that no frame of the fight reads or decodes a file: the monsters'
 // armatures (with the sprite sheets they name), their bullet patterns and those the wave events switch
-// to, the particle effects and armatures the events show, and what a boss shows when it transforms.
+// to, the particle effects and armatures the events show, what a boss shows when it transforms, the glow of
+// every item the units can drop, the dragons the craft can become and the music the fight changes to.
 class StagePreload {
 public:
     // Every wave of a stage's list, or every wave endless mode can draw.
@@ -27,11 +28,19 @@ public:
     void addWaveFile(const WaveFile& wave);
     // A monster kind of the monster table: its armature and bullet pattern.
     void addMonster(int monsterId);
+    // The items of a drop of the drop table: the particle file each item glows with.
+    void addDrop(int dropId);
+    // A dragon of the dragon table: its armature and its rider's, its patterns at every level and furious.
+    void addDragon(int dragonId);
+    // The particle file an item of the item table glows with ("res/particle/<particle>.plist"); empty for
+    // an item without one.
+    static std::string itemParticleFile(int itemId);
     // Files the fight itself shows (hits, statuses, skills), and its sound effects.
     void addParticle(const std::string& file) { particles_.insert(file); }
     void addPicture(const std::string& file) { pictures_.insert(file); }
     void addSound(const std::string& file) { sounds_.insert(file); }
     void addPattern(const std::string& name) { patterns_.insert(name); }
+    void addMusic(const std::string& file) { music_.insert(file); }
 
     // Loads everything gathered into the armature, texture, particle, pattern and sound caches.
     void load() const;
@@ -45,6 +54,7 @@ public:
     const std::set<std::string>& getPictures() const { return pictures_; }
     const std::set<std::string>& getPatterns() const { return patterns_; }      // pattern names
     const std::set<std::string>& getSounds() const { return sounds_; }
+    const std::set<std::string>& getMusic() const { return music_; }
 
 private:
     std::set<std::string> waves_;
@@ -54,7 +64,10 @@ private:
     std::set<std::string> pictures_;
     std::set<std::string> patterns_;
     std::set<std::string> sounds_;
+    std::set<std::string> music_;
     std::set<int> monsters_;
+    std::set<int> drops_;
+    std::set<int> dragons_;
 };
 
 }  // namespace skyjoust

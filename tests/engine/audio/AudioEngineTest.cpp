@@ -108,6 +108,22 @@ TEST_F(AudioEngineTest, MissingSoundIsSilentAndLoggedOncePerName) {
     EXPECT_EQ(logged.size(), 3u);
 }
 
+// Music read ahead plays from memory, so changing to it reads no file; a missing file is not kept and its
+// music stays silent.
+TEST_F(AudioEngineTest, PreloadedMusicPlaysWithoutReadingItsFile) {
+    audio().preloadBackgroundMusic("res/sound/android/bgm.ogg");
+    audio().preloadBackgroundMusic("res/sound/android/missing_bgm.ogg");
+    EXPECT_TRUE(audio().isBackgroundMusicPreloaded("res/sound/android/bgm.ogg"));
+    EXPECT_FALSE(audio().isBackgroundMusicPreloaded("res/sound/android/missing_bgm.ogg"));
+    std::vector<std::string> reads;
+    FileUtils::getInstance().setReadObserver([&reads](const std::string& name, const std::string&) { reads.push_back(name); });
+    audio().playBackgroundMusic("res/sound/android/bgm.ogg", true);
+    EXPECT_EQ(null().musicPath(), "res/sound/android/bgm.ogg");
+    EXPECT_TRUE(reads.empty());
+    audio().playBackgroundMusic("res/sound/android/missing_bgm.ogg", true);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+}
+
 TEST_F(AudioEngineTest, SdlMixerPlaysOnADeviceWithoutSpeakers) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!audio().openDevice()) GTEST_SKIP() << "no SDL audio driver";
@@ -123,6 +139,10 @@ TEST_F(AudioEngineTest, SdlMixerPlaysOnADeviceWithoutSpeakers) {
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
     audio().pauseBackgroundMusic();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    // Music read ahead opens from the kept bytes.
+    audio().preloadBackgroundMusic("res/sound/android/bgm.ogg");
+    audio().playBackgroundMusic("res/sound/android/bgm.ogg", false);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
     audio().shutdown();
     EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     unsetenv("SDL_AUDIODRIVER");

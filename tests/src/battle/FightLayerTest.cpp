@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/View.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -394,9 +397,16 @@ TEST_F(FightLayerTest, BossWarningHoldsTheGunsThenStartsTheBossTimer) {
     RecordingFight* fight = enterRecording(1);
     ASSERT_NE(fight, nullptr);
     frames(70);
+    // The boss music was read with the fight: changing to it reads no file.
+    std::vector<std::string> reads;
+    eng::FileUtils::getInstance().setReadObserver([&reads](const std::string& name, const std::string&) { reads.push_back(name); });
     fight->createBossAppr();
     frames(1);
     EXPECT_FALSE(fight->getState().controlsEnabled);
+    EXPECT_EQ(dynamic_cast<eng::NullAudioBackend&>(eng::AudioEngine::getInstance().getBackend()).musicPath(),
+              "res/sound/android/audio_boss_bgm.ogg");
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "res/sound/android/audio_boss_bgm.ogg"), 0);
+    eng::FileUtils::getInstance().setReadObserver({});
     frames(60 * 5);
     EXPECT_TRUE(fight->getState().bossTimerOn);
     // Fewer than 10 shields: the fight pauses for the scripts' consumable tip.

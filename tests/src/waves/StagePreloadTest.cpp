@@ -42,11 +42,27 @@ TEST_F(StagePreloadTest, TheListCoversEverythingTheWavesName) {
                                              "res/particle/flash.ExportJson",
                                              "res/particle/baozou/baozoubianshen.ExportJson"}));
     EXPECT_EQ(preload.getPictures(), (Names{"res/particle/baozou/baozoubianshenfazhen0.png"}));
+    // The plain monster drops items 1 to 3: two of them glow (with the same file), one does not.
     EXPECT_EQ(preload.getParticles(), (Names{"res/animation/plane/monster/smoke.plist", "res/particle/burst.plist",
-                                             "res/particle/rain.plist"}));
+                                             "res/particle/rain.plist", "res/particle/glow.plist"}));
     // The bosses' and gunners' own pattern, and those the events switch to (a step without a name looks
     // for the pattern "", as the command does).
     EXPECT_EQ(preload.getPatterns(), (Names{"ring", "spray", ""}));
+}
+
+// A dragon the craft can become brings its armature and its rider's, and its patterns at every level and in
+// the furious state; what the tables lack (the second dragon's rider, a third dragon, a drop) adds nothing.
+TEST_F(StagePreloadTest, ADragonBringsItsArmaturesAndPatterns) {
+    StagePreload preload;
+    for (int dragon : {101, 102, 103}) preload.addDragon(dragon);
+    preload.addDrop(7);
+    EXPECT_EQ(preload.getArmatures(), (Names{"res/animation/plane/fly_dragon/red_dragon.ExportJson",
+                                             "res/animation/plane/fly_dragon/blue_dragon.ExportJson",
+                                             "res/animation/plane/knight/rider_201.ExportJson"}));
+    EXPECT_EQ(preload.getPatterns(), (Names{"fury", "red_1", "red_2", "blue_1"}));
+    EXPECT_TRUE(preload.getParticles().empty());
+    EXPECT_EQ(StagePreload::itemParticleFile(3), "res/particle/glow.plist");
+    EXPECT_EQ(StagePreload::itemParticleFile(2), "");
 }
 
 TEST_F(StagePreloadTest, AfterLoadingTheWaveRunsWithoutReadingAPattern) {
