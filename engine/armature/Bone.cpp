@@ -35,7 +35,6 @@ void Bone::updateWorldTransform() {
     Vec2 anchor = armature_ ? armature_->getAnchorPointInPoints() : Vec2::ZERO;
     transform_ = AffineTransform::translation(anchor.x, anchor.y).concat(world_);
     transformDirty_ = false;
-    inverseDirty_ = true;
 }
 
 void Bone::addDisplay(Node* display, int index) {

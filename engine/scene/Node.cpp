@@ -67,6 +67,10 @@ void Node::setTag(int tag) {
     if (rare_ || tag != INVALID_TAG) rare().tag = tag;
 }
 
+void Node::setGlobalZOrder(float z) {
+    if (rare_ || z != 0) rare().globalZOrder = z;
+}
+
 void Node::setName(const std::string& name) {
     if (rare_ || !name.empty()) rare().name = name;
 }

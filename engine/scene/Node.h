@@ -74,8 +74,8 @@ public:
     int getLocalZOrder() const { return localZOrder_; }
     virtual void setLocalZOrder(int z);
     void setZOrder(int z) { setLocalZOrder(z); }
-    float getGlobalZOrder() const { return globalZOrder_; }
-    virtual void setGlobalZOrder(float z) { globalZOrder_ = z; }
+    float getGlobalZOrder() const { return rare_ ? rare_->globalZOrder : 0; }
+    virtual void setGlobalZOrder(float z);
     uint32_t getOrderOfArrival() const { return orderOfArrival_; }
 
     // Geometry
@@ -180,12 +180,13 @@ protected:
     Node();
     ~Node() override;
 
-    void setTransformDirty() { transformDirty_ = true; inverseDirty_ = true; }
+    void setTransformDirty() { transformDirty_ = true; }
     void childrenChanged() { reorderDirty_ = true; }
     static uint32_t nextOrderOfArrival();
 
     // The members are laid out for size (a fight holds tens of thousands of nodes): the first fills the
-    // reference count's padding, and the flags come last so that a subclass's small members fill the rest.
+    // reference count's padding, and the flags (one byte) come last so that a subclass's small members
+    // fill the rest.
     int localZOrder_ = 0;
     Node* parent_ = nullptr;
     // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
@@ -202,6 +203,7 @@ protected:
         void* userData = nullptr;
         Ref* userObject = nullptr;  // retained
         int tag = INVALID_TAG;
+        float globalZOrder = 0;
         float tiltX = 0, tiltY = 0;
     };
     std::unique_ptr<Rare> rare_;
@@ -216,7 +218,6 @@ protected:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     mutable AffineTransform transform_;
-    float globalZOrder_ = 0;
     uint32_t orderOfArrival_ = 0;
     uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;
@@ -230,7 +231,6 @@ private:
 
 protected:
     mutable bool transformDirty_ : 1 = true;
-    mutable bool inverseDirty_ : 1 = true;
     bool reorderDirty_ : 1 = false;
     bool visible_ : 1 = true;
     bool running_ : 1 = false;
