@@ -29,10 +29,10 @@ struct EventState {
     float applied = 0;
     // The event of the group this state runs.
     uint16_t event = 0;
-    bool mayRepeat = true;
-    bool isRepeatCopy = false;
-    bool finished = false;
-    bool triggered = false;
+    bool mayRepeat : 1 = true;
+    bool isRepeatCopy : 1 = false;
+    bool finished : 1 = false;
+    bool triggered : 1 = false;
 };
 
 // One event: up to two conditions on properties of its target, and a change of a result property applied

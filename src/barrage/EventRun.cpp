@@ -62,31 +62,29 @@ size_t EventRun::firstState(size_t group) const {
 }
 
 void EventRun::insertState(size_t group, const EventState& state) {
-    if (block_->stateCount == block_->stateCapacity)
+    const size_t count = stateCount();
+    if (count == block_->stateCapacity)
         regrow(block_->groupCount, std::max<size_t>(4, 2 * static_cast<size_t>(block_->stateCapacity)));
     EventState* list = states();
     const size_t at = firstState(group) + groups()[group].stateCount;
-    std::memmove(static_cast<void*>(list + at + 1), list + at, (block_->stateCount - at) * sizeof(EventState));
+    std::memmove(static_cast<void*>(list + at + 1), list + at, (count - at) * sizeof(EventState));
     list[at] = state;
     groups()[group].stateCount += 1;
-    block_->stateCount += 1;
 }
 
 void EventRun::eraseState(size_t group, size_t index) {
     if (index >= getStateCount(group)) return;
     EventState* list = states();
     const size_t at = firstState(group) + index;
-    std::memmove(static_cast<void*>(list + at), list + at + 1, (block_->stateCount - at - 1) * sizeof(EventState));
+    std::memmove(static_cast<void*>(list + at), list + at + 1, (stateCount() - at - 1) * sizeof(EventState));
     groups()[group].stateCount -= 1;
-    block_->stateCount -= 1;
 }
 
 void EventRun::regrow(size_t groupCount, size_t stateCapacity) {
     const size_t oldGroups = block_ ? block_->groupCount : 0;
-    const size_t oldStates = block_ ? block_->stateCount : 0;
+    const size_t oldStates = block_ ? stateCount() : 0;
     char* memory = static_cast<char*>(::operator new(bytesFor(groupCount, stateCapacity)));
-    auto* block = new (memory) Block{static_cast<uint32_t>(groupCount), static_cast<uint32_t>(oldStates),
-                                     static_cast<uint32_t>(stateCapacity)};
+    auto* block = new (memory) Block{static_cast<uint32_t>(groupCount), static_cast<uint32_t>(stateCapacity)};
     auto* newGroups = reinterpret_cast<Group*>(memory + kGroupsAt);
     auto* newStates = reinterpret_cast<EventState*>(newGroups + groupCount);
     if (block_) {
@@ -99,7 +97,7 @@ void EventRun::regrow(size_t groupCount, size_t stateCapacity) {
 
 size_t EventRun::appendGroup(EventGroup* group, size_t stateRoom) {
     const size_t g = getGroupCount();
-    const size_t states = block_ ? block_->stateCount : 0;
+    const size_t states = block_ ? stateCount() : 0;
     const size_t capacity = block_ ? block_->stateCapacity : 0;
     regrow(g + 1, std::max(capacity, states + stateRoom));
     new (groups() + g) Group{group, 0, 0};

@@ -12,8 +12,8 @@ class EventGroup;
 
 // The event groups one target runs: the groups are shared (retained, never changed); what is the
 // target's own is a counter per group and a state per event and per repeat copy, kept in the group's
-// order. All of it lives in one heap block, made when the first group comes; a target without events
-// holds a null pointer.
+// order. All of it lives in one heap block (72 bytes for one group of one event), made when the first
+// group comes; a target without events holds a null pointer.
 class EventRun {
 public:
     EventRun() = default;
@@ -54,10 +54,9 @@ private:
         int32_t counter;
         uint32_t stateCount;
     };
-    // Followed by groupCount Groups, then stateCapacity EventStates.
+    // Followed by groupCount Groups, then stateCapacity EventStates (the groups' states, one after another).
     struct Block {
         uint32_t groupCount;
-        uint32_t stateCount;
         uint32_t stateCapacity;
     };
     static constexpr size_t kGroupsAt = (sizeof(Block) + alignof(Group) - 1) / alignof(Group) * alignof(Group);
@@ -71,6 +70,7 @@ private:
         return reinterpret_cast<EventState*>(reinterpret_cast<char*>(groups() + block_->groupCount));
     }
     size_t firstState(size_t group) const;
+    size_t stateCount() const { return firstState(getGroupCount()); }
     // A new block with room for the given groups and states, the present content copied in.
     void regrow(size_t groups, size_t states);
     // Appends a group (retained) with no states; room for its states is made by the caller.
