@@ -1,21 +1,44 @@
 #include "engine/render/Y4mWriter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace eng {
 
 namespace {
+// Each channel's share of Y, U and V, worked out once: a frame of video converts 384,000 pixels.
+struct Shares {
+    double yr[256], yg[256], yb[256], ur[256], ug[256], ub[256], vr[256], vg[256], vb[256];
+    Shares() {
+        for (int i = 0; i < 256; ++i) {
+            yr[i] = 0.299 * i;
+            yg[i] = 0.587 * i;
+            yb[i] = 0.114 * i;
+            ur[i] = 0.168736 * i;
+            ug[i] = 0.331264 * i;
+            ub[i] = 0.5 * i;
+            vr[i] = 0.5 * i;
+            vg[i] = 0.418688 * i;
+            vb[i] = 0.081312 * i;
+        }
+    }
+};
+const Shares kShares;
+
+// The nearest byte, halves away from zero (as lround), without a call per pixel.
 uint8_t clampByte(double value) {
-    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    if (!(value > 0)) return 0;
+    if (value >= 255) return 255;
+    int k = static_cast<int>(value + 0.5);
+    if (static_cast<double>(k) - value > 0.5) --k;  // value + 0.5 rounded up to the next whole number
+    return static_cast<uint8_t>(k);
 }
 }  // namespace
 
 Y4mWriter::Yuv Y4mWriter::toYuv(uint8_t r, uint8_t g, uint8_t b) {
     // Full range: Y spans 0-255 and the chroma is centred on 128.
-    return {clampByte(0.299 * r + 0.587 * g + 0.114 * b),
-            clampByte(128.0 - 0.168736 * r - 0.331264 * g + 0.5 * b),
-            clampByte(128.0 + 0.5 * r - 0.418688 * g - 0.081312 * b)};
+    const Shares& s = kShares;
+    return {clampByte(s.yr[r] + s.yg[g] + s.yb[b]), clampByte(128.0 - s.ur[r] - s.ug[g] + s.ub[b]),
+            clampByte(128.0 + s.vr[r] - s.vg[g] - s.vb[b])};
 }
 
 Y4mWriter::~Y4mWriter() { close(); }
