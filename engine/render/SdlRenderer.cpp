@@ -143,6 +143,7 @@ void SdlRenderer::setup(int width, int height, const Size& designSize) {
 SdlRenderer::~SdlRenderer() {
     dropTurnedQuads();
     dropPictures();
+    for (auto& [texture, sheet] : sheets_) SDL_FreeSurface(sheet.surface);
     // Textures outliving us must not hand their handles back to a dead renderer.
     for (Texture2D* texture : uploaded_) {
         if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
@@ -226,7 +227,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 
 void SdlRenderer::textureDestroyed(Texture2D* texture) {
     dropTurnedQuads();
-    dropPictures();  // a new texture may come at the same address
+    dropPictures();
+    dropSheet(texture);  // a new texture may come at the same address
     if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
     uploaded_.erase(texture);
 }
@@ -329,8 +331,9 @@ void texelCorners(const SDL_Vertex* quad, const Texture2D* texture, int32_t tex[
     }
 }
 
-// Draws the source quad (its texture coordinates) over the corners into a new target texture of the box.
-SDL_Texture* drawTurned(SDL_Renderer* renderer, SDL_Texture* handle, const SDL_Vertex* quad, int width, int height,
+// Draws the source quad (its texture coordinates) over the corners into a new target texture of the box,
+// with SDL's own filler: what it would draw in the target, but for the position in whole pixels.
+SDL_Texture* drawInto(SDL_Renderer* renderer, SDL_Texture* handle, const SDL_Vertex* quad, int width, int height,
                         const SDL_FPoint corners[4]) {
     SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!picture) return nullptr;
@@ -362,7 +365,7 @@ SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, co
     int w = 0, h = 0;
     SDL_FPoint corners[4];
     turnedBox(key.shape, w, h, corners);
-    SDL_Texture* picture = drawTurned(renderer_, handle, quad, w, h, corners);
+    SDL_Texture* picture = drawInto(renderer_, handle, quad, w, h, corners);
     SDL_SetRenderTarget(renderer_, nullptr);
     applyClip();
     if (!picture) return nullptr;
@@ -370,6 +373,35 @@ SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, co
     height = static_cast<float>(h);
     turned_.emplace(key, Turned{picture, width, height});
     return picture;
+}
+
+SDL_Surface* SdlRenderer::sheetOf(Texture2D* texture, int mode) {
+    auto it = sheets_.find(texture);
+    if (it == sheets_.end() || it->second.version != texture->getVersion()) {
+        if (it != sheets_.end()) SDL_FreeSurface(it->second.surface);
+        Image& image = const_cast<Image&>(texture->getImage());
+        Sheet sheet{texture->getVersion(),
+                    SDL_CreateRGBSurfaceWithFormatFrom(image.getData(), image.getWidth(), image.getHeight(), 32,
+                                                       image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32),
+                    true};
+        const uint8_t* data = image.getData();
+        for (size_t i = 3; i < image.getDataLen() && sheet.opaque; i += 4) sheet.opaque = data[i] == 255;
+        it = sheets_.insert_or_assign(texture, sheet).first;
+    }
+    SDL_Surface* surface = it->second.surface;
+    if (!surface) return nullptr;
+    // Solid all over, the blend is a copy.
+    const auto blend = mode == SDL_BLENDMODE_BLEND && it->second.opaque ? SDL_BLENDMODE_NONE : static_cast<SDL_BlendMode>(mode);
+    SDL_BlendMode now;
+    if (SDL_GetSurfaceBlendMode(surface, &now) == 0 && now != blend) SDL_SetSurfaceBlendMode(surface, blend);
+    return surface;
+}
+
+void SdlRenderer::dropSheet(Texture2D* texture) {
+    if (auto it = sheets_.find(texture); it != sheets_.end()) {
+        SDL_FreeSurface(it->second.surface);
+        sheets_.erase(it);
+    }
 }
 
 void SdlRenderer::dropPictures() {
@@ -386,10 +418,19 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
     size_t kept = pictures_.size();
+    const Picture nothing{};
     bool targetReady = false;
     for (size_t q = 0; q < quads; ++q) {
         SDL_Point at;
-        const Picture* picture = pictureOf(handle, texture, &scratch_[q * 4], mode, at);
+        const SDL_Vertex* v = &scratch_[q * 4];
+        // A quad wholly outside the clip shows nothing: it needs no picture.
+        const float minX = std::min(std::min(v[0].position.x, v[1].position.x), std::min(v[2].position.x, v[3].position.x));
+        const float maxX = std::max(std::max(v[0].position.x, v[1].position.x), std::max(v[2].position.x, v[3].position.x));
+        const float minY = std::min(std::min(v[0].position.y, v[1].position.y), std::min(v[2].position.y, v[3].position.y));
+        const float maxY = std::max(std::max(v[0].position.y, v[1].position.y), std::max(v[2].position.y, v[3].position.y));
+        const bool outside = maxX < static_cast<float>(clip.x) - 1 || minX > static_cast<float>(clip.x + clip.w) + 1 ||
+                             maxY < static_cast<float>(clip.y) - 1 || minY > static_cast<float>(clip.y + clip.h) + 1;
+        const Picture* picture = outside ? &nothing : pictureOf(handle, texture, v, mode, at);
         if (!picture) continue;
         if (q > pending) {
             SDL_SetTextureColorMod(handle, 255, 255, 255);
@@ -409,8 +450,9 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
             targetReady = true;
             kept = pictures_.size();
         }
-        SDL_Rect dst{at.x + picture->x, at.y + picture->y, picture->pixels->w, picture->pixels->h};
-        SDL_BlitSurface(picture->pixels, nullptr, surface_, &dst);
+        SDL_Rect part{picture->partX, picture->partY, picture->partWidth, picture->partHeight};
+        SDL_Rect dst{at.x + picture->x, at.y + picture->y, part.w, part.h};
+        SDL_BlitSurface(picture->pixels, &part, surface_, &dst);
     }
     if (quads > pending) {
         SDL_SetTextureColorMod(handle, 255, 255, 255);
@@ -431,24 +473,42 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
     // Corners 0 1 2 3: bottom-left, bottom-right, top-left, top-right (y down on the output).
     const bool upright = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x;
     int boxWidth = 0, boxHeight = 0;
+    // An upright quad in the texture's own orientation at its own size is a straight copy of texels; any
+    // other upright one (stretched, mirrored) is drawn once by SDL into its box, as SDL would draw it here.
+    bool copy = false;
     if (upright) {
-        // Only a straight copy, texel for pixel, as SDL's own blit would place it (flipped or stretched
-        // ones are left to SDL).
         const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
         const float x0 = p[2]->x, y0 = p[2]->y, x1 = p[1]->x, y1 = p[1]->y;
         const int u0 = static_cast<int>(std::lround(v[2].tex_coord.x * texW)), t0 = static_cast<int>(std::lround(v[2].tex_coord.y * texH));
         const int u1 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), t1 = static_cast<int>(std::lround(v[1].tex_coord.y * texH));
-        if (!(x1 > x0 && y1 > y0 && x1 - x0 <= kMaxPictureSide && y1 - y0 <= kMaxPictureSide)) return nullptr;
+        if (!(x1 > x0 && y1 > y0 && x1 - x0 <= kMaxCoordinate && y1 - y0 <= kMaxCoordinate)) return nullptr;
+        // Whole pixels, as SDL's own blit places it.
         at = {static_cast<int>(x0), static_cast<int>(y0)};
         boxWidth = static_cast<int>(x1 - x0);
         boxHeight = static_cast<int>(y1 - y0);
-        if (u1 - u0 != boxWidth || t1 - t0 != boxHeight) return nullptr;
-        key.tex[0] = u0;
-        key.tex[1] = t0;
-        key.tex[2] = boxWidth;
-        key.tex[3] = boxHeight;
+        if (boxWidth < 1 || boxHeight < 1) return nullptr;
+        copy = u1 - u0 == boxWidth && t1 - t0 == boxHeight;
+        const bool large = boxWidth > kMaxPictureSide || boxHeight > kMaxPictureSide;
+        if (copy && large) {
+            // A large picture (a background) is copied from the texture itself, uncoloured only.
+            if (packColour(c) != kWhite) return nullptr;
+            SDL_Surface* sheet = sheetOf(texture, mode);
+            if (!sheet) return nullptr;
+            wholeCopy_ = {sheet, u0, t0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight};
+            return &wholeCopy_;
+        }
+        if (large) return nullptr;
         key.shape[1] = boxWidth * 4;
         key.shape[2] = boxHeight * 4;
+        if (copy) {
+            key.tex[0] = u0;
+            key.tex[1] = t0;
+            key.tex[2] = boxWidth;
+            key.tex[3] = boxHeight;
+        } else {
+            texelCorners(v, texture, key.tex);
+            key.shape[3] = 2;
+        }
     } else {
         if (!turnedShape(v, kMaxPictureSide, key.shape)) return nullptr;
         texelCorners(v, texture, key.tex);
@@ -462,24 +522,30 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         if (!upright) placeTurned(it->second.boxWidth, it->second.boxHeight);
         return &it->second;
     }
+    SDL_FPoint corners[4];
     if (!upright) {
-        SDL_FPoint corners[4];
         turnedBox(key.shape, boxWidth, boxHeight, corners);
         placeTurned(boxWidth, boxHeight);
+    } else {
+        const auto w = static_cast<float>(boxWidth), h = static_cast<float>(boxHeight);
+        corners[0] = {0, h};
+        corners[1] = {w, h};
+        corners[2] = {0, 0};
+        corners[3] = {w, 0};
     }
 
     if (pictures_.size() + 2 > kMaxPictures ||
         picturePixels_ + 2 * static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight) > kMaxPicturePixels)
         dropPictures();
-    // The quad as cut, before colour: texels of the texture, or for a turned one drawn once by SDL.
+    // The quad as cut, before colour: texels of the texture, or drawn once by SDL.
     const uint8_t* cut = nullptr;
     int pitch = 0;
-    if (upright) {
+    if (copy) {
         const Image& image = texture->getImage();
         pitch = image.getWidth() * 4;
         cut = image.getData() + static_cast<size_t>(key.tex[1]) * static_cast<size_t>(pitch) + static_cast<size_t>(key.tex[0]) * 4;
     } else {
-        SDL_Surface* base = turnedBase(handle, v, key);
+        SDL_Surface* base = drawnBase(handle, v, key, boxWidth, boxHeight, corners);
         if (!base) return nullptr;
         cut = static_cast<const uint8_t*>(base->pixels);
         pitch = base->pitch;
@@ -488,6 +554,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
     std::vector<uint8_t>& coloured = colouring_;
     coloured.resize(static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight) * 4);
     int minX = boxWidth, minY = boxHeight, maxX = -1, maxY = -1;
+    const bool additive = mode == SDL_BLENDMODE_ADD;
     for (int y = 0; y < boxHeight; ++y) {
         const uint8_t* from = cut + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         uint8_t* to = &coloured[static_cast<size_t>(y) * static_cast<size_t>(boxWidth) * 4];
@@ -497,16 +564,22 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             to[2] = static_cast<uint8_t>(from[2] * c.b / 255);
             to[3] = static_cast<uint8_t>(from[3] * c.a / 255);
             if (to[3] == 0) continue;
+            if (additive) {
+                // Added light is the colour times its alpha, worked out here once: the blitter then only adds.
+                for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(to[k] * to[3] / 255);
+                to[3] = 255;
+            }
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
     }
-    Picture picture{nullptr, 0, 0, boxWidth, boxHeight};
+    Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight};
     if (maxX >= 0) {
         const int w = maxX - minX + 1, h = maxY - minY + 1;
-        picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), minX, minY, boxWidth, boxHeight};
+        picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), 0, 0, w, h, minX, minY,
+                   boxWidth, boxHeight};
         if (!picture.pixels) return nullptr;
         for (int y = 0; y < h; ++y)
             std::copy_n(&coloured[(static_cast<size_t>(minY + y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4],
@@ -520,16 +593,14 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
     return &pictures_.emplace(key, picture).first->second;
 }
 
-SDL_Surface* SdlRenderer::turnedBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& shown) {
+SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& shown, int w, int h,
+                                    const SDL_FPoint corners[4]) {
     PictureKey key = shown;
     key.colour = kWhite;
     key.blend = kAsCut;
     if (auto it = pictures_.find(key); it != pictures_.end()) return it->second.pixels;
-    int w = 0, h = 0;
-    SDL_FPoint corners[4];
-    turnedBox(key.shape, w, h, corners);
     SDL_Surface* base = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* drawn = base ? drawTurned(renderer_, handle, quad, w, h, corners) : nullptr;
+    SDL_Texture* drawn = base ? drawInto(renderer_, handle, quad, w, h, corners) : nullptr;
     if (drawn) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, base->pixels, base->pitch);
     SDL_SetRenderTarget(renderer_, nullptr);
     applyClip();
@@ -539,7 +610,7 @@ SDL_Surface* SdlRenderer::turnedBase(SDL_Texture* handle, const SDL_Vertex* quad
         return nullptr;
     }
     picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
-    pictures_.emplace(key, Picture{base, 0, 0, w, h});
+    pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h});
     return base;
 }
 

@@ -16,6 +16,7 @@ struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Vertex;
 struct SDL_Point;
+struct SDL_FPoint;
 
 namespace eng {
 
@@ -67,9 +68,12 @@ private:
     struct Picture;
     struct PictureKey;
     const Picture* pictureOf(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, int mode, SDL_Point& at);
-    SDL_Surface* turnedBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& key);
+    SDL_Surface* drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& key, int width, int height,
+                           const SDL_FPoint corners[4]);
     void dropTurnedQuads();
     void dropPictures();
+    SDL_Surface* sheetOf(Texture2D* texture, int mode);
+    void dropSheet(Texture2D* texture);
     // The design rectangle in output pixels, y down.
     void toPixels(const Rect& rect, int& x, int& y, int& w, int& h) const;
 
@@ -92,7 +96,7 @@ private:
         int32_t tex[8];      // the corners in texels, in the quad's order (upright: x, y, w, h)
         int32_t shape[4];
         uint32_t colour;     // r g b a, white when the colour is applied as it is drawn
-        int32_t blend;       // the SDL blend mode; -1 for a turned quad as cut, before colour and blend
+        int32_t blend;       // the SDL blend mode; -1 for a quad drawn by SDL as cut, before colour and blend
         bool operator==(const PictureKey& o) const;
     };
     struct PictureKeyHash {
@@ -104,15 +108,26 @@ private:
     };
     std::unordered_map<PictureKey, Turned, PictureKeyHash> turned_;
     // Offscreen: the pixels that show (clear rows and columns trimmed off, null when none does) at (x, y)
-    // in the quad's box of the given size. Turned quads as cut (blend -1) are kept beside, to colour again without redrawing.
+    // in the quad's box of the given size. Quads drawn by SDL as cut (blend -1) are kept beside, to colour
+    // again without drawing them again.
     struct Picture {
         SDL_Surface* pixels;
+        int partX, partY, partWidth, partHeight;  // what of the pixels is drawn
         int x, y;
         int boxWidth, boxHeight;
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
     size_t picturePixels_ = 0;
     std::vector<uint8_t> colouring_;  // a picture being coloured
+    // Offscreen, each texture's pixels as a surface (no copy), to blit large pictures from; and the part
+    // of one the quad being drawn shows.
+    struct Sheet {
+        uint32_t version;
+        SDL_Surface* surface;
+        bool opaque;
+    };
+    std::unordered_map<const Texture2D*, Sheet> sheets_;
+    Picture wholeCopy_{};
 };
 
 }  // namespace eng
