@@ -169,6 +169,45 @@ TEST_F(RenderTest, SpritesAtTheirOwnSizeShowTheirPixelsInTheirOrder) {
     expectColor(pixelAt(38, 12), 0, 0, 255);
 }
 
+TEST_F(RenderTest, LargeSpritesAtTheirOwnSizeShowTheirTexture) {
+    // 320 × 8: red to column 160, then green at half opacity; drawn texel for pixel, columns 130..193 show.
+    auto stripe = [](const std::string& key, bool solid) {
+        std::vector<uint8_t> pixels(320 * 8 * 4, 0);
+        for (size_t i = 0; i < 320 * 8; ++i) {
+            const bool left = i % 320 < 160;
+            pixels[i * 4 + (left ? 0 : 1)] = 255;
+            pixels[i * 4 + 3] = left || solid ? 255 : 128;
+        }
+        Image image;
+        image.initWithRawData(pixels.data(), 320, 8);
+        return TextureCache::getInstance().addImage(&image, key);
+    };
+    square(scene, 32, 32, 64, Color3B::BLUE)->setLocalZOrder(-1);
+    struct Case {
+        bool solid;
+        Color3B colour;
+        int y;
+        Color4B left, right;
+    };
+    const Case cases[] = {{false, Color3B::WHITE, 8, {255, 0, 0, 255}, {0, 128, 127, 255}},
+                          {true, Color3B::WHITE, 24, {255, 0, 0, 255}, {0, 255, 0, 255}},
+                          {false, Color3B{255, 255, 0}, 40, {255, 0, 0, 255}, {0, 128, 127, 255}}};
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(stripe("stripe" + std::to_string(c.y) + (c.solid ? "s" : ""), c.solid),
+                                              Rect(0, 0, 320, 8));
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setPosition(-130, static_cast<float>(c.y));
+        s->setColor(c.colour);
+        scene->addChild(s);
+    }
+    frames(1);
+    for (const Case& c : cases) {
+        expectColor(pixelAt(29, c.y + 4), c.left.r, c.left.g, c.left.b, 3);
+        expectColor(pixelAt(30, c.y + 4), c.right.r, c.right.g, c.right.b, 3);
+        expectColor(pixelAt(30, c.y + 9), 0, 0, 255);
+    }
+}
+
 TEST_F(RenderTest, ClippingCutsSpritesBlittedWhole) {
     DrawNode* stencil = DrawNode::create();
     stencil->drawSolidRect(Vec2(0, 0), Vec2(6, 16), Color4F{1, 1, 1, 1});
