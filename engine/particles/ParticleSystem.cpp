@@ -381,7 +381,11 @@ void ParticleSystem::appendQuads(std::vector<Vertex>& out, const AffineTransform
         Vec2 c = p.pos;
         if (positionType_ == PositionType::FREE) c = toNode.apply(p.startPos + p.pos);
         else if (positionType_ == PositionType::RELATIVE) c = p.pos + p.startPos - position_;
-        float r = degreesToRadians(p.rotation), cs = std::cos(r), sn = std::sin(r);
+        // Most particles never spin: at a turn of zero the cosine is 1 and the sine the (signed) zero itself,
+        // exactly as the library gives them.
+        float r = degreesToRadians(p.rotation);
+        float cs = 1, sn = r;
+        if (r != 0) cs = std::cos(r), sn = std::sin(r);
         // Spin is clockwise, as node rotations are.
         AffineTransform t = transform.concat(AffineTransform{cs, -sn, sn, cs, c.x, c.y});
         float h = p.size / 2;
