@@ -172,11 +172,8 @@ protected:
         return *extras_;
     }
 
-    BulletShowInfoLib* bulletShowInfoLib_ = nullptr;
-    BulletTextureCache* bulletTextureCache_ = nullptr;
-    eng::RefPtr<BulletShowInfo> showInfo_;
-    BulletDelegate* owningEmitter_ = nullptr;
-    EmitterDelegate* reportedTo_ = nullptr;
+    // What a frame of flight reads comes first, right after the model's flight parameters, so that a
+    // bullet's tick touches as few cache lines as it can; the rest follows.
     std::unique_ptr<Extras> extras_;
     EventRun eventGroups_;
     eng::Vec2 prevPosition_;
@@ -187,6 +184,13 @@ protected:
         double cos = 1;
         double sin = 0;
     } heading_;
+    float age_ = 0;
+    int32_t frameCounter_ = 0;
+    float rotationOffset_ = -0.0f;
+    bool hasBH_ = false;
+    bool hasFF_ = false;
+    bool isEmitterCopy_ = false;
+    bool destroyed_ = false;
     // The acceleration as a screen vector, kept until its size or direction changes.
     struct Thrust {
         float acceleration = std::numeric_limits<float>::quiet_NaN();
@@ -194,20 +198,19 @@ protected:
         double x = 0;
         double y = 0;
     } thrust_;
+
+    BulletShowInfoLib* bulletShowInfoLib_ = nullptr;
+    BulletTextureCache* bulletTextureCache_ = nullptr;
+    eng::RefPtr<BulletShowInfo> showInfo_;
+    BulletDelegate* owningEmitter_ = nullptr;
+    EmitterDelegate* reportedTo_ = nullptr;
     float speedFix_ = 1.0f;
-    float rotationOffset_ = -0.0f;
-    float age_ = 0;
     int32_t reboundCount_ = 0;
     int32_t bulletOwerType_ = 2;
-    int32_t frameCounter_ = 0;
     int32_t listSlot_[2] = {-1, -1};
     int32_t flightSlot_ = -1;
     uint32_t serial_;
-    bool hasBH_ = false;
-    bool hasFF_ = false;
     bool destroy_ = true;
-    bool isEmitterCopy_ = false;
-    bool destroyed_ = false;
 
 private:
     friend class BulletList;

@@ -14,28 +14,34 @@ namespace skyjoust {
 // Angles are clockwise degrees (0 right, 90 down), speeds units per frame, lifetimes life ticks.
 // The bullet parameters with a recorded value and a random spread, and those with a recorded value only:
 // (type, name, default of the live value).
-#define BULLET_PARAMS_WITH_SPREAD(X)               \
-    X(float, BulletLife, bulletLife, 0)                        \
-    X(float, BulletScaleX, bulletScaleX, 1.0f)                   \
-    X(float, BulletScaleY, bulletScaleY, 1.0f)                   \
-    X(float, BulletDirection, bulletDirection, 0)                   \
-    X(float, BulletSpeed, bulletSpeed, 1.0f)                    \
-    X(float, BulletSpeedDirection, bulletSpeedDirection, 0)              \
-    X(float, BulletAcceleration, bulletAcceleration, 0)                \
-    X(float, BulletAccelerationDirection, bulletAccelerationDirection, 0)       \
-    X(float, BulletSpeedXRatio, bulletSpeedXRatio, 1.0f)              \
-    X(float, BulletSpeedYRatio, bulletSpeedYRatio, 1.0f)              \
-    X(uint8_t, BulletColorR, bulletColorR, 255)                  \
-    X(uint8_t, BulletColorG, bulletColorG, 255)                  \
-    X(uint8_t, BulletColorB, bulletColorB, 255)                  \
+// Those a bullet reads every frame of its flight (the FLIGHT lists) are kept last, next to the bullet's own
+// flight state; those it only shows when it starts first.
+#define BULLET_PARAMS_SHOWN_WITH_SPREAD(X)                 \
+    X(float, BulletScaleX, bulletScaleX, 1.0f)            \
+    X(float, BulletScaleY, bulletScaleY, 1.0f)            \
+    X(float, BulletDirection, bulletDirection, 0)         \
+    X(uint8_t, BulletColorR, bulletColorR, 255)           \
+    X(uint8_t, BulletColorG, bulletColorG, 255)           \
+    X(uint8_t, BulletColorB, bulletColorB, 255)           \
     X(uint8_t, BulletColorA, bulletColorA, 255)
-#define BULLET_PARAMS_RECORDED(X)                      \
-    X(int32_t, BulletTypeId, bulletTypeId, 1)                        \
-    X(bool, BulletDirectionEqualSpeedDirection, bulletDirectionEqualSpeedDirection, true)  \
-    X(bool, BulletAtomization, bulletAtomization, false)                  \
-    X(bool, BulletOutScreenRemove, bulletOutScreenRemove, false)              \
-    X(bool, ReversebulletSpeedDirection, reversebulletSpeedDirection, false)        \
+#define BULLET_PARAMS_FLIGHT_WITH_SPREAD(X)                              \
+    X(float, BulletLife, bulletLife, 0)                                 \
+    X(float, BulletSpeed, bulletSpeed, 1.0f)                            \
+    X(float, BulletSpeedDirection, bulletSpeedDirection, 0)             \
+    X(float, BulletAcceleration, bulletAcceleration, 0)                 \
+    X(float, BulletAccelerationDirection, bulletAccelerationDirection, 0) \
+    X(float, BulletSpeedXRatio, bulletSpeedXRatio, 1.0f)                \
+    X(float, BulletSpeedYRatio, bulletSpeedYRatio, 1.0f)
+#define BULLET_PARAMS_WITH_SPREAD(X) BULLET_PARAMS_SHOWN_WITH_SPREAD(X) BULLET_PARAMS_FLIGHT_WITH_SPREAD(X)
+#define BULLET_PARAMS_SHOWN_RECORDED(X)                                            \
+    X(int32_t, BulletTypeId, bulletTypeId, 1)                                     \
+    X(bool, BulletAtomization, bulletAtomization, false)                          \
+    X(bool, ReversebulletSpeedDirection, reversebulletSpeedDirection, false)      \
     X(bool, BulletHighLightEffect, bulletHighLightEffect, false)
+#define BULLET_PARAMS_FLIGHT_RECORDED(X)                                                   \
+    X(bool, BulletDirectionEqualSpeedDirection, bulletDirectionEqualSpeedDirection, true) \
+    X(bool, BulletOutScreenRemove, bulletOutScreenRemove, false)
+#define BULLET_PARAMS_RECORDED(X) BULLET_PARAMS_SHOWN_RECORDED(X) BULLET_PARAMS_FLIGHT_RECORDED(X)
 
 // The parameters of one bullet, or the template of the bullets an emitter fires.
 // Angles are clockwise degrees (0 right, 90 down), speeds units per frame, lifetimes life ticks.
@@ -86,14 +92,6 @@ public:
     // "bulletDataModel": 16 to 36 elements.
     static const eng::json::Layout<BulletDataModel>& fileLayout();
 
-protected:
-#define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
-    BULLET_PARAMS_WITH_SPREAD(BULLET_LIVE_FIELD)
-    BULLET_PARAMS_RECORDED(BULLET_LIVE_FIELD)
-#undef BULLET_LIVE_FIELD
-    float bulletDamage_ = 1.0f;
-    int32_t bulletType_ = 0;
-
 private:
     struct Recorded {
 #define BULLET_RECORDED_FIELD(T, Name, name, init) T Name##_r = T();
@@ -113,6 +111,17 @@ private:
 
     std::unique_ptr<Recorded> recorded_;
     std::string tailName_;
+
+protected:
+#define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
+    BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
+    BULLET_PARAMS_SHOWN_RECORDED(BULLET_LIVE_FIELD)
+    float bulletDamage_ = 1.0f;
+    // What every frame of a flight reads: last, so that a bullet finds it beside its own flight state.
+    BULLET_PARAMS_FLIGHT_WITH_SPREAD(BULLET_LIVE_FIELD)
+    int32_t bulletType_ = 0;
+    BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FIELD)
+#undef BULLET_LIVE_FIELD
 };
 
 }  // namespace skyjoust
