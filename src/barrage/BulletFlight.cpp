@@ -9,6 +9,8 @@ namespace skyjoust {
 namespace {
 constexpr size_t kPrefetchAhead = 6;
 constexpr size_t kPrefetchLines = 9;
+// An emptied list keeps room for this many bullets, so that a lone bullet coming and going costs nothing.
+constexpr size_t kKeptCapacity = 256;
 }  // namespace
 
 BulletFlight& BulletFlight::getInstance() {
@@ -34,6 +36,12 @@ void BulletFlight::stop(Bullet* bullet) {
     entries_[static_cast<size_t>(bullet->flightSlot_)].bullet = nullptr;
     bullet->flightSlot_ = -1;
     ++holes_;
+    if (size() == 0 && !inPass_ && entries_.capacity() > kKeptCapacity) {
+        // The last bullet of a crowd is gone: the list gives its memory back.
+        std::vector<Entry>().swap(entries_);
+        holes_ = 0;
+        return;
+    }
     compactIfSparse();
 }
 
