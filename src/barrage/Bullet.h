@@ -215,6 +215,15 @@ protected:
 private:
     friend class BulletList;
     friend class BulletFlight;
+    // Asks for the cache lines a frame of flight reads: the node's own fields and the flight state.
+    void prefetchFlightState() const {
+        const auto* node = reinterpret_cast<const char*>(static_cast<const eng::Node*>(this));
+        for (size_t at = 0; at < sizeof(eng::Node); at += 64) __builtin_prefetch(node + at);
+        const auto* first = reinterpret_cast<const char*>(&bulletLife_);
+        const auto* last = reinterpret_cast<const char*>(&thrust_ + 1) - 1;
+        for (const char* at = first; at <= last; at += 64) __builtin_prefetch(at);
+        __builtin_prefetch(last);
+    }
 };
 
 }  // namespace skyjoust

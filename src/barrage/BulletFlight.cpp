@@ -7,8 +7,7 @@
 namespace skyjoust {
 
 namespace {
-constexpr size_t kPrefetchAhead = 6;
-constexpr size_t kPrefetchLines = 9;
+constexpr size_t kPrefetchAhead = 8;
 // An emptied list keeps room for this many bullets, so that a lone bullet coming and going costs nothing.
 constexpr size_t kKeptCapacity = 256;
 }  // namespace
@@ -65,9 +64,7 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
         ++cursor_;
         // The bullets lie all over their pool: the ones a few places on are asked for before their turn.
         if (cursor_ + kPrefetchAhead < entries_.size())
-            if (const Bullet* next = entries_[cursor_ + kPrefetchAhead].bullet)
-                for (size_t line = 0; line < kPrefetchLines; ++line)
-                    __builtin_prefetch(reinterpret_cast<const char*>(next) + line * 64);
+            if (const Bullet* next = entries_[cursor_ + kPrefetchAhead].bullet) next->prefetchFlightState();
         Bullet* bullet = entry.bullet;
         if (!bullet || bullet->isPaused()) continue;
         // The bullet may destroy itself; it stays alive until its frame returns.
