@@ -39,9 +39,7 @@ public:
     void resetGroup(EventRun& run, size_t group) const;
 
     int32_t getInterval() const { return interval_; }
-    void setInterval(int32_t interval) { interval_ = interval; }
     int32_t getIncrement() const { return increment_; }
-    void setIncrement(int32_t increment) { increment_ = increment; }
     const eng::RefVector<BaseEventClass>& getEvents() const { return events_; }
 
 private:

@@ -80,6 +80,29 @@ TEST_F(BarrageEventTest, RepeatCopiesAreDroppedOnReset) {
     EXPECT_TRUE(events.getState(0, 0).mayRepeat);
 }
 
+TEST_F(BarrageEventTest, AnEmitterCopyRunsTheGroupsFromTheirPresentStates) {
+    Emitter* e = emitterWith(event(1, 30, 7, 1, 5, 1, 1), 60, 60);
+    changeTicks(e, 100);  // the authored event ran at 30, its repeat copy (at 90) too
+    const EventRun& events = e->getEmitterEventGroups();
+    ASSERT_EQ(events.getStateCount(0), 2u);
+    EventRun copy;
+    copy.addCopies(events);
+    ASSERT_EQ(copy.getGroupCount(), 1u);
+    EXPECT_EQ(copy.getGroup(0), events.getGroup(0));
+    EXPECT_EQ(copy.getCounter(0), 0);
+    ASSERT_EQ(copy.getStateCount(0), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const EventState& from = events.getState(0, i);
+        const EventState& s = copy.getState(0, i);
+        // The present values become the recorded ones; the copy of a repeat copy is one of its own.
+        EXPECT_EQ(s.conditionAValue, from.conditionAValue) << i;
+        EXPECT_EQ(s.conditionAValue_r, from.conditionAValue) << i;
+        EXPECT_EQ(s.duration_r, from.duration) << i;
+        EXPECT_TRUE(s.mayRepeat && !s.isRepeatCopy && !s.finished && !s.triggered) << i;
+    }
+    EXPECT_EQ(copy.getState(0, 1).conditionAValue, 90);
+}
+
 TEST_F(BarrageEventTest, DurationZeroAppliesNothing) {
     Emitter* e = emitterWith(event(1, 5, 7, 1, 10, 1, 0) + "," + event(0, 5, 7, 1, 10, 0, 0));
     EXPECT_TRUE(changeTicks(e, 20).empty());
