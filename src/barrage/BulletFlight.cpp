@@ -22,9 +22,12 @@ void BulletFlight::start(Bullet* bullet) {
     if (!bullet || isFlying(bullet)) return;
     eng::Scheduler& scheduler = eng::Director::getInstance().getScheduler();
     if (scheduler.getUpdateRun() != this) {
-        // A new director: bullets still listed from the last one go first.
+        // A new director: the last one stopped every update when it went, bullets still listed included.
         scheduler.setUpdateRun(this);
-        for (Entry& entry : entries_) entry.order = 0;
+        for (const Entry& entry : entries_)
+            if (entry.bullet) entry.bullet->flightSlot_ = -1;
+        entries_.clear();
+        holes_ = 0;
     }
     bullet->flightSlot_ = static_cast<int32_t>(entries_.size());
     entries_.push_back(Entry{bullet, scheduler.takeUpdateOrder()});
