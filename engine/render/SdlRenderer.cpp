@@ -471,7 +471,10 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
     PictureKey key{texture, texture->getVersion(), {}, {}, packColour(c), mode};
     const SDL_FPoint* p[4] = {&v[0].position, &v[1].position, &v[2].position, &v[3].position};
     // Corners 0 1 2 3: bottom-left, bottom-right, top-left, top-right (y down on the output).
-    const bool upright = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x;
+    // Upright: its sides level and its top-left corner where it belongs (a half turn or a mirror image is
+    // drawn as a turned quad).
+    const bool upright = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x &&
+                         p[2]->x < p[1]->x && p[2]->y < p[1]->y;
     int boxWidth = 0, boxHeight = 0;
     // An upright quad in the texture's own orientation at its own size is a straight copy of texels; any
     // other upright one (stretched, mirrored) is drawn once by SDL into its box, as SDL would draw it here.
@@ -481,7 +484,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         const float x0 = p[2]->x, y0 = p[2]->y, x1 = p[1]->x, y1 = p[1]->y;
         const int u0 = static_cast<int>(std::lround(v[2].tex_coord.x * texW)), t0 = static_cast<int>(std::lround(v[2].tex_coord.y * texH));
         const int u1 = static_cast<int>(std::lround(v[1].tex_coord.x * texW)), t1 = static_cast<int>(std::lround(v[1].tex_coord.y * texH));
-        if (!(x1 > x0 && y1 > y0 && x1 - x0 <= kMaxCoordinate && y1 - y0 <= kMaxCoordinate)) return nullptr;
+        if (!(x1 - x0 <= kMaxCoordinate && y1 - y0 <= kMaxCoordinate)) return nullptr;
         // Whole pixels, as SDL's own blit places it.
         at = {static_cast<int>(x0), static_cast<int>(y0)};
         boxWidth = static_cast<int>(x1 - x0);

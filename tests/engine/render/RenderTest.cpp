@@ -149,6 +149,7 @@ TEST_F(RenderTest, SpritesAtTheirOwnSizeShowTheirPixelsInTheirOrder) {
     place(batch, 40, 12, Color3B::WHITE, 0)->setOpacity(0);
     place(batch, 40, 40, Color3B::WHITE, 0)->setOpacity(128);
     place(scene, 12, 40, Color3B::RED, 1)->setBlendFunc(BlendFunc::ADDITIVE);
+    place(batch, 40, 24, Color3B::WHITE, 0)->setRotation(180);  // solid over x 41..43
     for (int pass = 0; pass < 2; ++pass) {  // drawn again from the kept pictures
         frames(1);
         expectColor(pixelAt(5, 12), 0, 0, 255);  // the mirrored sprite's clear half
@@ -160,6 +161,8 @@ TEST_F(RenderTest, SpritesAtTheirOwnSizeShowTheirPixelsInTheirOrder) {
         expectColor(pixelAt(37, 40), 128, 128, 255, 3);
         expectColor(pixelAt(41, 40), 0, 0, 255);
         expectColor(pixelAt(9, 40), 255, 0, 255);  // red added to blue
+        expectColor(pixelAt(42, 24), 255, 255, 255);
+        expectColor(pixelAt(37, 24), 0, 0, 255);
     }
     std::vector<uint8_t> black(8 * 8 * 4, 255);
     for (size_t i = 0; i < black.size(); i += 4) black[i] = black[i + 1] = black[i + 2] = 0;
