@@ -1,5 +1,6 @@
 // 20,000 bullets in one batch, each moved every frame: the engine's per-frame cost headless against the
 // same movement over a plain vector, and the time to draw such a frame offscreen.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/CountedAllocations.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/resources/TextureCache.h"
@@ -18,6 +20,21 @@
 using namespace eng;
 
 namespace {
+
+// SDL's own allocations are counted with ours: the drawing path goes through it.
+void* countedMalloc(size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* countedCalloc(size_t count, size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(count, size);
+}
+void* countedRealloc(void* p, size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, size);
+}
+const bool kSdlCounted = SDL_SetMemoryFunctions(countedMalloc, countedCalloc, countedRealloc, std::free) == 0;
 
 constexpr int kBullets = 20000;
 constexpr float kWidth = 480, kHeight = 800;
@@ -36,8 +53,10 @@ Vec2 wrap(Vec2 p) {
 // A running scene with one batch of bullets, and the velocities kept beside them as a game would.
 struct Fight {
     // side: the bullet's picture in pixels (side 8 a white square; larger a disc fading out at its edge, as
-    // the game's bullets are); turned: each bullet at its own angle (as bullets facing their flight are).
-    explicit Fight(int count = kBullets, int side = 8, bool turned = false) {
+    // the game's bullets are); look 0: upright; 1: each bullet at its own angle (as bullets facing their
+    // flight are); 2: a fight's mix: a third turned, a third upright, a third drawn at 3/4 size, in four
+    // colours and two opacities, one in five glowing (in a second batch of added light).
+    explicit Fight(int count = kBullets, int side = 8, int look = 0) {
         Director::destroyInstance();
         TextureCache::destroyInstance();
         std::vector<uint8_t> pixels(32 * 32 * 4, 255);
@@ -53,11 +72,20 @@ struct Fight {
         Scene* scene = Scene::create();
         batch = SpriteBatchNode::createWithTexture(texture, 29);
         scene->addChild(batch);
+        SpriteBatchNode* glow = SpriteBatchNode::createWithTexture(texture, 29);
+        glow->setBlendFunc(BlendFunc::ADDITIVE);
+        scene->addChild(glow);
+        const Color3B colours[4] = {Color3B::WHITE, {255, 120, 120}, {120, 200, 255}, {255, 230, 90}};
         for (int i = 0; i < count; ++i) {
             Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, static_cast<float>(side), static_cast<float>(side)));
             s->setPosition(startOf(i));
-            if (turned) s->setRotation(static_cast<float>(i * 7 % 360));
-            batch->addChild(s, i % 3);
+            if (look == 1 || (look == 2 && i % 3 == 0)) s->setRotation(static_cast<float>(i * 7 % 360));
+            if (look == 2) {
+                if (i % 3 == 2) s->setScale(0.75f);
+                s->setColor(colours[i % 4]);
+                s->setOpacity(i % 7 == 0 ? 160 : 255);
+            }
+            (look == 2 && i % 5 == 0 ? glow : batch)->addChild(s, i % 3);
             bullets.push_back(s);
             velocities.push_back(velocityOf(i));
         }
@@ -127,27 +155,34 @@ void BM_BatchFrameQuadsOnly(benchmark::State& state) {
 BENCHMARK(BM_BatchFrameQuadsOnly)->Unit(benchmark::kMicrosecond);
 
 // One frame drawn into a 480 × 800 offscreen surface by SDL's software renderer (what screenshots and
-// video capture use): range(0) bullets of range(1) pixels, upright (range(2) 0) or each turned (1).
+// video capture use): range(0) bullets of range(1) pixels, upright (range(2) 0), each turned (1) or a
+// fight's mix (2), with the heap allocations per frame once warm (SDL's own counted too).
 void BM_BatchFrameOffscreen(benchmark::State& state) {
-    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     auto renderer = SdlRenderer::createOffscreen(480, 800, Size(kWidth, kHeight));
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
     Director::getInstance().setRenderer(renderer.get());
+    Director::getInstance().mainLoop(1.0f / 60);  // warm: every picture made once
+    const long before = gAllocations.load();
     for (auto _ : state) {
         fight.moveAll();
         Director::getInstance().mainLoop(1.0f / 60);
     }
+    const long allocations = gAllocations.load() - before;
     Director::getInstance().setRenderer(nullptr);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (kSdlCounted)
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BatchFrameOffscreen)
     ->Args({kBullets, 8, 0})
     ->Args({10000, 24, 0})
     ->Args({10000, 24, 1})
-    ->ArgNames({"bullets", "side", "turned"})
+    ->Args({10000, 24, 2})
+    ->ArgNames({"bullets", "side", "look"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
