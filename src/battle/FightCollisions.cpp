@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/actions/ActionComposites.h"
@@ -12,6 +11,7 @@
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/resources/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/MotionStreak.h"
@@ -59,12 +59,6 @@ eng::Vec2 centreOf(const eng::Node& node) {
     return {node.getContentSize().width / 2, node.getContentSize().height / 2};
 }
 
-std::string collisionImage(int dragonId) {
-    char name[64];
-    std::snprintf(name, sizeof name, "res/collison/collison_%d_%d.png", dragonId, 0);
-    return name;
-}
-
 eng::Sprite* turningSprite(const char* file, float scale, eng::Node* parent, int z) {
     eng::Sprite* sprite = eng::Sprite::create(file);
     if (!sprite) return nullptr;
@@ -84,7 +78,16 @@ FightCollisions::~FightCollisions() = default;
 void FightCollisions::initCollisionTest() {
     PalyerPlane* player = fight_.getPlayer();
     int dragon = player && player->getDragon() ? player->getDragon()->getID() : 0;
-    CollisionDetection::GetInstance()->initImageWithFiles("res/bullets/bullets.png", collisionImage(dragon));
+    CollisionDetection* detection = CollisionDetection::GetInstance();
+    auto kept = collisionImages_.find(dragon);
+    if (kept != collisionImages_.end() && detection->getBulletSheet()) detection->setImages(nullptr, kept->second.get());
+    else detection->initImageWithFiles("res/bullets/bullets.png", FlyDragonObject::collisionImageOf(dragon));
+}
+
+void FightCollisions::preloadCollisionImage(int dragonId) {
+    if (collisionImages_.count(dragonId)) return;
+    // A picture that cannot be decoded is not kept: taking the dragon tries its file as before.
+    if (eng::Image* image = eng::Image::create(FlyDragonObject::collisionImageOf(dragonId))) collisionImages_[dragonId] = image;
 }
 
 void FightCollisions::setCraftDisplay(const CraftDisplay& display) {

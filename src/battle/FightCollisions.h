@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "engine/base/Rect.h"
@@ -8,6 +9,7 @@
 
 namespace eng {
 class FiniteTimeAction;
+class Image;
 class Label;
 class Node;
 class Sprite;
@@ -47,6 +49,9 @@ public:
 
     // Prepares the pixel test with the enemy bullet sheet and the current dragon's collision image.
     virtual void initCollisionTest();
+    // Decodes ahead the collision image of a dragon the craft may take in the fight (a revival's offer),
+    // so that taking it reads no file.
+    void preloadCollisionImage(int dragonId);
     // The player's bullets against every living enemy unit; a bullet hits at most one.
     virtual void updatePlayerCollision();
     // The enemies' bullets against the craft's collision sprite, pixel by pixel.
@@ -105,6 +110,7 @@ private:
     CraftDisplay display_;
     eng::RefPtr<eng::Sprite> shieldVisual_;
     eng::RefPtr<FlyDragonObject> offeredDragon_;
+    std::map<int, eng::RefPtr<eng::Image>> collisionImages_;  // read ahead, by dragon
     std::vector<eng::RefPtr<eng::Node>> harmful_;
     // A unit the player's bullets may hit this pass, with the box outside which none can touch it.
     struct Target {

@@ -248,7 +248,10 @@ void FightLayer::preloadFight() {
     // revival can offer after it (each offer is the dragon after the one flying).
     if (FlyDragonObject* dragon = player_ ? player_->getDragon() : nullptr) {
         preload_->addDragon(dragon->getID());
-        for (int id = dragon->getID(); id <= FightCollisions::kLastOfferedDragon; ++id) preload_->addDragon(id + 1);
+        for (int id = dragon->getID(); id <= FightCollisions::kLastOfferedDragon; ++id) {
+            preload_->addDragon(id + 1);
+            collisions_->preloadCollisionImage(id + 1);
+        }
     }
     for (int i = 1; i <= 2; ++i)
         if (PartnerPlaneObject* wingman = player_ ? player_->getWingman(i) : nullptr)

@@ -1,7 +1,6 @@
 #include "src/battle/PalyerPlane.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/actions/ActionComposites.h"
 #include "engine/actions/ActionCurves.h"
@@ -36,12 +35,6 @@ int bagLevel(int id) {
     const auto& bag = BagInfoLogic::getInstance().bagInfos;
     auto it = bag.find(id);
     return it == bag.end() || it->second.level < 1 ? 1 : it->second.level;
-}
-
-std::string collisonImage(int dragonId) {
-    char name[64];
-    std::snprintf(name, sizeof name, "res/collison/collison_%d_%d.png", dragonId, 0);
-    return name;
 }
 
 eng::Rect rectOf(const eng::Node& node) {
@@ -255,7 +248,7 @@ void PalyerPlane::createCollisonEffect(eng::Node* fightLayer) {
     collisionStreak_ = nullptr;
     if (!dragon_ || !fightLayer) return;
     const DragonInfo& info = TableManager::getInstance().dragonInfos[dragon_->getID()];
-    std::string image = collisonImage(dragon_->getID());
+    std::string image = FlyDragonObject::collisionImageOf(dragon_->getID());
     const eng::Vec2 at = collisionMarkerPoint();
     if (eng::Sprite* sprite = eng::Sprite::create(image)) {
         sprite->setPosition(at);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
@@ -30,6 +31,11 @@ public:
     }
     // The rider of a dragon.
     static int knightOf(int dragonId) { return dragonId + 100; }
+    // The picture of a dragon's hit point in a fight: the pixel test's mask, the craft's hit sprite and its
+    // streak ("res/collison/collison_<id>_0.png").
+    static std::string collisionImageOf(int dragonId) {
+        return "res/collison/collison_" + std::to_string(dragonId) + "_0.png";
+    }
     bool init() override;
     // Loops the first movement; shown, the preview plays the current pattern beside the dragon, else it
     // stops. The rider and the wing-men follow.

@@ -70,6 +70,7 @@ void StagePreload::addDragon(int dragonId) {
     if (dragon == tables.dragonInfos.end()) return;
     if (!dragon->second.armatureFile.empty())
         armatures_.insert(FlyDragonObject::armatureFileOf(dragon->second.armatureFile));
+    pictures_.insert(FlyDragonObject::collisionImageOf(dragonId));
     if (!dragon->second.furious.empty()) patterns_.insert(dragon->second.furious);
     for (const auto& [key, level] : tables.dragonLevelInfos)
         if (key.id == dragonId && !level.bullet.empty()) patterns_.insert(level.bullet);

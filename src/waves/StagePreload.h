@@ -30,7 +30,8 @@ public:
     void addMonster(int monsterId);
     // The items of a drop of the drop table: the particle file each item glows with.
     void addDrop(int dropId);
-    // A dragon of the dragon table: its armature and its rider's, its patterns at every level and furious.
+    // A dragon of the dragon table: its armature and its rider's, its hit point's picture, its patterns at
+    // every level and furious.
     void addDragon(int dragonId);
     // The particle file an item of the item table glows with ("res/particle/<particle>.plist"); empty for
     // an item without one.

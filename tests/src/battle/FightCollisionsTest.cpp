@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -16,6 +18,7 @@
 #include "src/waves/EnemySprite.h"
 #include "src/waves/FightWaveNode.h"
 #include "src/waves/FixPostion.h"
+#include "engine/resources/FileUtils.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 using namespace skyjoust;
@@ -184,6 +187,20 @@ TEST_F(FightCollisionsTest, TheLastLifeOffersTheNextDragonWhichTheCraftTakesOnRe
     EXPECT_TRUE(state().wavesRunning);
     EXPECT_FALSE(player()->isHitProtected());
     EXPECT_TRUE(player()->isVisible());
+}
+
+// The collision images of the dragons a revival can offer are decoded with the fight: taking one reads no
+// picture. Dragon 105 has no picture in the fixtures, so it is tried from its file as before, and stays without.
+TEST_F(FightCollisionsTest, ADragonARevivalCanOfferTestsWithAnImageReadAhead) {
+    start(1);
+    std::vector<std::string> reads;
+    eng::FileUtils::getInstance().setReadObserver([&reads](const std::string& name, const std::string&) { reads.push_back(name); });
+    useDragon(104);
+    EXPECT_NE(CollisionDetection::GetInstance()->getCollisionImage(), nullptr);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "res/collison/collison_104_0.png"), 0);
+    useDragon(105);
+    EXPECT_EQ(CollisionDetection::GetInstance()->getCollisionImage(), nullptr);
+    eng::FileUtils::getInstance().setReadObserver({});
 }
 
 TEST_F(FightCollisionsTest, Dragon105OffersNoneAndADeclinedOfferEndsInTheLossRecord) {

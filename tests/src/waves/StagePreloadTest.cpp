@@ -50,8 +50,8 @@ TEST_F(StagePreloadTest, TheListCoversEverythingTheWavesName) {
     EXPECT_EQ(preload.getPatterns(), (Names{"ring", "spray", ""}));
 }
 
-// A dragon the craft can become brings its armature and its rider's, and its patterns at every level and in
-// the furious state; what the tables lack (the second dragon's rider, a third dragon, a drop) adds nothing.
+// A dragon the craft can become brings its armature and its rider's, its hit point's picture, and its patterns
+// at every level and in the furious state; what the tables lack (the second dragon's rider, a third dragon, a drop) adds nothing.
 TEST_F(StagePreloadTest, ADragonBringsItsArmaturesAndPatterns) {
     StagePreload preload;
     for (int dragon : {101, 102, 103}) preload.addDragon(dragon);
@@ -60,6 +60,7 @@ TEST_F(StagePreloadTest, ADragonBringsItsArmaturesAndPatterns) {
                                              "res/animation/plane/fly_dragon/blue_dragon.ExportJson",
                                              "res/animation/plane/knight/rider_201.ExportJson"}));
     EXPECT_EQ(preload.getPatterns(), (Names{"fury", "red_1", "red_2", "blue_1"}));
+    EXPECT_EQ(preload.getPictures(), (Names{"res/collison/collison_101_0.png", "res/collison/collison_102_0.png"}));
     EXPECT_TRUE(preload.getParticles().empty());
     EXPECT_EQ(StagePreload::itemParticleFile(3), "res/particle/glow.plist");
     EXPECT_EQ(StagePreload::itemParticleFile(2), "");
