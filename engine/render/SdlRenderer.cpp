@@ -16,8 +16,9 @@ namespace {
 // Turned pictures kept at most; past this the cache starts again (a frame of a fight needs a few hundred).
 constexpr size_t kMaxTurnedQuads = 4096;
 constexpr float kTurnSteps = 512;
-// Offscreen pictures kept at most, and their pixels (16 MB); past either the cache starts again. Quads
-// with a side longer than kMaxPictureSide (backgrounds, large planes) are few and left to SDL's filler.
+// Offscreen pictures kept at most, and their pixels (16 MB); past either, those not drawn in the frame go.
+// Quads with a side longer than kMaxPictureSide (backgrounds, large planes) are few and not kept: copied
+// from their texture when upright at their own size, else left to SDL's filler.
 constexpr size_t kMaxPictures = 4096;
 constexpr size_t kMaxPicturePixels = size_t{4} << 20;
 constexpr float kMaxPictureSide = 256;
@@ -156,6 +157,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::beginFrame(const Color4B& c) {
     drawCalls_ = 0;
+    ++frame_;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -404,6 +406,23 @@ void SdlRenderer::dropSheet(Texture2D* texture) {
     }
 }
 
+void SdlRenderer::makeRoomForPicture(size_t pixels) {
+    auto full = [&] { return pictures_.size() + 2 > kMaxPictures || picturePixels_ + pixels > kMaxPicturePixels; };
+    if (!full()) return;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.used == frame_) {
+            ++it;
+            continue;
+        }
+        if (SDL_Surface* surface = it->second.pixels) {
+            picturePixels_ -= static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+            SDL_FreeSurface(surface);
+        }
+        it = pictures_.erase(it);
+    }
+    if (full()) dropPictures();
+}
+
 void SdlRenderer::dropPictures() {
     for (auto& [key, picture] : pictures_) SDL_FreeSurface(picture.pixels);
     pictures_.clear();
@@ -417,7 +436,7 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
     if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
-    size_t kept = pictures_.size();
+    size_t made = picturesMade_;
     const Picture nothing{};
     bool targetReady = false;
     for (size_t q = 0; q < quads; ++q) {
@@ -444,11 +463,11 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
         if (!picture->pixels) continue;
         // What SDL has queued goes into the target first; its drawing (a new picture's too) leaves the
         // target's clip as it likes.
-        if (!targetReady || pictures_.size() != kept) {
+        if (!targetReady || picturesMade_ != made) {
             SDL_RenderFlush(renderer_);
             SDL_SetClipRect(surface_, &clip);
             targetReady = true;
-            kept = pictures_.size();
+            made = picturesMade_;
         }
         SDL_Rect part{picture->partX, picture->partY, picture->partWidth, picture->partHeight};
         SDL_Rect dst{at.x + picture->x, at.y + picture->y, part.w, part.h};
@@ -497,7 +516,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             if (packColour(c) != kWhite) return nullptr;
             SDL_Surface* sheet = sheetOf(texture, mode);
             if (!sheet) return nullptr;
-            wholeCopy_ = {sheet, u0, t0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight};
+            wholeCopy_ = {sheet, u0, t0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight, frame_};
             return &wholeCopy_;
         }
         if (large) return nullptr;
@@ -523,6 +542,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
     };
     if (auto it = pictures_.find(key); it != pictures_.end()) {
         if (!upright) placeTurned(it->second.boxWidth, it->second.boxHeight);
+        it->second.used = frame_;
         return &it->second;
     }
     SDL_FPoint corners[4];
@@ -537,9 +557,8 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         corners[3] = {w, 0};
     }
 
-    if (pictures_.size() + 2 > kMaxPictures ||
-        picturePixels_ + 2 * static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight) > kMaxPicturePixels)
-        dropPictures();
+    makeRoomForPicture(2 * static_cast<size_t>(boxWidth) * static_cast<size_t>(boxHeight));
+    ++picturesMade_;
     // The quad as cut, before colour: texels of the texture, or drawn once by SDL.
     const uint8_t* cut = nullptr;
     int pitch = 0;
@@ -578,11 +597,11 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             maxY = std::max(maxY, y);
         }
     }
-    Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight};
+    Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight, frame_};
     if (maxX >= 0) {
         const int w = maxX - minX + 1, h = maxY - minY + 1;
         picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), 0, 0, w, h, minX, minY,
-                   boxWidth, boxHeight};
+                   boxWidth, boxHeight, frame_};
         if (!picture.pixels) return nullptr;
         for (int y = 0; y < h; ++y)
             std::copy_n(&coloured[(static_cast<size_t>(minY + y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4],
@@ -601,7 +620,10 @@ SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad,
     PictureKey key = shown;
     key.colour = kWhite;
     key.blend = kAsCut;
-    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second.pixels;
+    if (auto it = pictures_.find(key); it != pictures_.end()) {
+        it->second.used = frame_;
+        return it->second.pixels;
+    }
     SDL_Surface* base = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Texture* drawn = base ? drawInto(renderer_, handle, quad, w, h, corners) : nullptr;
     if (drawn) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, base->pixels, base->pitch);
@@ -613,7 +635,7 @@ SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad,
         return nullptr;
     }
     picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
-    pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h});
+    pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h, frame_});
     return base;
 }
 

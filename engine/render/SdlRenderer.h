@@ -72,6 +72,8 @@ private:
                            const SDL_FPoint corners[4]);
     void dropTurnedQuads();
     void dropPictures();
+    // Makes room for a picture of the given pixels: those not drawn this frame go first, all if need be.
+    void makeRoomForPicture(size_t pixels);
     SDL_Surface* sheetOf(Texture2D* texture, int mode);
     void dropSheet(Texture2D* texture);
     // The design rectangle in output pixels, y down.
@@ -115,9 +117,12 @@ private:
         int partX, partY, partWidth, partHeight;  // what of the pixels is drawn
         int x, y;
         int boxWidth, boxHeight;
+        uint32_t used;  // the frame it was last drawn or coloured in
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
     size_t picturePixels_ = 0;
+    uint32_t frame_ = 0;
+    size_t picturesMade_ = 0;
     std::vector<uint8_t> colouring_;  // a picture being coloured
     // Offscreen, each texture's pixels as a surface (no copy), to blit large pictures from; and the part
     // of one the quad being drawn shows.
