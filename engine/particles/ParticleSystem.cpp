@@ -204,46 +204,11 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string&
 
 bool ParticleSystem::initWithSettings(const FileSettings& s, Texture2D* texture) {
     if (!init(s.totalParticles)) return false;
-    mode_ = s.mode;
-    duration_ = s.duration;
-    emissionRate_ = s.emissionRate;
-    life_ = s.life;
-    lifeVar_ = s.lifeVar;
-    angle_ = s.angle;
-    angleVar_ = s.angleVar;
-    startSize_ = s.startSize;
-    startSizeVar_ = s.startSizeVar;
-    endSize_ = s.endSize;
-    endSizeVar_ = s.endSizeVar;
-    startColor_ = s.startColor;
-    startColorVar_ = s.startColorVar;
-    endColor_ = s.endColor;
-    endColorVar_ = s.endColorVar;
-    startSpin_ = s.startSpin;
-    startSpinVar_ = s.startSpinVar;
-    endSpin_ = s.endSpin;
-    endSpinVar_ = s.endSpinVar;
-    sourcePosition_ = s.sourcePosition;
-    posVar_ = s.posVar;
-    gravity_ = s.gravity;
-    speed_ = s.speed;
-    speedVar_ = s.speedVar;
-    radialAccel_ = s.radialAccel;
-    radialAccelVar_ = s.radialAccelVar;
-    tangentialAccel_ = s.tangentialAccel;
-    tangentialAccelVar_ = s.tangentialAccelVar;
-    rotationIsDir_ = s.rotationIsDir;
-    startRadius_ = s.startRadius;
-    startRadiusVar_ = s.startRadiusVar;
-    endRadius_ = s.endRadius;
-    endRadiusVar_ = s.endRadiusVar;
-    rotatePerSecond_ = s.rotatePerSecond;
-    rotatePerSecondVar_ = s.rotatePerSecondVar;
-    blend_ = s.blend;
-    if (!s.textureFileName.empty()) {
-        textureFileName_ = s.textureFileName;
-        texture_ = texture;
-    }
+    // A file that names no picture keeps the one the system has.
+    std::string textureFileName = s.textureFileName.empty() ? settings_.textureFileName : s.textureFileName;
+    settings_ = s;
+    settings_.textureFileName = std::move(textureFileName);
+    if (!s.textureFileName.empty()) texture_ = texture;
     positionType_ = PositionType::FREE;
     return true;
 }
@@ -265,52 +230,53 @@ Vec2 ParticleSystem::emitterPosition() const {
 void ParticleSystem::addParticle() {
     if (particleCount_ >= totalParticles_) return;
     Particle& p = particles_[static_cast<size_t>(particleCount_++)];
-    p.timeToLive = std::max(0.0f, life_ + lifeVar_ * minus1to1());
-    p.pos = {sourcePosition_.x + posVar_.x * minus1to1(), sourcePosition_.y + posVar_.y * minus1to1()};
+    const FileSettings& s = settings_;
+    p.timeToLive = std::max(0.0f, s.life + s.lifeVar * minus1to1());
+    p.pos = {s.sourcePosition.x + s.posVar.x * minus1to1(), s.sourcePosition.y + s.posVar.y * minus1to1()};
     p.startPos = emitterPosition();
 
-    Color4F start{clamp01(startColor_.r + startColorVar_.r * minus1to1()),
-                  clamp01(startColor_.g + startColorVar_.g * minus1to1()),
-                  clamp01(startColor_.b + startColorVar_.b * minus1to1()),
-                  clamp01(startColor_.a + startColorVar_.a * minus1to1())};
-    Color4F end{clamp01(endColor_.r + endColorVar_.r * minus1to1()), clamp01(endColor_.g + endColorVar_.g * minus1to1()),
-                clamp01(endColor_.b + endColorVar_.b * minus1to1()), clamp01(endColor_.a + endColorVar_.a * minus1to1())};
+    Color4F start{clamp01(s.startColor.r + s.startColorVar.r * minus1to1()),
+                  clamp01(s.startColor.g + s.startColorVar.g * minus1to1()),
+                  clamp01(s.startColor.b + s.startColorVar.b * minus1to1()),
+                  clamp01(s.startColor.a + s.startColorVar.a * minus1to1())};
+    Color4F end{clamp01(s.endColor.r + s.endColorVar.r * minus1to1()), clamp01(s.endColor.g + s.endColorVar.g * minus1to1()),
+                clamp01(s.endColor.b + s.endColorVar.b * minus1to1()), clamp01(s.endColor.a + s.endColorVar.a * minus1to1())};
     float life = p.timeToLive > 0 ? p.timeToLive : 1;
     p.color = start;
     p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life};
 
     // Sizes from the file are bounded, so a runaway value never reaches the renderer.
-    float startSize = std::fmin(std::fmax(0.0f, startSize_ + startSizeVar_ * minus1to1()), kMaxParticleSize);
-    float endSize = std::fmin(std::fmax(0.0f, endSize_ + endSizeVar_ * minus1to1()), kMaxParticleSize);
+    float startSize = std::fmin(std::fmax(0.0f, s.startSize + s.startSizeVar * minus1to1()), kMaxParticleSize);
+    float endSize = std::fmin(std::fmax(0.0f, s.endSize + s.endSizeVar * minus1to1()), kMaxParticleSize);
     p.size = startSize;
     p.deltaSize = (endSize - startSize) / life;
 
-    float startSpin = startSpin_ + startSpinVar_ * minus1to1();
-    float endSpin = endSpin_ + endSpinVar_ * minus1to1();
+    float startSpin = s.startSpin + s.startSpinVar * minus1to1();
+    float endSpin = s.endSpin + s.endSpinVar * minus1to1();
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / life;
 
-    float a = degreesToRadians(angle_ + angleVar_ * minus1to1());
-    if (mode_ == Mode::GRAVITY) {
-        p.dir = Vec2::forAngle(a) * (speed_ + speedVar_ * minus1to1());
-        p.radialAccel = radialAccel_ + radialAccelVar_ * minus1to1();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * minus1to1();
-        if (rotationIsDir_) p.rotation = -radiansToDegrees(p.dir.getAngle());
+    float a = degreesToRadians(s.angle + s.angleVar * minus1to1());
+    if (s.mode == Mode::GRAVITY) {
+        p.dir = Vec2::forAngle(a) * (s.speed + s.speedVar * minus1to1());
+        p.radialAccel = s.radialAccel + s.radialAccelVar * minus1to1();
+        p.tangentialAccel = s.tangentialAccel + s.tangentialAccelVar * minus1to1();
+        if (s.rotationIsDir) p.rotation = -radiansToDegrees(p.dir.getAngle());
     } else {
-        float startRadius = startRadius_ + startRadiusVar_ * minus1to1();
-        float endRadius = endRadius_ + endRadiusVar_ * minus1to1();
+        float startRadius = s.startRadius + s.startRadiusVar * minus1to1();
+        float endRadius = s.endRadius + s.endRadiusVar * minus1to1();
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) / life;
         p.angle = a;
         p.center = p.pos;
         p.pos = p.center + Vec2::forAngle(a) * startRadius;
-        p.degreesPerSecond = degreesToRadians(rotatePerSecond_ + rotatePerSecondVar_ * minus1to1());
+        p.degreesPerSecond = degreesToRadians(s.rotatePerSecond + s.rotatePerSecondVar * minus1to1());
     }
 }
 
 void ParticleSystem::update(float dt) {
-    if (active_ && emissionRate_ > 0) {
-        float rate = 1.0f / emissionRate_;
+    if (active_ && settings_.emissionRate > 0) {
+        float rate = 1.0f / settings_.emissionRate;
         if (particleCount_ < totalParticles_) emitCounter_ += dt;
         while (particleCount_ < totalParticles_ && emitCounter_ > rate) {
             addParticle();
@@ -319,7 +285,7 @@ void ParticleSystem::update(float dt) {
     }
     if (active_) {
         elapsed_ += dt;
-        if (duration_ != DURATION_INFINITY && duration_ < elapsed_) stopSystem();
+        if (settings_.duration != DURATION_INFINITY && settings_.duration < elapsed_) stopSystem();
     }
 
     int i = 0;
@@ -331,10 +297,10 @@ void ParticleSystem::update(float dt) {
             p = particles_[static_cast<size_t>(--particleCount_)];
             continue;
         }
-        if (mode_ == Mode::GRAVITY) {
+        if (settings_.mode == Mode::GRAVITY) {
             Vec2 radial = p.pos.getNormalized();
             Vec2 tangential{-radial.y, radial.x};
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + settings_.gravity;
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {
@@ -413,12 +379,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     appendQuads(vertices_, transform, particles_.size(), texture_.get());
     if (vertices_.empty()) return;
     renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), vertices_.size() / 4 * 6, texture_.get(),
-                           blend_);
+                           settings_.blend);
 }
 
 void ParticleSystem::stopSystem() {
     active_ = false;
-    elapsed_ = duration_;
+    elapsed_ = settings_.duration;
     emitCounter_ = 0;
 }
 

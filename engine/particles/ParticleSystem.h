@@ -50,7 +50,7 @@ public:
         float life = 0, lifeVar = 0;
         float angle = 0, angleVar = 0;
         float startSize = 0, startSizeVar = 0, endSize = 0, endSizeVar = 0;
-        Color4F startColor, startColorVar, endColor, endColorVar;
+        Color4F startColor, startColorVar{0, 0, 0, 0}, endColor, endColorVar{0, 0, 0, 0};
         float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
         Vec2 sourcePosition, posVar;
         Vec2 gravity;
@@ -83,56 +83,56 @@ public:
     // Where live particle i is, in this node's space.
     Vec2 getParticlePosition(int index) const;
 
-    Mode getEmitterMode() const { return mode_; }
+    Mode getEmitterMode() const { return settings_.mode; }
     PositionType getPositionType() const { return positionType_; }
     void setPositionType(PositionType type) { positionType_ = type; }
-    float getDuration() const { return duration_; }
-    void setDuration(float seconds) { duration_ = seconds; }
-    float getEmissionRate() const { return emissionRate_; }
-    void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
-    float getLife() const { return life_; }
-    void setLife(float seconds) { life_ = seconds; }
-    float getLifeVar() const { return lifeVar_; }
-    void setLifeVar(float seconds) { lifeVar_ = seconds; }
+    float getDuration() const { return settings_.duration; }
+    void setDuration(float seconds) { settings_.duration = seconds; }
+    float getEmissionRate() const { return settings_.emissionRate; }
+    void setEmissionRate(float perSecond) { settings_.emissionRate = perSecond; }
+    float getLife() const { return settings_.life; }
+    void setLife(float seconds) { settings_.life = seconds; }
+    float getLifeVar() const { return settings_.lifeVar; }
+    void setLifeVar(float seconds) { settings_.lifeVar = seconds; }
     // Counter-clockwise degrees from +x, as particle editors write them (90 is up).
-    float getAngle() const { return angle_; }
-    void setAngle(float degrees) { angle_ = degrees; }
-    float getAngleVar() const { return angleVar_; }
-    void setAngleVar(float degrees) { angleVar_ = degrees; }
-    float getSpeed() const { return speed_; }
-    void setSpeed(float speed) { speed_ = speed; }
-    float getSpeedVar() const { return speedVar_; }
-    void setSpeedVar(float speed) { speedVar_ = speed; }
-    const Vec2& getGravity() const { return gravity_; }
-    void setGravity(const Vec2& g) { gravity_ = g; }
-    float getRadialAccel() const { return radialAccel_; }
-    void setRadialAccel(float a) { radialAccel_ = a; }
-    float getTangentialAccel() const { return tangentialAccel_; }
-    void setTangentialAccel(float a) { tangentialAccel_ = a; }
-    float getStartSize() const { return startSize_; }
-    void setStartSize(float size) { startSize_ = size; }
-    float getEndSize() const { return endSize_; }
-    void setEndSize(float size) { endSize_ = size; }
-    const Color4F& getStartColor() const { return startColor_; }
-    void setStartColor(const Color4F& c) { startColor_ = c; }
-    const Color4F& getEndColor() const { return endColor_; }
-    void setEndColor(const Color4F& c) { endColor_ = c; }
-    const Vec2& getSourcePosition() const { return sourcePosition_; }
-    void setSourcePosition(const Vec2& p) { sourcePosition_ = p; }
-    const Vec2& getPosVar() const { return posVar_; }
-    void setPosVar(const Vec2& v) { posVar_ = v; }
-    float getStartRadius() const { return startRadius_; }
-    float getEndRadius() const { return endRadius_; }
-    float getRotatePerSecond() const { return rotatePerSecond_; }
+    float getAngle() const { return settings_.angle; }
+    void setAngle(float degrees) { settings_.angle = degrees; }
+    float getAngleVar() const { return settings_.angleVar; }
+    void setAngleVar(float degrees) { settings_.angleVar = degrees; }
+    float getSpeed() const { return settings_.speed; }
+    void setSpeed(float speed) { settings_.speed = speed; }
+    float getSpeedVar() const { return settings_.speedVar; }
+    void setSpeedVar(float speed) { settings_.speedVar = speed; }
+    const Vec2& getGravity() const { return settings_.gravity; }
+    void setGravity(const Vec2& g) { settings_.gravity = g; }
+    float getRadialAccel() const { return settings_.radialAccel; }
+    void setRadialAccel(float a) { settings_.radialAccel = a; }
+    float getTangentialAccel() const { return settings_.tangentialAccel; }
+    void setTangentialAccel(float a) { settings_.tangentialAccel = a; }
+    float getStartSize() const { return settings_.startSize; }
+    void setStartSize(float size) { settings_.startSize = size; }
+    float getEndSize() const { return settings_.endSize; }
+    void setEndSize(float size) { settings_.endSize = size; }
+    const Color4F& getStartColor() const { return settings_.startColor; }
+    void setStartColor(const Color4F& c) { settings_.startColor = c; }
+    const Color4F& getEndColor() const { return settings_.endColor; }
+    void setEndColor(const Color4F& c) { settings_.endColor = c; }
+    const Vec2& getSourcePosition() const { return settings_.sourcePosition; }
+    void setSourcePosition(const Vec2& p) { settings_.sourcePosition = p; }
+    const Vec2& getPosVar() const { return settings_.posVar; }
+    void setPosVar(const Vec2& v) { settings_.posVar = v; }
+    float getStartRadius() const { return settings_.startRadius; }
+    float getEndRadius() const { return settings_.endRadius; }
+    float getRotatePerSecond() const { return settings_.rotatePerSecond; }
     // The texture named by the file, relative to the asset root (empty when none).
-    const std::string& getTextureFileName() const { return textureFileName_; }
-    void setTextureFileName(const std::string& name) { textureFileName_ = name; }
+    const std::string& getTextureFileName() const { return settings_.textureFileName; }
+    void setTextureFileName(const std::string& name) { settings_.textureFileName = name; }
     // Loaded from the texture file name when the system is made; null when the picture is missing.
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }
     // From the file's GL-style factors ("blendFuncSource" 770, "blendFuncDestination" 1 is additive).
-    const BlendFunc& getBlendFunc() const { return blend_; }
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    const BlendFunc& getBlendFunc() const { return settings_.blend; }
+    void setBlendFunc(const BlendFunc& blend) { settings_.blend = blend; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     // Appends up to maxQuads quads of the live particles, four corners each (Renderer::makeQuad order),
@@ -173,28 +173,10 @@ private:
     float elapsed_ = 0;
     float emitCounter_ = 0;
 
-    Mode mode_ = Mode::GRAVITY;
     PositionType positionType_ = PositionType::FREE;
-    float duration_ = DURATION_INFINITY;
-    float emissionRate_ = 0;
-    float life_ = 0, lifeVar_ = 0;
-    float angle_ = 0, angleVar_ = 0;
-    float startSize_ = 0, startSizeVar_ = 0, endSize_ = 0, endSizeVar_ = 0;
-    Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
-    float startSpin_ = 0, startSpinVar_ = 0, endSpin_ = 0, endSpinVar_ = 0;
-    Vec2 sourcePosition_, posVar_;
-    // gravity mode
-    Vec2 gravity_;
-    float speed_ = 0, speedVar_ = 0;
-    float radialAccel_ = 0, radialAccelVar_ = 0, tangentialAccel_ = 0, tangentialAccelVar_ = 0;
-    bool rotationIsDir_ = false;
-    // radius mode
-    float startRadius_ = 0, startRadiusVar_ = 0, endRadius_ = 0, endRadiusVar_ = 0;
-    float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
-
-    std::string textureFileName_;
+    // What a file sets (totalParticles there is the file's count; the room made is totalParticles_).
+    FileSettings settings_;
     RefPtr<Texture2D> texture_;
-    BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::vector<Vertex> vertices_;  // drawing buffers, sized at the first draw
     std::vector<int> indices_;
 };
