@@ -285,20 +285,20 @@ void SdlRenderer::dropTurnedQuads() {
     turned_.clear();
 }
 
+void SdlRenderer::fillQuads(SDL_Texture* handle, const int* indices, size_t first, size_t end, int mode) {
+    if (end <= first) return;
+    SDL_SetTextureColorMod(handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(handle, 255);
+    SDL_SetTextureBlendMode(handle, static_cast<SDL_BlendMode>(mode));
+    SDL_RenderGeometry(renderer_, handle, &scratch_[first * 4], static_cast<int>((end - first) * 4), indices,
+                       static_cast<int>((end - first) * 6));
+}
+
 void SdlRenderer::drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
                                       int mode) {
     const auto blend = static_cast<SDL_BlendMode>(mode);
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
-    auto fillPending = [&](size_t end) {
-        if (end > pending) {
-            SDL_SetTextureColorMod(handle, 255, 255, 255);
-            SDL_SetTextureAlphaMod(handle, 255);
-            SDL_SetTextureBlendMode(handle, blend);
-            SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((end - pending) * 4),
-                               indices, static_cast<int>((end - pending) * 6));
-        }
-    };
     for (size_t q = 0; q < quads; ++q) {
         const SDL_Vertex* v = &scratch_[q * 4];
         const SDL_Color c = v[0].color;
@@ -312,14 +312,14 @@ void SdlRenderer::drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, c
         if (!picture) continue;
         // Whole pixels, as the blitter places them: the nearest to the quad's own centre.
         const SDL_FRect dst{std::round((p[0]->x + p[3]->x - w) / 2), std::round((p[0]->y + p[3]->y - h) / 2), w, h};
-        fillPending(q);
+        fillQuads(handle, indices, pending, q, mode);
         pending = q + 1;
         SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(picture, c.a);
         SDL_SetTextureBlendMode(picture, blend);
         SDL_RenderCopyF(renderer_, picture, nullptr, &dst);
     }
-    fillPending(quads);
+    fillQuads(handle, indices, pending, quads, mode);
     SDL_SetTextureColorMod(handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(handle, 255);
 }
@@ -431,7 +431,6 @@ void SdlRenderer::dropPictures() {
 
 void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
                                      int mode) {
-    const auto blend = static_cast<SDL_BlendMode>(mode);
     SDL_Rect clip{0, 0, width_, height_};
     if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
@@ -452,11 +451,7 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
         const Picture* picture = outside ? &nothing : pictureOf(handle, texture, v, mode, at);
         if (!picture) continue;
         if (q > pending) {
-            SDL_SetTextureColorMod(handle, 255, 255, 255);
-            SDL_SetTextureAlphaMod(handle, 255);
-            SDL_SetTextureBlendMode(handle, blend);
-            SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((q - pending) * 4), indices,
-                               static_cast<int>((q - pending) * 6));
+            fillQuads(handle, indices, pending, q, mode);
             targetReady = false;
         }
         pending = q + 1;
@@ -473,13 +468,7 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
         SDL_Rect dst{at.x + picture->x, at.y + picture->y, part.w, part.h};
         SDL_BlitSurface(picture->pixels, &part, surface_, &dst);
     }
-    if (quads > pending) {
-        SDL_SetTextureColorMod(handle, 255, 255, 255);
-        SDL_SetTextureAlphaMod(handle, 255);
-        SDL_SetTextureBlendMode(handle, blend);
-        SDL_RenderGeometry(renderer_, handle, &scratch_[pending * 4], static_cast<int>((quads - pending) * 4), indices,
-                           static_cast<int>((quads - pending) * 6));
-    }
+    fillQuads(handle, indices, pending, quads, mode);
 }
 
 const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* v,

@@ -56,6 +56,8 @@ private:
     void setup(int width, int height, const Size& designSize);
     SDL_Texture* textureFor(Texture2D* texture);
     void applyClip();
+    // Fills quads [first, end) of the scratch vertices as SDL's triangles, in the texture's own colour.
+    void fillQuads(SDL_Texture* handle, const int* indices, size_t first, size_t end, int mode);
     // SDL's software renderer fills turned triangles slowly: in a window it draws there, a turned quad of a
     // quad list is blitted from a picture of it turned once and kept (by texture, frame, angle to 1/512
     // turn and size).
