@@ -418,6 +418,7 @@ void SdlRenderer::makeRoomForPicture(size_t pixels) {
             picturePixels_ -= static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
             SDL_FreeSurface(surface);
         }
+        picturePixels_ -= it->second.light.size();
         it = pictures_.erase(it);
     }
     if (full()) dropPictures();
@@ -455,7 +456,7 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
             targetReady = false;
         }
         pending = q + 1;
-        if (!picture->pixels) continue;
+        if (!picture->pixels && picture->light.empty()) continue;
         // What SDL has queued goes into the target first; its drawing (a new picture's too) leaves the
         // target's clip as it likes.
         if (!targetReady || picturesMade_ != made) {
@@ -463,6 +464,10 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
             SDL_SetClipRect(surface_, &clip);
             targetReady = true;
             made = picturesMade_;
+        }
+        if (!picture->light.empty()) {
+            picture->light.addTo(surface_, at.x + picture->x, at.y + picture->y);
+            continue;
         }
         SDL_Rect part{picture->partX, picture->partY, picture->partWidth, picture->partHeight};
         SDL_Rect dst{at.x + picture->x, at.y + picture->y, part.w, part.h};
@@ -505,7 +510,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             if (packColour(c) != kWhite) return nullptr;
             SDL_Surface* sheet = sheetOf(texture, mode);
             if (!sheet) return nullptr;
-            wholeCopy_ = {sheet, u0, t0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight, frame_};
+            wholeCopy_ = {sheet, u0, t0, boxWidth, boxHeight, 0, 0, boxWidth, boxHeight, frame_, {}};
             return &wholeCopy_;
         }
         if (large) return nullptr;
@@ -575,22 +580,28 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             to[2] = static_cast<uint8_t>(from[2] * c.b / 255);
             to[3] = static_cast<uint8_t>(from[3] * c.a / 255);
             if (to[3] == 0) continue;
-            if (additive) {
-                // Added light is the colour times its alpha, worked out here once: the blitter then only adds.
-                for (int k = 0; k < 3; ++k) to[k] = static_cast<uint8_t>(to[k] * to[3] / 255);
-                to[3] = 255;
-            }
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
     }
-    Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight, frame_};
-    if (maxX >= 0) {
+    Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight, frame_, {}};
+    if (maxX >= 0 && additive) {
+        // Added light is kept ready to add (its colour times its alpha, in the target's layout, by runs):
+        // SDL's blitter has no quick way for it.
+        const int w = maxX - minX + 1, h = maxY - minY + 1;
+        picture.x = minX;
+        picture.y = minY;
+        picture.partWidth = w;
+        picture.partHeight = h;
+        const size_t first = (static_cast<size_t>(minY) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4;
+        if (!picture.light.init(&coloured[first], w, h, boxWidth * 4, surface_->format->format)) return nullptr;
+        picturePixels_ += picture.light.size();
+    } else if (maxX >= 0) {
         const int w = maxX - minX + 1, h = maxY - minY + 1;
         picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), 0, 0, w, h, minX, minY,
-                   boxWidth, boxHeight, frame_};
+                   boxWidth, boxHeight, frame_, {}};
         if (!picture.pixels) return nullptr;
         for (int y = 0; y < h; ++y)
             std::copy_n(&coloured[(static_cast<size_t>(minY + y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4],
@@ -601,7 +612,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         if (mode == SDL_BLENDMODE_BLEND) SDL_SetSurfaceRLE(picture.pixels, 1);
         picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
     }
-    return &pictures_.emplace(key, picture).first->second;
+    return &pictures_.emplace(key, std::move(picture)).first->second;
 }
 
 SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& shown, int w, int h,
@@ -624,7 +635,7 @@ SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad,
         return nullptr;
     }
     picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
-    pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h, frame_});
+    pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h, frame_, {}});
     return base;
 }
 

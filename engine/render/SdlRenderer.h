@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Size.h"
+#include "engine/render/LightPicture.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -120,6 +121,7 @@ private:
         int x, y;
         int boxWidth, boxHeight;
         uint32_t used;  // the frame it was last drawn or coloured in
+        LightPicture light;  // instead of the pixels, for a picture that adds light
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
     size_t picturePixels_ = 0;
