@@ -418,7 +418,7 @@ void SdlRenderer::makeRoomForPicture(size_t pixels) {
             picturePixels_ -= static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
             SDL_FreeSurface(surface);
         }
-        picturePixels_ -= it->second.light.size();
+        picturePixels_ -= it->second.shown.size();
         it = pictures_.erase(it);
     }
     if (full()) dropPictures();
@@ -456,7 +456,7 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
             targetReady = false;
         }
         pending = q + 1;
-        if (!picture->pixels && picture->light.empty()) continue;
+        if (!picture->pixels && picture->shown.empty()) continue;
         // What SDL has queued goes into the target first; its drawing (a new picture's too) leaves the
         // target's clip as it likes.
         if (!targetReady || picturesMade_ != made) {
@@ -465,8 +465,8 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
             targetReady = true;
             made = picturesMade_;
         }
-        if (!picture->light.empty()) {
-            picture->light.addTo(surface_, at.x + picture->x, at.y + picture->y);
+        if (!picture->shown.empty()) {
+            picture->shown.drawInto(surface_, at.x + picture->x, at.y + picture->y);
             continue;
         }
         SDL_Rect part{picture->partX, picture->partY, picture->partWidth, picture->partHeight};
@@ -587,30 +587,19 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         }
     }
     Picture picture{nullptr, 0, 0, 0, 0, 0, 0, boxWidth, boxHeight, frame_, {}};
-    if (maxX >= 0 && additive) {
-        // Added light is kept ready to add (its colour times its alpha, in the target's layout, by runs):
-        // SDL's blitter has no quick way for it.
+    if (maxX >= 0) {
+        // Kept ready to draw into the target (in its layout, by the runs of each row that show), blended
+        // or added as SDL's blitter would, a few pixels at a time.
         const int w = maxX - minX + 1, h = maxY - minY + 1;
         picture.x = minX;
         picture.y = minY;
         picture.partWidth = w;
         picture.partHeight = h;
         const size_t first = (static_cast<size_t>(minY) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4;
-        if (!picture.light.init(&coloured[first], w, h, boxWidth * 4, surface_->format->format)) return nullptr;
-        picturePixels_ += picture.light.size();
-    } else if (maxX >= 0) {
-        const int w = maxX - minX + 1, h = maxY - minY + 1;
-        picture = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), 0, 0, w, h, minX, minY,
-                   boxWidth, boxHeight, frame_, {}};
-        if (!picture.pixels) return nullptr;
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&coloured[(static_cast<size_t>(minY + y) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4],
-                        static_cast<size_t>(w) * 4,
-                        static_cast<uint8_t*>(picture.pixels->pixels) + static_cast<size_t>(y) * static_cast<size_t>(picture.pixels->pitch));
-        SDL_SetSurfaceBlendMode(picture.pixels, static_cast<SDL_BlendMode>(mode));
-        // Run-length encoded, the blend skips the clear pixels and copies the solid ones whole.
-        if (mode == SDL_BLENDMODE_BLEND) SDL_SetSurfaceRLE(picture.pixels, 1);
-        picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (!picture.shown.init(&coloured[first], w, h, boxWidth * 4, surface_->format->format,
+                                additive ? RunPicture::Mode::Add : RunPicture::Mode::Blend))
+            return nullptr;
+        picturePixels_ += picture.shown.size();
     }
     return &pictures_.emplace(key, std::move(picture)).first->second;
 }

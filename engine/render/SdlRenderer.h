@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Size.h"
-#include "engine/render/LightPicture.h"
+#include "engine/render/RunPicture.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -112,16 +112,17 @@ private:
         float width, height;
     };
     std::unordered_map<PictureKey, Turned, PictureKeyHash> turned_;
-    // Offscreen: the pixels that show (clear rows and columns trimmed off, null when none does) at (x, y)
-    // in the quad's box of the given size. Quads drawn by SDL as cut (blend -1) are kept beside, to colour
-    // again without drawing them again.
+    // Offscreen: what shows of a quad (clear rows and columns trimmed off; empty when nothing does) at
+    // (x, y) in its box of the given size, kept ready to draw into the target. Quads drawn by SDL as cut
+    // (blend -1) are kept beside as pixels, to colour again without drawing them again; a large one is
+    // blitted from its texture's pixels.
     struct Picture {
         SDL_Surface* pixels;
         int partX, partY, partWidth, partHeight;  // what of the pixels is drawn
         int x, y;
         int boxWidth, boxHeight;
         uint32_t used;  // the frame it was last drawn or coloured in
-        LightPicture light;  // instead of the pixels, for a picture that adds light
+        RunPicture shown;
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
     size_t picturePixels_ = 0;
