@@ -13,8 +13,6 @@
 namespace eng {
 
 namespace {
-// Turned pictures kept at most; past this the cache starts again (a frame of a fight needs a few hundred).
-constexpr size_t kMaxTurnedQuads = 4096;
 constexpr float kTurnSteps = 512;
 // Offscreen pictures kept at most, and their pixels (16 MB); past either, those not drawn in the frame go.
 // Quads with a side longer than kMaxPictureSide (backgrounds, large planes) are few and not kept: copied
@@ -119,7 +117,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height,
         log("SdlRenderer: cannot draw offscreen: %s", SDL_GetError());
         return nullptr;
     }
-    r->software_ = true;
+    r->target_ = r->surface_;
+    r->pictureFormat_ = r->surface_->format->format;
     r->setup(width, height, designSize);
     return r;
 }
@@ -131,6 +130,9 @@ void SdlRenderer::fitWindow(int width, int height) {
                       std::max(1, static_cast<int>(std::lround(box.size.width))),
                       std::max(1, static_cast<int>(std::lround(box.size.height)))};
     SDL_RenderSetViewport(renderer_, &viewport);
+    viewportX_ = viewport.x;
+    viewportY_ = viewport.y;
+    target_ = nullptr;  // the window's surface is made again at its new size
     setup(viewport.w, viewport.h, designSize_);
 }
 
@@ -142,7 +144,6 @@ void SdlRenderer::setup(int width, int height, const Size& designSize) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    dropTurnedQuads();
     dropPictures();
     for (auto& [texture, sheet] : sheets_) SDL_FreeSurface(sheet.surface);
     // Textures outliving us must not hand their handles back to a dead renderer.
@@ -168,10 +169,38 @@ void SdlRenderer::beginFrame(const Color4B& c) {
     }
     // Clearing takes the whole window, bars included; the scene's colour fills only the letterbox.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (software_) target_ = clearWindowSurface();
+    else SDL_RenderClear(renderer_);
+    if (target_ && target_->format->format != pictureFormat_) {
+        dropPictures();  // kept in the layout of another target
+        pictureFormat_ = target_->format->format;
+    }
     SDL_Rect all{0, 0, width_, height_};
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &all);
+}
+
+SDL_Surface* SdlRenderer::clearWindowSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool usable = surface && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 && surface->w > 0 &&
+                        surface->h > 0;
+    // SDL's software renderer draws a window into the window's surface. That it does is seen once for each
+    // surface (a new one comes with every new size): a pixel the renderer's clear must change.
+    const bool seen = usable && surface == seenSurface_ && surface->w == seenWidth_ && surface->h == seenHeight_;
+    auto* first = usable ? static_cast<uint32_t*>(surface->pixels) : nullptr;
+    if (usable && !seen) *first = SDL_MapRGB(surface->format, 1, 2, 3);
+    SDL_RenderClear(renderer_);
+    if (!usable || seen) return seen ? surface : nullptr;
+    SDL_RenderFlush(renderer_);
+    if (*first != SDL_MapRGBA(surface->format, 0, 0, 0, 255)) {
+        logOnce("SdlRenderer: the software renderer does not draw into the window's surface; quads go through its "
+                "triangles");
+        return nullptr;
+    }
+    seenSurface_ = surface;
+    seenWidth_ = surface->w;
+    seenHeight_ = surface->h;
+    return surface;
 }
 
 void SdlRenderer::endFrame() {
@@ -228,7 +257,6 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 }
 
 void SdlRenderer::textureDestroyed(Texture2D* texture) {
-    dropTurnedQuads();
     dropPictures();
     dropSheet(texture);  // a new texture may come at the same address
     if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
@@ -254,9 +282,8 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         s.tex_coord = {std::clamp(v.texCoord.x, 0.0f, 1.0f), std::clamp(v.texCoord.y, 0.0f, 1.0f)};
     }
     SDL_BlendMode mode = blendModeOf(blend);
-    if (software_ && handle && isQuadList(indices, vertexCount, indexCount)) {
-        if (surface_) drawQuadsOffscreen(handle, texture, indices, vertexCount / 4, mode);
-        else drawQuadsBySoftware(handle, texture, indices, vertexCount / 4, mode);
+    if (target_ && handle && isQuadList(indices, vertexCount, indexCount)) {
+        blitQuads(handle, texture, indices, vertexCount / 4, mode);
         ++drawCalls_;
         return;
     }
@@ -280,11 +307,6 @@ size_t SdlRenderer::PictureKeyHash::operator()(const PictureKey& k) const {
     return h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(k.blend));
 }
 
-void SdlRenderer::dropTurnedQuads() {
-    for (auto& [key, turned] : turned_) SDL_DestroyTexture(turned.picture);
-    turned_.clear();
-}
-
 void SdlRenderer::fillQuads(SDL_Texture* handle, const int* indices, size_t first, size_t end, int mode) {
     if (end <= first) return;
     SDL_SetTextureColorMod(handle, 255, 255, 255);
@@ -292,36 +314,6 @@ void SdlRenderer::fillQuads(SDL_Texture* handle, const int* indices, size_t firs
     SDL_SetTextureBlendMode(handle, static_cast<SDL_BlendMode>(mode));
     SDL_RenderGeometry(renderer_, handle, &scratch_[first * 4], static_cast<int>((end - first) * 4), indices,
                        static_cast<int>((end - first) * 6));
-}
-
-void SdlRenderer::drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
-                                      int mode) {
-    const auto blend = static_cast<SDL_BlendMode>(mode);
-    // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
-    size_t pending = 0;
-    for (size_t q = 0; q < quads; ++q) {
-        const SDL_Vertex* v = &scratch_[q * 4];
-        const SDL_Color c = v[0].color;
-        if (!sameColour(c, v[1].color) || !sameColour(c, v[2].color) || !sameColour(c, v[3].color)) continue;
-        // Corners 0 1 2 3: bottom-left, bottom-right, top-left, top-right (y down on the output). SDL fills
-        // an upright quad quickly itself; only turned ones are blitted.
-        const SDL_FPoint* p[4] = {&v[0].position, &v[1].position, &v[2].position, &v[3].position};
-        if (p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x) continue;
-        float w = 0, h = 0;
-        SDL_Texture* picture = turnedQuad(handle, texture, v, w, h);
-        if (!picture) continue;
-        // Whole pixels, as the blitter places them: the nearest to the quad's own centre.
-        const SDL_FRect dst{std::round((p[0]->x + p[3]->x - w) / 2), std::round((p[0]->y + p[3]->y - h) / 2), w, h};
-        fillQuads(handle, indices, pending, q, mode);
-        pending = q + 1;
-        SDL_SetTextureColorMod(picture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(picture, c.a);
-        SDL_SetTextureBlendMode(picture, blend);
-        SDL_RenderCopyF(renderer_, picture, nullptr, &dst);
-    }
-    fillQuads(handle, indices, pending, quads, mode);
-    SDL_SetTextureColorMod(handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(handle, 255);
 }
 
 namespace {
@@ -352,30 +344,6 @@ SDL_Texture* drawInto(SDL_Renderer* renderer, SDL_Texture* handle, const SDL_Ver
     return picture;
 }
 }  // namespace
-
-SDL_Texture* SdlRenderer::turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width,
-                                     float& height) {
-    PictureKey key{texture, texture->getVersion(), {}, {}, kWhite, 0};
-    if (!turnedShape(quad, 2048, key.shape)) return nullptr;
-    texelCorners(quad, texture, key.tex);
-    if (auto it = turned_.find(key); it != turned_.end()) {
-        width = it->second.width;
-        height = it->second.height;
-        return it->second.picture;
-    }
-    if (turned_.size() >= kMaxTurnedQuads) dropTurnedQuads();
-    int w = 0, h = 0;
-    SDL_FPoint corners[4];
-    turnedBox(key.shape, w, h, corners);
-    SDL_Texture* picture = drawInto(renderer_, handle, quad, w, h, corners);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    applyClip();
-    if (!picture) return nullptr;
-    width = static_cast<float>(w);
-    height = static_cast<float>(h);
-    turned_.emplace(key, Turned{picture, width, height});
-    return picture;
-}
 
 SDL_Surface* SdlRenderer::sheetOf(Texture2D* texture, int mode) {
     auto it = sheets_.find(texture);
@@ -430,10 +398,11 @@ void SdlRenderer::dropPictures() {
     picturePixels_ = 0;
 }
 
-void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads,
-                                     int mode) {
+void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode) {
     SDL_Rect clip{0, 0, width_, height_};
     if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
+    // The quads' positions are in the viewport; the target is the whole window.
+    SDL_Rect clipInTarget{clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h};
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
     size_t made = picturesMade_;
@@ -461,17 +430,17 @@ void SdlRenderer::drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, co
         // target's clip as it likes.
         if (!targetReady || picturesMade_ != made) {
             SDL_RenderFlush(renderer_);
-            SDL_SetClipRect(surface_, &clip);
+            SDL_SetClipRect(target_, &clipInTarget);
             targetReady = true;
             made = picturesMade_;
         }
         if (!picture->shown.empty()) {
-            picture->shown.drawInto(surface_, at.x + picture->x, at.y + picture->y);
+            picture->shown.drawInto(target_, viewportX_ + at.x + picture->x, viewportY_ + at.y + picture->y);
             continue;
         }
         SDL_Rect part{picture->partX, picture->partY, picture->partWidth, picture->partHeight};
-        SDL_Rect dst{at.x + picture->x, at.y + picture->y, part.w, part.h};
-        SDL_BlitSurface(picture->pixels, &part, surface_, &dst);
+        SDL_Rect dst{viewportX_ + at.x + picture->x, viewportY_ + at.y + picture->y, part.w, part.h};
+        SDL_BlitSurface(picture->pixels, &part, target_, &dst);
     }
     fillQuads(handle, indices, pending, quads, mode);
 }
@@ -596,7 +565,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         picture.partWidth = w;
         picture.partHeight = h;
         const size_t first = (static_cast<size_t>(minY) * static_cast<size_t>(boxWidth) + static_cast<size_t>(minX)) * 4;
-        if (!picture.shown.init(&coloured[first], w, h, boxWidth * 4, surface_->format->format,
+        if (!picture.shown.init(&coloured[first], w, h, boxWidth * 4, target_->format->format,
                                 additive ? RunPicture::Mode::Add : RunPicture::Mode::Blend))
             return nullptr;
         picturePixels_ += picture.shown.size();

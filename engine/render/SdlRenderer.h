@@ -48,6 +48,9 @@ public:
     void fitWindow(int width, int height);
     // Presenting waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
+    // Quads are drawn from kept pictures straight into the target (offscreen, and in a window drawn by
+    // SDL's software renderer once a frame has begun); else all go through SDL's triangles.
+    bool blitsQuads() const { return target_ != nullptr; }
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     SDL_Window* getWindow() const { return window_; }
@@ -59,21 +62,17 @@ private:
     void applyClip();
     // Fills quads [first, end) of the scratch vertices as SDL's triangles, in the texture's own colour.
     void fillQuads(SDL_Texture* handle, const int* indices, size_t first, size_t end, int mode);
-    // SDL's software renderer fills turned triangles slowly: in a window it draws there, a turned quad of a
-    // quad list is blitted from a picture of it turned once and kept (by texture, frame, angle to 1/512
-    // turn and size).
-    void drawQuadsBySoftware(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
-    SDL_Texture* turnedQuad(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, float& width, float& height);
-    // Offscreen, every small rectangle of a quad list in one colour is blitted by SDL's surface blitter
-    // straight into the target, from a kept picture of it as it shows (cut, turned, sized and coloured):
-    // the blitter skips its clear pixels and copies its solid runs whole.
-    void drawQuadsOffscreen(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
+    // SDL's software renderer (offscreen, or in a window without a GPU) fills triangles slowly: there,
+    // every small rectangle of a quad list in one colour is drawn straight into the target from a kept
+    // picture of it as it shows (cut, turned, sized and coloured), drawing only its pixels that show.
+    void blitQuads(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
+    // Clears a window drawn by the software renderer; its surface when the renderer draws into it, else null.
+    SDL_Surface* clearWindowSurface();
     struct Picture;
     struct PictureKey;
     const Picture* pictureOf(SDL_Texture* handle, Texture2D* texture, const SDL_Vertex* quad, int mode, SDL_Point& at);
     SDL_Surface* drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& key, int width, int height,
                            const SDL_FPoint corners[4]);
-    void dropTurnedQuads();
     void dropPictures();
     // Makes room for a picture of the given pixels: those not drawn this frame go first, all if need be.
     void makeRoomForPicture(size_t pixels);
@@ -93,6 +92,13 @@ private:
     std::vector<Rect> clips_;
     std::unordered_set<Texture2D*> uploaded_;
     bool software_ = false;
+    // Where quads are blitted, or null: the offscreen surface, or the window's that the software renderer
+    // draws into (set as each frame begins); the viewport's corner in it.
+    SDL_Surface* target_ = nullptr;
+    int viewportX_ = 0, viewportY_ = 0;
+    const SDL_Surface* seenSurface_ = nullptr;
+    int seenWidth_ = 0, seenHeight_ = 0;
+    uint32_t pictureFormat_ = 0;
     // A kept picture: what is cut from which texture, turned how far and drawn how large (a turn, side
     // lengths in 1/4 pixel and winding; an upright copy has winding 0), in which colour and blend.
     struct PictureKey {
@@ -107,11 +113,6 @@ private:
     struct PictureKeyHash {
         size_t operator()(const PictureKey& k) const;
     };
-    struct Turned {
-        SDL_Texture* picture;
-        float width, height;
-    };
-    std::unordered_map<PictureKey, Turned, PictureKeyHash> turned_;
     // Offscreen: what shows of a quad (clear rows and columns trimmed off; empty when nothing does) at
     // (x, y) in its box of the given size, kept ready to draw into the target. Quads drawn by SDL as cut
     // (blend -1) are kept beside as pixels, to colour again without drawing them again; a large one is

@@ -1,4 +1,7 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/render/SdlRenderer.h"
 #include "engine/resources/Image.h"
@@ -313,4 +316,64 @@ TEST_F(RenderTest, TexturesOutlivingTheRendererAreSafe) {
     director().setRenderer(nullptr);
     renderer.reset();
     EXPECT_EQ(kept->getBackendHandle(nullptr), nullptr);
+}
+
+TEST_F(RenderTest, AWindowWithoutAGpuDrawsWhatOffscreenDraws) {
+    // Turned, upright, stretched, mirrored, see-through, coloured, glowing and clipped sprites.
+    Texture2D* half = halfWhite("half-white", 200);
+    square(scene, 32, 32, 64, Color3B{30, 60, 90})->setLocalZOrder(-1);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(half);
+    SpriteBatchNode* glow = SpriteBatchNode::createWithTexture(half);
+    glow->setBlendFunc(BlendFunc::ADDITIVE);
+    DrawNode* stencil = DrawNode::create();
+    stencil->drawSolidRect(Vec2(0, 0), Vec2(40, 30), Color4F{1, 1, 1, 1});
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(6, 20);
+    scene->addChild(batch);
+    scene->addChild(clip);
+    clip->addChild(glow);
+    for (int i = 0; i < 24; ++i) {
+        for (SpriteBatchNode* into : {batch, glow}) {
+            Sprite* s = Sprite::createWithTexture(half, Rect(0, 0, 8, 8));
+            s->setPosition(static_cast<float>(i * 11 % 60 + 2), static_cast<float>(i * 23 % 60 + 2));
+            s->setRotation(static_cast<float>(i % 3 == 0 ? 0 : i * 37));
+            if (i % 4 == 1) s->setScale(1.5f);
+            s->setFlippedX(i % 5 == 2);
+            s->setColor(i % 2 ? Color3B{255, 120, 40} : Color3B::WHITE);
+            s->setOpacity(i % 3 == 2 ? 150 : 255);
+            into->addChild(s, i % 3);
+        }
+    }
+    frames(1);
+    Image offscreen;
+    ASSERT_TRUE(renderer->readPixels(offscreen));
+    director().setRenderer(nullptr);
+    renderer.reset();
+
+    // SDL's own window without a display, drawn by its software renderer; wider than the scene, so the
+    // scene is letterboxed into its middle.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    auto window = SdlRenderer::createWindow("render test", 80, 64, Size(64, 64));
+    ASSERT_NE(window, nullptr);
+    director().setRenderer(window.get());
+    frames(1);
+    EXPECT_TRUE(window->blitsQuads());
+    Image shown;
+    ASSERT_TRUE(window->readPixels(shown));
+    director().setRenderer(nullptr);
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+
+    ASSERT_EQ(shown.getWidth(), 64);
+    ASSERT_EQ(shown.getHeight(), 64);
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Color4B a = offscreen.getPixel(x, y), b = shown.getPixel(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differing, 0);
 }
