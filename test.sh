@@ -20,6 +20,8 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 ./tests/window/replay.sh build-test/skyjoust
 # The designer's tools in a real window: the time keys frame by frame, R, and a broken wave file's banner.
 ./tests/window/designer.sh build-test/skyjoust build-test/tools/skyjoust-xwd
+# A window drawn by SDL's software renderer (no GPU) shows the offscreen picture, letterboxed too.
+./tests/window/software.sh build-test/skyjoust
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYJOUST_SANITIZE=ON -DSKYJOUST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
