@@ -99,6 +99,7 @@ void Bullet::applyModelToSprite() {
 }
 
 void Bullet::startAction() {
+    leavePlainLane();
     applyModelToSprite();
     age_ = 0;
     initBulletEvent();
@@ -113,6 +114,33 @@ void Bullet::cleanup() {
 }
 
 void Bullet::update(float dt) { Bullet::frameAction(dt); }
+
+void Bullet::setPosition(const eng::Vec2& p) {
+    leavePlainLane();
+    eng::Sprite::setPosition(p);
+}
+
+void Bullet::setRotation(float degrees) {
+    leavePlainLane();
+    eng::Sprite::setRotation(degrees);
+}
+
+void Bullet::setRotation3D(const eng::Vec3& degrees) {
+    leavePlainLane();
+    eng::Sprite::setRotation3D(degrees);
+}
+
+float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().getPlainAge(this) : age_; }
+
+void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
+
+bool Bullet::isNextFramePlain() const {
+    // The frame below with no effects, events, black hole, force field or tracing, and an ordinary move
+    // whose heading is kept and whose speed does not change: the same step again, the same rotation.
+    if (extras_ || !eventGroups_.empty() || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_) return false;
+    if (bulletAcceleration_ > 0 || !(heading_.direction == bulletSpeedDirection_)) return false;
+    return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
+}
 
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.
@@ -177,12 +205,17 @@ void Bullet::moveOrdinary(float t) {
             accelerateAcross();
     }
     updateHeading();
+    const eng::Vec2 step = ordinaryStep();
+    setPosition(getPositionX() + t * step.x, getPositionY() + t * step.y);
+    if (bulletDirectionEqualSpeedDirection_) setRotation(bulletSpeedDirection_ + rotationOffset_);
+}
+
+eng::Vec2 Bullet::ordinaryStep() const {
     float vx = bulletSpeed_ * static_cast<float>(heading_.cos) * bulletSpeedXRatio_;
     float vy = bulletSpeed_ * static_cast<float>(heading_.sin) * bulletSpeedYRatio_;
     if (vx > -1e-6f && vx < 1e-6f) vx = 0;
     if (vy > -1e-6f && vy < 1e-6f) vy = 0;
-    setPosition(getPositionX() + t * vx, getPositionY() + t * vy);
-    if (bulletDirectionEqualSpeedDirection_) setRotation(bulletSpeedDirection_ + rotationOffset_);
+    return {vx, vy};
 }
 
 void Bullet::moveTracing(float a) {
@@ -220,6 +253,7 @@ void Bullet::moveTracing(float a) {
 }
 
 void Bullet::frameAction(float dt) {
+    leavePlainLane();
     const float t = timeScale();
     const float a = dt * t;
     const eng::Vec2 start = getPosition();
@@ -274,6 +308,7 @@ void Bullet::frameAction(float dt) {
 }
 
 void Bullet::setBulletEvent(const eng::RefVector<EventGroup>& groups) {
+    leavePlainLane();
     for (EventGroup* group : groups) eventGroups_.add(group);
 }
 
@@ -283,6 +318,7 @@ void Bullet::initBulletEvent() {
 
 void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
     if (!value.IsArray()) return;
+    leavePlainLane();
     for (const auto& element : value.GetArray()) {
         EventGroup* group = EventGroup::create();
         group->deserializeEventGroup(element, EventGroup::Kind::BULLET);
@@ -309,6 +345,7 @@ Segment Bullet::getSegment() const {
 }
 
 void Bullet::reboundAction(float angle) {
+    leavePlainLane();
     bulletSpeedDirection_ = 2 * angle - bulletSpeedDirection_;
     reboundCount_ += 1;
 }

@@ -56,6 +56,11 @@ public:
     void startAction();
     void stopAction();
     void update(float dt) override;
+    // A flying bullet hears of every move, turn and change of its flight from outside its own frame.
+    void setPosition(const eng::Vec2& p) override;
+    using eng::Sprite::setPosition;
+    void setRotation(float degrees) override;
+    void setRotation3D(const eng::Vec3& degrees) override;
     // Taken off the scene with cleanup: the bullet stops flying, as any node's updates stop.
     void cleanup() override;
     // One frame of the bullet's own flight.
@@ -104,13 +109,19 @@ public:
     float getSpeedFix() const { return speedFix_; }
     void setSpeedFix(float fix) { speedFix_ = fix; }
     bool getHasBH() const { return hasBH_; }
-    void setHasBH(bool on) { hasBH_ = on; }
+    void setHasBH(bool on) {
+        leavePlainLane();
+        hasBH_ = on;
+    }
     float getBHTime() const { return extras_ ? extras_->BHTime : 0; }
     void setBHTime(float seconds) { extras().BHTime = seconds; }
     eng::Vec2 getBHLoc() const { return extras_ ? extras_->BHLoc : eng::Vec2{}; }
     void setBHLoc(const eng::Vec2& p) { extras().BHLoc = p; }
     bool getHasFF() const { return hasFF_; }
-    void setHasFF(bool on) { hasFF_ = on; }
+    void setHasFF(bool on) {
+        leavePlainLane();
+        hasFF_ = on;
+    }
     float getAngleFF() const { return extras_ ? extras_->AngleFF : 0; }
     void setAngleFF(float radians) { extras().AngleFF = radians; }
     int32_t getBulletOwerType() const { return bulletOwerType_; }
@@ -122,8 +133,11 @@ public:
     bool getIsEmitterCopy() const { return isEmitterCopy_; }
     void setIsEmitterCopy(bool on) { isEmitterCopy_ = on; }
     float getRotationOffset() const { return rotationOffset_; }
-    void setRotationOffset(float degrees) { rotationOffset_ = degrees; }
-    float getAge() const { return age_; }
+    void setRotationOffset(float degrees) {
+        leavePlainLane();
+        rotationOffset_ = degrees;
+    }
+    float getAge() const;
     TraceTarget* getTraceTarget() const { return extras_ ? extras_->traceTarget : nullptr; }
     void setTraceTarget(TraceTarget* target) { extras().traceTarget = target; }
     eng::Vec2 getTraceVelocity() const { return extras_ ? extras_->traceVelocity : eng::Vec2{0, 3}; }
@@ -135,7 +149,8 @@ public:
     void setTraceCurve(eng::BezierTo* curve) { extras().traceCurve = curve; }
     float getTraceCurveTime() const { return extras_ ? extras_->traceCurveTime : 0; }
     void setTraceCurveTime(float seconds) { extras().traceCurveTime = seconds; }
-    const eng::Vec2& getPrevPosition() const { return prevPosition_; }
+    // Where the last frame left the bullet.
+    const eng::Vec2& getPrevPosition() const { return plainLane_ ? getPosition() : prevPosition_; }
     eng::Node* getEffect(Effect slot) const { return extras_ ? extras_->effects[slot].get() : nullptr; }
     // The barrage system that listed this bullet through addNewBullet, told again when it dies orphaned.
     EmitterDelegate* getReportedTo() const { return reportedTo_; }
@@ -146,7 +161,10 @@ protected:
     ~Bullet() override;
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
+    void flightParametersChanged() override { leavePlainLane(); }
     void moveOrdinary(float timeScale);
+    // The ordinary flight's step per unit of time scale, from the speed, the heading and the ratios.
+    eng::Vec2 ordinaryStep() const;
     // The heading of the present flight direction.
     void updateHeading();
     // One frame's acceleration across the flight: turns the heading and the direction, sets the speed.
@@ -168,7 +186,10 @@ protected:
         bool targetLost = false;
     };
     Extras& extras() {
-        if (!extras_) extras_ = std::make_unique<Extras>();
+        if (!extras_) {
+            leavePlainLane();
+            extras_ = std::make_unique<Extras>();
+        }
         return *extras_;
     }
 
@@ -211,10 +232,18 @@ protected:
     int32_t flightSlot_ = -1;
     uint32_t serial_;
     bool destroy_ = true;
+    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there.
+    bool plainLane_ = false;
 
 private:
     friend class BulletList;
     friend class BulletFlight;
+    void leavePlainLane() {
+        if (plainLane_) handBackPlainLane();
+    }
+    void handBackPlainLane();
+    // Whether the next frame would be plain, after a full frame.
+    bool isNextFramePlain() const;
     // Asks for the cache lines a frame of flight reads: the node's own fields and the flight state.
     void prefetchFlightState() const {
         const auto* node = reinterpret_cast<const char*>(static_cast<const eng::Node*>(this));
@@ -223,6 +252,11 @@ private:
         const auto* last = reinterpret_cast<const char*>(&thrust_ + 1) - 1;
         for (const char* at = first; at <= last; at += 64) __builtin_prefetch(at);
         __builtin_prefetch(last);
+    }
+    // What a plain frame reads and writes: the position and the node's flags, which close the node.
+    void prefetchPlainState() const {
+        __builtin_prefetch(&position_, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(static_cast<const eng::Node*>(this)) + sizeof(eng::Node) - 1, 1);
     }
 };
 

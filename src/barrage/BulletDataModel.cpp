@@ -18,6 +18,7 @@ BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
     bulletType_ = other.bulletType_;
     tailName_ = other.tailName_;
     recorded_ = other.recorded_ ? std::make_unique<Recorded>(*other.recorded_) : nullptr;
+    flightParametersChanged();
     return *this;
 }
 
@@ -31,6 +32,7 @@ void BulletDataModel::resetData() {
     bulletOutScreenRemove_ = r.BulletOutScreenRemove_r;
     bulletHighLightEffect_ = r.BulletHighLightEffect_r;
     reversebulletSpeedDirection_ = r.ReversebulletSpeedDirection_r;
+    flightParametersChanged();
 }
 
 void BulletDataModel::recordData() {
@@ -78,6 +80,7 @@ void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) 
     bulletHighLightEffect_ = m.bulletHighLightEffect_;
     reversebulletSpeedDirection_ = m.reversebulletSpeedDirection_;
     if (withSpread) copySpreadsFrom(m);
+    flightParametersChanged();
 }
 
 namespace {

@@ -64,10 +64,22 @@ public:
 #define BULLET_SPREAD_ACCESSORS(T, Name, name, init)                                          \
     T get##Name##_random() const { return recorded_ ? recorded_->Name##_random : T(); } \
     void set##Name##_random(T value) { recorded().Name##_random = value; }
-    BULLET_PARAMS_WITH_SPREAD(BULLET_LIVE_ACCESSORS)
+    // A flight parameter's setter also tells the flight (flightParametersChanged).
+#define BULLET_FLIGHT_ACCESSORS(T, Name, name, init)                            \
+    T get##Name() const { return name##_; }                                     \
+    void set##Name(T value) {                                                   \
+        name##_ = value;                                                        \
+        flightParametersChanged();                                              \
+    }                                                                           \
+    T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); }   \
+    void set##Name##_r(T value) { recorded().Name##_r = value; }
+    BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_ACCESSORS)
+    BULLET_PARAMS_FLIGHT_WITH_SPREAD(BULLET_FLIGHT_ACCESSORS)
     BULLET_PARAMS_WITH_SPREAD(BULLET_SPREAD_ACCESSORS)
-    BULLET_PARAMS_RECORDED(BULLET_LIVE_ACCESSORS)
+    BULLET_PARAMS_SHOWN_RECORDED(BULLET_LIVE_ACCESSORS)
+    BULLET_PARAMS_FLIGHT_RECORDED(BULLET_FLIGHT_ACCESSORS)
 #undef BULLET_LIVE_ACCESSORS
+#undef BULLET_FLIGHT_ACCESSORS
 #undef BULLET_SPREAD_ACCESSORS
 
     float getbulletDamage() const { return bulletDamage_; }
@@ -113,6 +125,10 @@ private:
     std::string tailName_;
 
 protected:
+    // Called whenever a flight parameter may have changed from outside the flight itself: a flying bullet
+    // stops flying from its kept step (see BulletFlight).
+    virtual void flightParametersChanged() {}
+
 #define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
     BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
     BULLET_PARAMS_SHOWN_RECORDED(BULLET_LIVE_FIELD)

@@ -1,6 +1,7 @@
 #include "src/barrage/BulletFlight.h"
 
 #include "engine/scene/Director.h"
+#include "src/barrage/BarrageMath.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/Emitter.h"
 
@@ -24,8 +25,11 @@ void BulletFlight::start(Bullet* bullet) {
     if (scheduler.getUpdateRun() != this) {
         // A new director: the last one stopped every update when it went, bullets still listed included.
         scheduler.setUpdateRun(this);
-        for (const Entry& entry : entries_)
-            if (entry.bullet) entry.bullet->flightSlot_ = -1;
+        for (Entry& entry : entries_)
+            if (entry.bullet) {
+                leavePlainLane(entry.bullet);
+                entry.bullet->flightSlot_ = -1;
+            }
         entries_.clear();
         holes_ = 0;
     }
@@ -35,6 +39,7 @@ void BulletFlight::start(Bullet* bullet) {
 
 void BulletFlight::stop(Bullet* bullet) {
     if (!isFlying(bullet)) return;
+    leavePlainLane(bullet);
     entries_[static_cast<size_t>(bullet->flightSlot_)].bullet = nullptr;
     bullet->flightSlot_ = -1;
     ++holes_;
@@ -54,6 +59,59 @@ bool BulletFlight::isFlying(const Bullet* bullet) const {
            entries_[static_cast<size_t>(slot)].bullet == bullet;
 }
 
+float BulletFlight::getPlainAge(const Bullet* bullet) const {
+    return entries_[static_cast<size_t>(bullet->flightSlot_)].age;
+}
+
+void BulletFlight::leavePlainLane(Bullet* bullet) {
+    if (!bullet->plainLane_) return;
+    Entry& entry = entries_[static_cast<size_t>(bullet->flightSlot_)];
+    bullet->age_ = entry.age;
+    bullet->frameCounter_ = entry.frameCounter;
+    bullet->prevPosition_ = bullet->getPosition();
+    bullet->plainLane_ = false;
+    entry.plain = false;
+}
+
+void BulletFlight::enterPlainLaneIfPlain(Entry& entry) {
+    Bullet* bullet = entry.bullet;
+    if (!bullet->isNextFramePlain()) return;
+    // The step as the full frame works it out: with the heading and speed kept, the same numbers.
+    const eng::Vec2 step = bullet->ordinaryStep();
+    entry.stepX = step.x;
+    entry.stepY = step.y;
+    entry.age = bullet->age_;
+    entry.life = bullet->bulletLife_;
+    entry.frameCounter = bullet->frameCounter_;
+    entry.outScreenRemove = bullet->bulletOutScreenRemove_;
+    entry.rotates = bullet->bulletDirectionEqualSpeedDirection_;
+    entry.plain = true;
+    bullet->plainLane_ = true;
+}
+
+bool BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
+    // The full frame's ordinary move, life and leaving the screen, with the same operations in the same order.
+    Bullet* bullet = entry.bullet;
+    const eng::Vec2 p{bullet->position_.x + t * entry.stepX, bullet->position_.y + t * entry.stepY};
+    if (!(p == bullet->position_)) {
+        bullet->position_ = p;
+        bullet->transformDirty_ = true;
+    }
+    if (entry.rotates) bullet->transformDirty_ = true;  // the full frame sets the same rotation again
+    if (++entry.frameCounter < framesPerTick) return true;
+    entry.frameCounter = 0;
+    entry.age += 1;
+    bool dies = entry.age >= entry.life;
+    if (!dies && entry.outScreenRemove) {
+        const eng::Size& w = eng::Director::getInstance().getWinSize();
+        dies = !(p.x >= -0.2f * w.width && p.x <= 1.2f * w.width && p.y >= -0.2f * w.height &&
+                 p.y <= 1.2f * w.height);
+    }
+    if (!dies) return true;
+    bullet->bulletDestroyAction(false);
+    return false;
+}
+
 void BulletFlight::beginUpdatePass() {
     inPass_ = true;
     cursor_ = 0;
@@ -61,20 +119,37 @@ void BulletFlight::beginUpdatePass() {
 
 void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
     // Read by index every time: a bullet's frame may start bullets (the list grows) or stop any bullet.
+    // The time scale is read again after anything but a plain frame: a full frame may change it.
+    float t = eng::Director::getInstance().getScheduler().getTimeScale();
+    int32_t perTick = framesPerTick(t);
     while (cursor_ < entries_.size()) {
-        const Entry entry = entries_[cursor_];
+        Entry& entry = entries_[cursor_];
         if (entry.order >= order) return;
         ++cursor_;
         // The bullets lie all over their pool: the ones a few places on are asked for before their turn.
-        if (cursor_ + kPrefetchAhead < entries_.size())
-            if (const Bullet* next = entries_[cursor_ + kPrefetchAhead].bullet) next->prefetchFlightState();
+        if (cursor_ + kPrefetchAhead < entries_.size()) {
+            const Entry& next = entries_[cursor_ + kPrefetchAhead];
+            if (next.plain) next.bullet->prefetchPlainState();
+            else if (next.bullet) next.bullet->prefetchFlightState();
+        }
         Bullet* bullet = entry.bullet;
         if (!bullet || bullet->isPaused()) continue;
+        if (entry.plain) {
+            if (!flyPlain(entry, t, perTick)) {
+                t = eng::Director::getInstance().getScheduler().getTimeScale();
+                perTick = framesPerTick(t);
+            }
+            continue;
+        }
         // The bullet may destroy itself; it stays alive until its frame returns.
         bullet->retain();
         if (bullet->getIsEmitterCopy()) static_cast<Emitter*>(bullet)->Emitter::frameAction(dt);
         else bullet->Bullet::frameAction(dt);
+        // Its frame may have stopped it, or moved the list.
+        if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1)) enterPlainLaneIfPlain(entries_[cursor_ - 1]);
         bullet->release();
+        t = eng::Director::getInstance().getScheduler().getTimeScale();
+        perTick = framesPerTick(t);
     }
 }
 

@@ -16,6 +16,13 @@ class Bullet;
 // during a pass first flies in the next one; a paused bullet does not fly. Stopping a bullet leaves a gap
 // (each bullet knows its slot) that is closed once gaps are half of the list and no pass is running, so a
 // bullet removed in the pass, by anyone, is never touched again.
+//
+// A bullet whose frame is plain (no events, no attached effects, no black hole, force field or tracing, no
+// acceleration) is flown from its entry alone once it has flown one frame the full way: the step its last
+// frame moved by (the same numbers every frame until something changes), its age, frame counter, life and
+// off-screen flag live here, and a frame only adds the step to the sprite's position. Whatever could change
+// such a frame (a flight parameter, the position or rotation from outside, an effect, an event, a restart)
+// first hands the age and counter back to the bullet, which flies the full way again.
 class BulletFlight final : public eng::UpdateRun {
 public:
     static BulletFlight& getInstance();
@@ -24,6 +31,10 @@ public:
     void start(Bullet* bullet);
     void stop(Bullet* bullet);
     bool isFlying(const Bullet* bullet) const;
+    // The age of a bullet flown from its entry.
+    float getPlainAge(const Bullet* bullet) const;
+    // Hands a bullet flown from its entry back to its full frame; nothing for any other.
+    void leavePlainLane(Bullet* bullet);
     size_t size() const { return entries_.size() - holes_; }
 
     void beginUpdatePass() override;
@@ -37,7 +48,18 @@ private:
     struct Entry {
         Bullet* bullet;  // not retained: a bullet leaves the list before it goes; null once stopped
         uint64_t order;
+        // The plain lane (valid while plain): the bullet's step per unit of time scale and its life.
+        float stepX = 0, stepY = 0;
+        float age = 0, life = 0;
+        int32_t frameCounter = 0;
+        bool plain = false;
+        bool outScreenRemove = false;
+        bool rotates = false;  // the rotation follows the flight: the transform is marked each frame
     };
+    // After the bullet's full frame: takes it into the plain lane when its next frame would be plain.
+    static void enterPlainLaneIfPlain(Entry& entry);
+    // One plain frame; false when the bullet was destroyed (the entry may have moved).
+    bool flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
     std::vector<Entry> entries_;
     size_t holes_ = 0;
     // The next entry of the running pass.

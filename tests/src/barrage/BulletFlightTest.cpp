@@ -91,3 +91,68 @@ TEST_F(BulletFlightTest, RemovalKeepsTheOthersFlying) {
     for (size_t i = 3; i < bullets.size(); i += 2) EXPECT_FLOAT_EQ(bullets[i]->getPositionX(), 102) << i;
     EXPECT_EQ(BulletFlight::getInstance().size(), 100u);
 }
+
+// A bullet that has flown plainly for a while is flown from its kept step; every change from outside (its
+// parameters, position, rotation, a rebound, an effect) counts from the next frame on, as it would for a
+// bullet flown the full way, and its age and last position read the same meanwhile.
+TEST_F(BulletFlightTest, AKeptStepHearsEveryChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Bullet*)> change;
+        eng::Vec2 after;  // where the next frame leaves the bullet, from (103, 100)
+    };
+    const Case cases[] = {
+        {"speed", [](Bullet* b) { b->setBulletSpeed(2); }, {105, 100}},
+        {"direction", [](Bullet* b) { b->setBulletSpeedDirection(90); }, {103, 99}},
+        {"x ratio", [](Bullet* b) { b->setBulletSpeedXRatio(3); }, {106, 100}},
+        {"acceleration", [](Bullet* b) { b->setBulletAcceleration(1); }, {105, 100}},
+        {"position", [](Bullet* b) { b->setPosition(50, 60); }, {51, 60}},
+        {"offset", [](Bullet* b) { b->setPostionOffest({3, 0}); }, {101, 100}},
+        {"rebound", [](Bullet* b) { b->reboundAction(90); }, {102, 100}},
+        {"whole model", [](Bullet* b) {
+             BulletDataModel m;
+             m.setBulletSpeed(4);
+             m.setBulletLife(1000);
+             b->setBulletModel(m, false);
+         }, {107, 100}},
+        {"force field", [](Bullet* b) {
+             b->setHasFF(true);
+             b->setAngleFF(0);
+         }, {104, 100}},
+    };
+    for (const Case& c : cases) {
+        Bullet* b = bullet();
+        frames(3);
+        ASSERT_FLOAT_EQ(b->getPositionX(), 103) << c.what;
+        EXPECT_FLOAT_EQ(b->getAge(), 3) << c.what;
+        EXPECT_EQ(b->getPrevPosition(), b->getPosition()) << c.what;
+        c.change(b);
+        frames(1);
+        EXPECT_FLOAT_EQ(b->getPositionX(), c.after.x) << c.what;
+        EXPECT_FLOAT_EQ(b->getPositionY(), c.after.y) << c.what;
+        EXPECT_FLOAT_EQ(b->getAge(), 4) << c.what;
+        b->bulletDestroyAction(true);
+    }
+
+    // The rotation follows the flight again, life and leaving the screen end it on the kept step too.
+    Bullet* turned = bullet();
+    frames(2);
+    turned->setRotation(45);
+    frames(1);
+    EXPECT_FLOAT_EQ(turned->getRotation(), 0);
+    Bullet* shortLived = bullet();
+    frames(2);
+    shortLived->setBulletLife(4);
+    eng::RefPtr<Bullet> held(shortLived);
+    frames(1);
+    EXPECT_TRUE(BulletFlight::getInstance().isFlying(shortLived));
+    frames(1);
+    EXPECT_FALSE(BulletFlight::getInstance().isFlying(shortLived));
+    EXPECT_FLOAT_EQ(shortLived->getAge(), 4);
+    Bullet* leaving = bullet();
+    leaving->setBulletOutScreenRemove(true);
+    leaving->setBulletSpeed(200);
+    eng::RefPtr<Bullet> gone(leaving);
+    frames(10);
+    EXPECT_FALSE(BulletFlight::getInstance().isFlying(leaving));
+}
