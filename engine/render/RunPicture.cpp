@@ -18,6 +18,14 @@ namespace {
 constexpr int kBridgedGap = 8;
 constexpr uint32_t kTop = 0xff000000u;
 
+void copy(uint32_t* to, const uint32_t* from, int count) {
+#if defined(__SSE2__)
+    for (; count >= 4; count -= 4, to += 4, from += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#endif
+    for (; count > 0; --count) *to++ = *from++;
+}
+
 // Each byte of `to` plus that of `from`, at most 255.
 void addSaturated(uint32_t* to, const uint32_t* from, int count) {
 #if defined(__SSE2__)
@@ -97,10 +105,11 @@ bool RunPicture::init(const uint8_t* rgba, int width, int height, int pitch, uin
         const uint8_t* from = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         uint32_t* to = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width)];
         int runStart = -1, lastShown = -1;
+        bool allSolid = true;
         auto endRun = [&] {
-            if (runStart >= 0)
-                runs_.push_back({static_cast<uint16_t>(y), static_cast<uint16_t>(runStart),
-                                 static_cast<uint16_t>(lastShown - runStart + 1)});
+            // A run of a blended picture that is solid all along is copied.
+            if (runStart >= 0) runs_.push_back(run(y, runStart, lastShown + 1, !add && allSolid));
+            allSolid = true;
         };
         for (int x = 0; x < width; ++x, from += 4) {
             const uint32_t a = from[3];
@@ -117,6 +126,7 @@ bool RunPicture::init(const uint8_t* rgba, int width, int height, int pitch, uin
                 endRun();
                 runStart = x;
             }
+            allSolid = allSolid && a == 255;
             lastShown = x;
         }
         endRun();
@@ -151,7 +161,8 @@ void RunPicture::drawInto(SDL_Surface* target, int x, int y) const {
         if (from >= to) continue;
         auto* line = reinterpret_cast<uint32_t*>(rows + static_cast<size_t>(row) * static_cast<size_t>(target->pitch));
         const uint32_t* pixels = &pixels_[static_cast<size_t>(run.y) * static_cast<size_t>(width_) + static_cast<size_t>(from - x)];
-        if (mode_ == Mode::Add) addSaturated(line + from, pixels, to - from);
+        if (run.solid) copy(line + from, pixels, to - from);
+        else if (mode_ == Mode::Add) addSaturated(line + from, pixels, to - from);
         else blend(line + from, pixels, to - from);
     }
 }

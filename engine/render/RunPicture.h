@@ -35,7 +35,11 @@ public:
 private:
     struct Run {
         uint16_t y, x, length;
+        bool solid;  // copied as it is
     };
+    static Run run(int y, int from, int to, bool solid) {
+        return {static_cast<uint16_t>(y), static_cast<uint16_t>(from), static_cast<uint16_t>(to - from), solid};
+    }
     std::vector<uint32_t> pixels_;
     std::vector<Run> runs_;  // by row, then from left to right
     int width_ = 0, height_ = 0;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kW = 13, kH = 5;
 
 // Straight-alpha RGBA: every alpha from clear to solid, bright colours that saturate when added, a solid
-// black pixel, and in the middle row two shown ends with a long clear gap between them.
+// black pixel, in the middle row two shown ends with a long clear gap between them (the right one solid),
+// and a last row solid all along.
 std::vector<uint8_t> fixture() {
     std::vector<uint8_t> p(kW * kH * 4, 0);
     const uint8_t alphas[] = {0, 1, 2, 77, 128, 200, 254, 255};
@@ -23,7 +24,7 @@ std::vector<uint8_t> fixture() {
             q[0] = static_cast<uint8_t>(255 - x * 9);
             q[1] = static_cast<uint8_t>(40 * y + x);
             q[2] = static_cast<uint8_t>(x * 19 + y * 7);
-            q[3] = alphas[(x + 3 * y) % 8];
+            q[3] = y == kH - 1 || (y == 2 && x == kW - 1) ? 255 : alphas[(x + 3 * y) % 8];
         }
     p[(1 * kW + 4) * 4 + 0] = p[(1 * kW + 4) * 4 + 1] = p[(1 * kW + 4) * 4 + 2] = 0;
     p[(1 * kW + 4) * 4 + 3] = 255;
