@@ -6,6 +6,11 @@ namespace skyjoust {
 
 const BulletDataModel::Recorded BulletDataModel::kNothingRecorded{};
 
+const std::string& BulletDataModel::noTail() {
+    static const std::string none;
+    return none;
+}
+
 BulletDataModel::BulletDataModel(const BulletDataModel& other) { *this = other; }
 
 BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
@@ -16,7 +21,6 @@ BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
 #undef COPY_LIVE
     bulletDamage_ = other.bulletDamage_;
     bulletType_ = other.bulletType_;
-    tailName_ = other.tailName_;
     recorded_ = other.recorded_ ? std::make_unique<Recorded>(*other.recorded_) : nullptr;
     flightParametersChanged();
     return *this;
@@ -76,7 +80,7 @@ void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) 
     bulletAtomization_ = m.bulletAtomization_;
     bulletType_ = m.bulletType_;
     bulletDamage_ = m.bulletDamage_;
-    tailName_ = m.tailName_;
+    setTailName(m.getTailName());
     bulletHighLightEffect_ = m.bulletHighLightEffect_;
     reversebulletSpeedDirection_ = m.reversebulletSpeedDirection_;
     if (withSpread) copySpreadsFrom(m);
@@ -129,7 +133,7 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
     copy.bulletAtomization_ = bulletAtomization_;
     copy.bulletType_ = bulletType_;
     copy.bulletDamage_ = bulletDamage_;
-    copy.tailName_ = tailName_;
+    copy.setTailName(getTailName());
     copy.bulletHighLightEffect_ = bulletHighLightEffect_;
     copy.reversebulletSpeedDirection_ = reversebulletSpeedDirection_;
     return copy;
@@ -157,7 +161,7 @@ const eng::json::Layout<BulletDataModel>& BulletDataModel::fileLayout() {
          CELL(26, Number, BulletAcceleration_random), CELL(27, Number, BulletAccelerationDirection_random),
          CELL(28, Number, BulletDirection_random), CELL(29, Number, BulletSpeedXRatio_random),
          CELL(30, Number, BulletSpeedYRatio_random), LIVE(31, Int, BulletType, bulletType_),
-         LIVE(32, Number, bulletDamage, bulletDamage_), LIVE(33, String, TailName, tailName_),
+         LIVE(32, Number, bulletDamage, bulletDamage_), CELL(33, String, tailName),
          CELL(34, Flag, BulletHighLightEffect_r), CELL(35, Flag, ReversebulletSpeedDirection_r)},
         16, true);
 #undef CELL

@@ -45,8 +45,8 @@ namespace skyjoust {
 
 // The parameters of one bullet, or the template of the bullets an emitter fires.
 // Angles are clockwise degrees (0 right, 90 down), speeds units per frame, lifetimes life ticks.
-// Tens of thousands of bullets carry one each and never read their recorded values or spreads, so those
-// live in a block of their own, made when first set; until then they read 0.
+// Tens of thousands of bullets carry one each and never read their recorded values or spreads, nor name a
+// tail, so those live in a block of their own, made when first set; until then they read 0 (and no tail).
 class BulletDataModel {
 public:
     BulletDataModel() = default;
@@ -86,8 +86,10 @@ public:
     void setbulletDamage(float damage) { bulletDamage_ = damage; }
     int32_t getBulletType() const { return bulletType_; }
     void setBulletType(int32_t type) { bulletType_ = type; }
-    const std::string& getTailName() const { return tailName_; }
-    void setTailName(const std::string& name) { tailName_ = name; }
+    const std::string& getTailName() const { return recorded_ ? recorded_->tailName : noTail(); }
+    void setTailName(const std::string& name) {
+        if (recorded_ || !name.empty()) recorded().tailName = name;
+    }
 
     // Recorded values back into the live ones (BulletTypeId excepted).
     virtual void resetData();
@@ -111,6 +113,7 @@ private:
         BULLET_PARAMS_WITH_SPREAD(BULLET_RECORDED_FIELD)
         BULLET_PARAMS_RECORDED(BULLET_RECORDED_FIELD)
         BULLET_PARAMS_WITH_SPREAD(BULLET_SPREAD_FIELD)
+        std::string tailName;  // no shipped pattern names a tail
 #undef BULLET_RECORDED_FIELD
 #undef BULLET_SPREAD_FIELD
     };
@@ -121,8 +124,9 @@ private:
     }
     void copySpreadsFrom(const BulletDataModel& m);
 
+    static const std::string& noTail();
+
     std::unique_ptr<Recorded> recorded_;
-    std::string tailName_;
 
 protected:
     // Called whenever a flight parameter may have changed from outside the flight itself: a flying bullet
