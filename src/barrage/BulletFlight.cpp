@@ -89,7 +89,7 @@ void BulletFlight::enterPlainLaneIfPlain(Entry& entry) {
     bullet->plainLane_ = true;
 }
 
-bool BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
+void BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
     // The full frame's ordinary move, life and leaving the screen, with the same operations in the same order.
     Bullet* bullet = entry.bullet;
     const eng::Vec2 p{bullet->position_.x + t * entry.stepX, bullet->position_.y + t * entry.stepY};
@@ -98,7 +98,7 @@ bool BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
         bullet->transformDirty_ = true;
     }
     if (entry.rotates) bullet->transformDirty_ = true;  // the full frame sets the same rotation again
-    if (++entry.frameCounter < framesPerTick) return true;
+    if (++entry.frameCounter < framesPerTick) return;
     entry.frameCounter = 0;
     entry.age += 1;
     bool dies = entry.age >= entry.life;
@@ -107,9 +107,7 @@ bool BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
         dies = !(p.x >= -0.2f * w.width && p.x <= 1.2f * w.width && p.y >= -0.2f * w.height &&
                  p.y <= 1.2f * w.height);
     }
-    if (!dies) return true;
-    bullet->bulletDestroyAction(false);
-    return false;
+    if (dies) bullet->bulletDestroyAction(false);
 }
 
 void BulletFlight::beginUpdatePass() {
@@ -119,9 +117,8 @@ void BulletFlight::beginUpdatePass() {
 
 void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
     // Read by index every time: a bullet's frame may start bullets (the list grows) or stop any bullet.
-    // The time scale is read again after anything but a plain frame: a full frame may change it.
-    float t = eng::Director::getInstance().getScheduler().getTimeScale();
-    int32_t perTick = framesPerTick(t);
+    // The time scale is read for every plain frame, as the full frame reads it: any frame may change it.
+    const eng::Scheduler& scheduler = eng::Director::getInstance().getScheduler();
     while (cursor_ < entries_.size()) {
         Entry& entry = entries_[cursor_];
         if (entry.order >= order) return;
@@ -135,10 +132,8 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
         Bullet* bullet = entry.bullet;
         if (!bullet || bullet->isPaused()) continue;
         if (entry.plain) {
-            if (!flyPlain(entry, t, perTick)) {
-                t = eng::Director::getInstance().getScheduler().getTimeScale();
-                perTick = framesPerTick(t);
-            }
+            const float t = scheduler.getTimeScale();
+            flyPlain(entry, t, framesPerTick(t));
             continue;
         }
         // The bullet may destroy itself; it stays alive until its frame returns.
@@ -148,8 +143,6 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
         // Its frame may have stopped it, or moved the list.
         if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1)) enterPlainLaneIfPlain(entries_[cursor_ - 1]);
         bullet->release();
-        t = eng::Director::getInstance().getScheduler().getTimeScale();
-        perTick = framesPerTick(t);
     }
 }
 

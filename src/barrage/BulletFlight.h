@@ -58,8 +58,8 @@ private:
     };
     // After the bullet's full frame: takes it into the plain lane when its next frame would be plain.
     static void enterPlainLaneIfPlain(Entry& entry);
-    // One plain frame; false when the bullet was destroyed (the entry may have moved).
-    bool flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
+    // One plain frame (the bullet may die in it: the entry may have moved after).
+    static void flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
     std::vector<Entry> entries_;
     size_t holes_ = 0;
     // The next entry of the running pass.
