@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <unordered_set>
 
 namespace eng {
@@ -9,8 +10,11 @@ namespace eng {
 namespace {
 LogSink sink;
 std::unordered_set<std::string> seen;
+// Lines come from the background writer's thread too (a save that failed).
+std::recursive_mutex lineLock;
 
 void emit(const std::string& line) {
+    std::lock_guard<std::recursive_mutex> lock(lineLock);
     if (sink) sink(line);
     else std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -36,9 +40,13 @@ void log(const char* format, ...) {
 }
 
 void logOnce(const std::string& line) {
+    std::lock_guard<std::recursive_mutex> lock(lineLock);
     if (seen.insert(line).second) emit(line);
 }
 
-void setLogSink(LogSink s) { sink = std::move(s); }
+void setLogSink(LogSink s) {
+    std::lock_guard<std::recursive_mutex> lock(lineLock);
+    sink = std::move(s);
+}
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/crypto/Xxtea.h"
+#include "engine/resources/BackgroundWriter.h"
 #include "engine/resources/ZipArchive.h"
 
 #include <algorithm>
@@ -63,6 +64,8 @@ void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withSlash(di
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
+    // A file still on its way to disk is looked up once it is there (it may not exist before).
+    waitForWriteOf(name);
     std::error_code ec;
     if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string{};
     for (const auto& dir : searchPaths_) {
@@ -139,9 +142,9 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-}  // namespace
-
-bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
+// Replaces the file whole (see writeFile); the background writer's thread runs it too, so it touches no
+// state of its own.
+bool replaceFile(const std::string& path, const Bytes& data) {
     std::error_code ec;
     std::string target = path;
     if (fs::is_symlink(fs::symlink_status(path, ec))) target = fs::weakly_canonical(path, ec).string();
@@ -183,7 +186,34 @@ bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
     return true;
 }
 
+}  // namespace
+
+void FileUtils::waitForWriteOf(const std::string& name) const {
+    if (writer_) writer_->waitFor(name);
+}
+
+void FileUtils::writeFileInBackground(const std::string& path, Bytes data) {
+    if (!writer_) {
+        writer_ = std::make_unique<BackgroundWriter>(replaceFile);
+        // The program's exit, whichever way it leaves, waits for the last saves.
+        static const bool flushedAtExit = std::atexit([] {
+            if (instance) instance->flushWrites();
+        }) == 0;
+        (void)flushedAtExit;
+    }
+    writer_->write(path, std::move(data));
+}
+
+bool FileUtils::flushWrites() { return !writer_ || writer_->flush(); }
+
+bool FileUtils::writeFile(const std::string& path, const Bytes& data) {
+    // Written after a background write of the same file, never overtaken by it.
+    if (instance) instance->waitForWriteOf(path);
+    return replaceFile(path, data);
+}
+
 bool FileUtils::keepAside(const std::string& path) {
+    if (instance) instance->waitForWriteOf(path);
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::string aside = path + ".damaged";

@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class BackgroundWriter;
 class ZipArchive;
 
 using Bytes = std::vector<uint8_t>;
@@ -48,7 +49,15 @@ public:
     // Writes the whole file at an absolute path. A regular file (or a new one) is replaced through a
     // temporary file beside it, synced and renamed, so a failed write leaves the old file whole; a device or
     // a pipe is written in place. A failure logs one line with the reason and returns false.
+    // Waits first for a background write of the same path.
     static bool writeFile(const std::string& path, const Bytes& data);
+    // The same durable write, done by one background thread so the caller (a frame) does not wait for the
+    // disk. A later write of the path replaces one still waiting; every read, lookup or replacement of the
+    // file here waits for it; a scene change and the program's exit flush every write (flushWrites). A
+    // failure logs the same line as writeFile, from the writing thread.
+    void writeFileInBackground(const std::string& path, Bytes data);
+    // Waits until every background write is on disk; false when one since the last flush failed.
+    bool flushWrites();
     // A file that did not read (a damaged save) is renamed to PATH.damaged (or .damaged.2, ...) before
     // anything replaces it, and logged; false when it cannot be moved. A missing file needs nothing.
     static bool keepAside(const std::string& path);
@@ -72,12 +81,15 @@ private:
     FileUtils();
     ~FileUtils();
     bool readFile(const std::string& name, Bytes& out) const;
+    // A reader of the named file waits for its background write.
+    void waitForWriteOf(const std::string& name) const;
 
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
     std::unique_ptr<ZipArchive> archive_;
     ReadObserver readObserver_;
+    std::unique_ptr<BackgroundWriter> writer_;  // made with the first background write
 };
 
 }  // namespace eng

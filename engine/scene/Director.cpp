@@ -5,6 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
 
 namespace eng {
@@ -90,6 +91,8 @@ void Director::setNextScene() {
     RefPtr<Scene> next = std::move(nextScene_);
     nextScene_.reset();
     if (!next || next == runningScene_) return;
+    // What the scene leaving saved is on disk before the next one starts.
+    FileUtils::getInstance().flushWrites();
     if (runningScene_) {
         runningScene_->onExitTransitionDidStart();
         runningScene_->onExit();

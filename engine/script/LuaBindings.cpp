@@ -496,13 +496,18 @@ const ClassBinding filesClass{
              lua_pushlstring(L, reinterpret_cast<const char*>(content.data()), content.size());
              return 1;
          }},
-        // Writes text encrypted with the device key under the writable folder; true on success.
+        // Writes text encrypted with the device key under the writable folder; true when taken. The bytes are
+        // sealed now and reach the disk from the background writer (a save in a frame does not wait for it);
+        // reading the file back waits for them, and a failed write is logged as any other.
         {"writeEncryptedString", [](lua_State* L) {
              std::string name = text(L, 2), content = text(L, 3);
-             bool ok = !name.empty() && name.find("..") == std::string::npos && !content.empty() &&
-                       FileUtils::writeFile(FileUtils::getInstance().getWritablePath() + name,
-                                            xxteaEncrypt(reinterpret_cast<const uint8_t*>(content.data()),
-                                                         content.size(), deviceKey(L)));
+             bool ok = !name.empty() && name.find("..") == std::string::npos && !content.empty();
+             if (ok) {
+                 FileUtils& files = FileUtils::getInstance();
+                 files.writeFileInBackground(files.getWritablePath() + name,
+                                             xxteaEncrypt(reinterpret_cast<const uint8_t*>(content.data()),
+                                                          content.size(), deviceKey(L)));
+             }
              lua_pushboolean(L, ok);
              return 1;
          }},

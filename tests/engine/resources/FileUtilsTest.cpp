@@ -217,3 +217,57 @@ TEST_F(FileUtilsTest, ARelativeWritableFolderReadsBackWhatWasWrittenThere) {
     EXPECT_TRUE(files().isFileExist(files().getWritablePath() + "PlayerUserInfo.json"));
     EXPECT_EQ(text(files().getDataFromFile(files().getWritablePath() + "PlayerUserInfo.json")), "{}");
 }
+
+// Saves made in the background read back at once: a read, a lookup of a file not yet on disk, and a
+// synchronous write of the same file all wait for it, and the newest bytes win.
+TEST_F(FileUtilsTest, BackgroundWritesAreSeenByEveryReaderAndNeverOvertakeALaterWrite) {
+    const std::string path = files().getWritablePath() + "PlayerUserInfo.json";
+    files().writeFileInBackground(path, bytes("first"));
+    files().writeFileInBackground(path, bytes("second"));
+    EXPECT_TRUE(files().isFileExist("PlayerUserInfo.json") || files().isFileExist(path));
+    EXPECT_EQ(text(files().getDataFromFile(path)), "second");
+
+    files().writeFileInBackground(path, bytes("queued"));
+    ASSERT_TRUE(FileUtils::writeFile(path, bytes("written now")));
+    EXPECT_TRUE(files().flushWrites());
+    EXPECT_EQ(text(files().getDataFromFile(path)), "written now");
+
+    files().writeFileInBackground(path, bytes("then kept aside"));
+    EXPECT_TRUE(FileUtils::keepAside(path));
+    EXPECT_EQ(text(files().getDataFromFile(path + ".damaged")), "then kept aside");
+    EXPECT_TRUE(logged.size() == 1 && logged[0].find("kept as") != std::string::npos);
+}
+
+// A background write that fails says so as a synchronous one does (one line, the old file kept), and the
+// flush after it reports the failure once.
+TEST_F(FileUtilsTest, AFailedBackgroundWriteIsLoggedAndReportedByTheFlush) {
+    const fs::path path = root / "save.json";
+    ASSERT_TRUE(FileUtils::writeFile(path, bytes("old save")));
+    files().writeFileInBackground(root / "no-such-folder" / "x", bytes("x"));
+    {
+        DiskFull full;
+        files().writeFileInBackground(path, Bytes(4096, 'x'));
+        EXPECT_FALSE(files().flushWrites());
+    }
+    EXPECT_EQ(text(files().getDataFromFile(path)), "old save");
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& line : logged) EXPECT_NE(line.find("cannot write "), std::string::npos) << line;
+    EXPECT_TRUE(files().flushWrites()) << "a failure is reported once";
+}
+
+// Nothing handed to the background writer is lost when the program ends, by exit or by taking the file
+// utilities down.
+TEST_F(FileUtilsTest, TheProgramsExitWritesWhatIsStillWaiting) {
+    const std::string path = files().getWritablePath() + "PlayerUserInfo.json";
+    EXPECT_EXIT(
+        {
+            files().writeFileInBackground(path, bytes("saved before exit"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(text(files().getDataFromFile(path)), "saved before exit");
+
+    files().writeFileInBackground(path, bytes("saved before teardown"));
+    FileUtils::destroyInstance();
+    EXPECT_EQ(text(files().getDataFromFile(path)), "saved before teardown");
+}
