@@ -18,8 +18,11 @@ namespace {
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 constexpr const char* kSystemFontFallback = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
-// Open fonts by file and pixel size, kept for the life of the process (labels change text often).
+// Fonts by file and pixel size, kept for the life of the process (labels change text often). A font file is
+// read once, whole, and every size of it opens from those bytes, so a label made in a fight reads no file
+// (the library would otherwise read glyphs from the open file as they are first drawn).
 struct OpenFonts {
+    std::map<std::string, Bytes> bytesOfFile;
     std::map<std::pair<std::string, int>, TTF_Font*> byFileAndSize;
     ~OpenFonts() {
         for (auto& entry : byFileAndSize)
@@ -28,9 +31,20 @@ struct OpenFonts {
     }
 };
 
-TTF_Font* fontFor(const std::string& path, int size) {
+OpenFonts& openFonts() {
     static OpenFonts open;
-    auto& fonts = open.byFileAndSize;
+    return open;
+}
+
+const Bytes& fontBytes(const std::string& path) {
+    auto& files = openFonts().bytesOfFile;
+    auto it = files.find(path);
+    if (it == files.end()) it = files.emplace(path, FileUtils::getInstance().getDataFromFile(path)).first;
+    return it->second;
+}
+
+TTF_Font* fontFor(const std::string& path, int size) {
+    auto& fonts = openFonts().byFileAndSize;
     auto key = std::make_pair(path, size);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
@@ -38,8 +52,15 @@ TTF_Font* fontFor(const std::string& path, int size) {
         logOnce(std::string("Label: SDL_ttf cannot start: ") + TTF_GetError());
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) logOnce("Label: cannot open the font \"" + path + "\": " + TTF_GetError());
+    const Bytes& bytes = fontBytes(path);
+    TTF_Font* font = nullptr;
+    if (bytes.empty()) {
+        logOnce("Label: cannot open the font \"" + path + "\": it is missing or empty");
+    } else {
+        // The bytes stay in bytesOfFile as long as the font is open.
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, size);
+        if (!font) logOnce("Label: cannot open the font \"" + path + "\": " + TTF_GetError());
+    }
     fonts[key] = font;
     return font;
 }
@@ -69,8 +90,14 @@ std::string Label::fontPathFor(const std::string& font) {
             if (!path.empty()) return path;
         }
     }
-    return FileUtils::getInstance().isFileExist(kSystemFont) ? kSystemFont : kSystemFontFallback;
+    static const std::string systemFont =
+        FileUtils::getInstance().isFileExist(kSystemFont) ? kSystemFont : kSystemFontFallback;
+    return systemFont;
 }
+
+void Label::keepFont(const std::string& font) { fontBytes(fontPathFor(font)); }
+
+bool Label::isFontKept(const std::string& font) { return openFonts().bytesOfFile.count(fontPathFor(font)) != 0; }
 
 int Label::pixelSize() const {
     // Sizes come from layout files too: anything outside 1..512 is held to it.

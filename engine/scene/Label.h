@@ -65,6 +65,10 @@ public:
 
     // The file behind a font name.
     static std::string fontPathFor(const std::string& font);
+    // Reads the font file behind a name now (before a fight's first frame) and keeps its bytes: every size
+    // of it opens from memory, so a label made later reads no file.
+    static void keepFont(const std::string& font);
+    static bool isFontKept(const std::string& font);
 
 protected:
     Label() = default;

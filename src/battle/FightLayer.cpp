@@ -260,6 +260,8 @@ void FightLayer::preloadFight() {
         if (!file.empty()) preload_->addParticle(file);
     for (const char* sound : kEffectSounds) preload_->addSound(AudioManage::getAudioFilePath(sound));
     for (const char* music : {kBattleMusic, kBossMusic, kLeavingMusic}) preload_->addMusic(AudioManage::getAudioFilePath(music));
+    // The HUD's labels and those the scripts make over the fight (pause menu, revival offer).
+    preload_->addFont("Arial");
     preload_->load();
 }
 

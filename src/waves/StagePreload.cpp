@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "src/barrage/PatternCache.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/KnightObject.h"
@@ -133,6 +134,7 @@ void StagePreload::load() const {
     eng::AudioEngine& audio = eng::AudioEngine::getInstance();
     for (const std::string& file : sounds_) audio.preloadEffect(file);
     for (const std::string& file : music_) audio.preloadBackgroundMusic(file);
+    for (const std::string& font : fonts_) eng::Label::keepFont(font);
 }
 
 }  // namespace skyjoust

@@ -16,7 +16,7 @@ class WaveFile;
 // and loaded into the caches, so that no frame of the fight reads or decodes a file: the monsters'
 // armatures (with the sprite sheets they name), their bullet patterns and those the wave events switch
 // to, the particle effects and armatures the events show, what a boss shows when it transforms, the glow of
-// every item the units can drop, the dragons the craft can become and the music the fight changes to.
+// every item the units can drop, the dragons the craft can become, the music the fight changes to and the fonts of its labels.
 class StagePreload {
 public:
     // Every wave of a stage's list, or every wave endless mode can draw.
@@ -42,6 +42,8 @@ public:
     void addSound(const std::string& file) { sounds_.insert(file); }
     void addPattern(const std::string& name) { patterns_.insert(name); }
     void addMusic(const std::string& file) { music_.insert(file); }
+    // A font the fight's labels use (theirs and the scripts'), by name ("Arial") or file.
+    void addFont(const std::string& font) { fonts_.insert(font); }
 
     // Loads everything gathered into the armature, texture, particle, pattern and sound caches.
     void load() const;
@@ -56,6 +58,7 @@ public:
     const std::set<std::string>& getPatterns() const { return patterns_; }      // pattern names
     const std::set<std::string>& getSounds() const { return sounds_; }
     const std::set<std::string>& getMusic() const { return music_; }
+    const std::set<std::string>& getFonts() const { return fonts_; }
 
 private:
     std::set<std::string> waves_;
@@ -66,6 +69,7 @@ private:
     std::set<std::string> patterns_;
     std::set<std::string> sounds_;
     std::set<std::string> music_;
+    std::set<std::string> fonts_;
     std::set<int> monsters_;
     std::set<int> drops_;
     std::set<int> dragons_;

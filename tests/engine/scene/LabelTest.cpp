@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelAtlas.h"
 #include "tests/engine/PictureFixture.h"
@@ -103,4 +104,22 @@ TEST_F(LabelTest, OutlandishSizesStayBounded) {
     EXPECT_LE(texture->getPixelsHigh(), 4096);
     Label* odd = Label::createWithSystemFont("W", "Arial", std::nanf(""));
     EXPECT_GT(odd->getContentSize().height, 0);
+}
+
+// A font kept before a fight opens at any size from memory: labels made later (the scripts' menus over the
+// fight, at sizes of their own) read no file, and their glyphs still render.
+TEST_F(LabelTest, AKeptFontOpensEverySizeWithoutReadingItsFile) {
+    Label::keepFont("Arial");
+    EXPECT_TRUE(Label::isFontKept("Arial"));
+    EXPECT_TRUE(Label::isFontKept("NoSuchFont"));  // the same system font
+    int reads = 0;
+    FileUtils::getInstance().setReadObserver([&reads](const std::string&, const std::string&) { ++reads; });
+    for (float size : {13.0f, 37.0f, 71.0f}) {
+        Label* label = Label::createWithSystemFont("Resume 9", "Arial", size);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getContentSize().width, 0) << size;
+        EXPECT_NE(label->getTexture(), nullptr) << size;
+    }
+    FileUtils::getInstance().setReadObserver({});
+    EXPECT_EQ(reads, 0);
 }
