@@ -5,13 +5,17 @@
 #include "engine/platform/HostLoop.h"
 #include "engine/scene/Director.h"
 #include "src/barrage/PatternCache.h"
+#include "src/data/PreviewBarrage.h"
 
 namespace skyjoust {
 
 DesignerSession::DesignerSession(std::function<void()> restart)
     : banner_(ReloadBanner::create()), restart_(std::move(restart)) {
     // A pattern taken up anew is parsed again at its next load; what is flying keeps the old one.
-    reload_.onReloaded = [](const std::string& file) { PatternCache::getInstance().invalidateFile(file); };
+    reload_.onReloaded = [](const std::string& file) {
+        PatternCache::getInstance().invalidateFile(file);
+        PreviewBarrage::forgetFile(file);
+    };
 }
 
 DesignerSession::~DesignerSession() {

@@ -128,11 +128,20 @@ SpriteFrame* SpriteFrameCache::frameOf(const Value& entry, Texture2D* texture) {
 }
 
 SpriteFrame* SpriteFrameCache::readSheetFrame(const std::string& plist, const std::string& name, Texture2D* texture) {
-    const ValueMap sheet = PlistReader::readDictionary(plist);
-    const Value& frames = lookup(sheet, "frames");
-    if (frames.getType() != Value::Type::MAP) return nullptr;
-    auto it = frames.asValueMap().find(name);
-    return it == frames.asValueMap().end() ? nullptr : frameOf(it->second, texture);
+    // The entry is read once per sheet file (found by a lookup, not a read) and name: every bullet sheet
+    // made later, a preview's in a fight too, takes it from here.
+    static std::map<std::pair<std::string, std::string>, Value> entries;
+    const std::string path = FileUtils::getInstance().fullPathForFilename(plist);
+    auto [kept, added] = entries.try_emplace({path.empty() ? plist : path, name});
+    if (added) {
+        const ValueMap sheet = PlistReader::readDictionary(plist);
+        const Value& frames = lookup(sheet, "frames");
+        if (frames.getType() == Value::Type::MAP) {
+            auto it = frames.asValueMap().find(name);
+            if (it != frames.asValueMap().end()) kept->second = it->second;
+        }
+    }
+    return frameOf(kept->second, texture);
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,

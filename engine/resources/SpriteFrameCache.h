@@ -47,7 +47,8 @@ public:
     static Size parseSize(const std::string& text);
     static Rect parseRect(const std::string& text);
     // One frame of a sheet on the given texture, without registering it: for a name that several sheets
-    // define, where the cache by name holds only one of them. Null when the sheet has no such frame.
+    // define, where the cache by name holds only one of them. Null when the sheet has no such frame. The
+    // entry is kept by sheet file and name: a sheet changed on disk while the program runs is not read again.
     static SpriteFrame* readSheetFrame(const std::string& plist, const std::string& name, Texture2D* texture);
 
 private:

@@ -32,6 +32,13 @@ public:
     // Destroys every bullet of the sheet at once.
     void clearBullets();
 
+    // The player bullet kinds' text, read once and kept: every dragon and wing-man builds a preview, a
+    // dragon a revival offers in a fight too, and none of them reads the file again.
+    static const std::string& playerBulletKinds();
+    static bool isPlayerBulletKindsKept();
+    // A file the designer took up anew: the kept kinds are read again when it is theirs.
+    static void forgetFile(const std::string& name);
+
 private:
     eng::RefPtr<eng::Node> container_;
     skyjoust::BulletTextureCache* cache_ = nullptr;  // children of the container

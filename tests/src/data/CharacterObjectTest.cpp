@@ -1,5 +1,6 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/resources/FileUtils.h"
+#include "src/barrage/BulletTextureCache.h"
 #include "src/data/FlyDragonObject.h"
 #include "src/data/KnightObject.h"
 #include "src/data/MonsterBossObject.h"
@@ -300,4 +301,33 @@ TEST_F(CharacterObjectTest, StatusDisplayNeedsALayout) {
 
 }  // namespace
 
+}  // namespace skyjoust
+
+namespace skyjoust {
+namespace {
+
+// Every dragon and wing-man builds its preview's bullet sheet and kinds; after the first, they come from
+// what was kept (a dragon a revival offers in a fight reads no file for them).
+TEST_F(CharacterObjectTest, PreviewsReadThePlayerBulletSheetAndKindsOnce) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    files.setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
+    ASSERT_NE(FlyDragonObject::create(101, 1), nullptr);
+    EXPECT_TRUE(PreviewBarrage::isPlayerBulletKindsKept());
+    EXPECT_FALSE(PreviewBarrage::playerBulletKinds().empty());
+
+    std::vector<std::string> read;
+    files.setReadObserver([&read](const std::string& name, const std::string&) { read.push_back(name); });
+    FlyDragonObject* next = FlyDragonObject::create(102, 1);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(PartnerPlaneObject::create(301, 1), nullptr);
+    files.setReadObserver({});
+    for (const std::string& name : read) EXPECT_EQ(name.find("self_plane_bullets"), std::string::npos) << name;
+    EXPECT_NE(next->getPreview()->getCache()->getEmitFlashFrame(), nullptr);
+
+    // The designer taking the kinds up anew reads them again at the next preview.
+    PreviewBarrage::forgetFile("res/bullets/self_plane_bullets.json");
+    EXPECT_FALSE(PreviewBarrage::isPlayerBulletKindsKept());
+}
+
+}  // namespace
 }  // namespace skyjoust
