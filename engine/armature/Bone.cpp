@@ -33,8 +33,7 @@ void Bone::updateWorldTransform() {
     // Bones are the armature's direct children: their node transform is the folded chain, moved so
     // that the skeleton's origin sits on the armature's anchor point (and so at its position).
     Vec2 anchor = armature_ ? armature_->getAnchorPointInPoints() : Vec2::ZERO;
-    transform_ = AffineTransform::translation(anchor.x, anchor.y).concat(world_);
-    transformDirty_ = false;
+    setNodeToParentTransform(AffineTransform::translation(anchor.x, anchor.y).concat(world_));
 }
 
 void Bone::addDisplay(Node* display, int index) {

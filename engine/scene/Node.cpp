@@ -58,10 +58,7 @@ Node::Children& Node::children() {
     return *children_;
 }
 
-const std::vector<Node*>& Node::noChildren() {
-    static const std::vector<Node*> none;
-    return none;
-}
+constinit const std::vector<Node*> Node::kNoChildren;
 
 void Node::setTag(int tag) {
     if (rare_ || tag != INVALID_TAG) rare().tag = tag;
@@ -135,7 +132,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     if (c.holes > 64 && c.holes * 2 > c.list.size()) compactChildren();
     // Appending in order keeps the list sorted; only an out-of-order insert needs a sort. (The last
     // slot is never a gap.)
-    if (!c.list.empty() && localZOrder < c.list.back()->localZOrder_) reorderDirty_ = true;
+    if (!c.list.empty() && localZOrder < c.list.back()->localZOrder_) c.reorderDirty = true;
     child->indexInParent_ = static_cast<uint32_t>(c.list.size());
     c.list.push_back(child);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
@@ -219,7 +216,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->parent_ = nullptr;
         child->release();
     }
-    reorderDirty_ = false;
+    if (children_) children_->reorderDirty = false;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -230,7 +227,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this) return;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
-    reorderDirty_ = true;
+    children_->reorderDirty = true;  // a child means a list
 }
 
 void Node::setLocalZOrder(int z) {
@@ -239,19 +236,16 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
-    if (!children_) {
-        reorderDirty_ = false;
-        return;
-    }
+    if (!children_) return;
     if (children_->holes) compactChildren();
-    if (!reorderDirty_) return;
+    if (!children_->reorderDirty) return;
     std::vector<Node*>& list = children_->list;
     std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;
     });
     for (size_t i = 0; i < list.size(); ++i) list[i]->indexInParent_ = static_cast<uint32_t>(i);
-    reorderDirty_ = false;
+    children_->reorderDirty = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -271,7 +265,7 @@ Node* Node::getChildByName(const std::string& name) const {
 void Node::setPosition(const Vec2& p) {
     if (position_ == p) return;
     position_ = p;
-    setTransformDirty();
+    translationDirty_ = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -315,21 +309,29 @@ void Node::setRotation3D(const Vec3& degrees) {
     setTransformDirty();
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
-    float sx = scaleX_, sy = scaleY_;
-    if (rare_) {
-        if (rare_->tiltY != 0) sx *= std::cos(degreesToRadians(rare_->tiltY));
-        if (rare_->tiltX != 0) sy *= std::cos(degreesToRadians(rare_->tiltX));
+void Node::updateTransform() const {
+    if (transformDirty_) {
+        float sx = scaleX_, sy = scaleY_;
+        if (rare_) {
+            if (rare_->tiltY != 0) sx *= std::cos(degreesToRadians(rare_->tiltY));
+            if (rare_->tiltX != 0) sy *= std::cos(degreesToRadians(rare_->tiltX));
+        }
+        float c = 1, s = 0;
+        if (rotation_ != 0) {
+            float r = degreesToRadians(rotation_);
+            c = std::cos(r);
+            s = std::sin(r);
+        }
+        // Clockwise rotation in a y-up space, applied after scale, about the anchor point.
+        transform_.a = c * sx;
+        transform_.b = -s * sx;
+        transform_.c = s * sy;
+        transform_.d = c * sy;
     }
-    float c = 1, s = 0;
-    if (rotation_ != 0) {
-        float r = degreesToRadians(rotation_);
-        c = std::cos(r);
-        s = std::sin(r);
-    }
-    // Clockwise rotation in a y-up space, applied after scale, about the anchor point.
-    AffineTransform t{c * sx, -s * sx, s * sy, c * sy, position_.x, position_.y};
+    // The translation depends on the position, the anchor and the part above, which a move leaves alone.
+    AffineTransform& t = transform_;
+    t.tx = position_.x;
+    t.ty = position_.y;
     Vec2 anchor = getAnchorPointInPoints();
     if (ignoreAnchorPointForPosition_) {
         // The position names the bottom-left corner; rotation and scale still pivot on the anchor.
@@ -340,9 +342,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         t.tx -= t.a * anchor.x + t.c * anchor.y;
         t.ty -= t.b * anchor.x + t.d * anchor.y;
     }
-    transform_ = t;
-    transformDirty_ = false;
-    return transform_;
+    transformDirty_ = translationDirty_ = false;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

@@ -106,8 +106,12 @@ public:
     Vec3 getRotation3D() const { return rare_ ? Vec3{rare_->tiltX, rare_->tiltY, rotation_} : Vec3{0, 0, rotation_}; }
     virtual void setRotation3D(const Vec3& degrees);
 
-    // Transforms (cached; recomputed when a geometry property changes)
-    const AffineTransform& getNodeToParentTransform() const;
+    // Transforms (cached; recomputed when a geometry property changes: a move alone recomputes only the
+    // translation, so a turned bullet that flies works out no sine or cosine)
+    const AffineTransform& getNodeToParentTransform() const {
+        if (transformDirty_ || translationDirty_) updateTransform();
+        return transform_;
+    }
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
@@ -181,7 +185,14 @@ protected:
     ~Node() override;
 
     void setTransformDirty() { transformDirty_ = true; }
-    void childrenChanged() { reorderDirty_ = true; }
+    // For a node whose transform comes from elsewhere (a bone's pose): kept until a geometry property changes.
+    void setNodeToParentTransform(const AffineTransform& t) const {
+        transform_ = t;
+        transformDirty_ = translationDirty_ = false;
+    }
+    void childrenChanged() {
+        if (children_) children_->reorderDirty = true;
+    }
     static uint32_t nextOrderOfArrival();
 
     // The members are laid out for size (a fight holds tens of thousands of nodes): the first fills the
@@ -195,6 +206,7 @@ protected:
     struct Children {
         std::vector<Node*> list;
         size_t holes = 0;
+        bool reorderDirty = false;  // an insert or a new z-order left the list out of order
     };
     std::unique_ptr<Children> children_;
     // What few nodes carry (bullets never do): kept out of line, made when first set.
@@ -230,8 +242,8 @@ private:
     mutable uint32_t indexInParent_ = 0;
 
 protected:
-    mutable bool transformDirty_ : 1 = true;
-    bool reorderDirty_ : 1 = false;
+    mutable bool transformDirty_ : 1 = true;  // the whole transform is stale
+    mutable bool translationDirty_ : 1 = false;  // only the position moved
     bool visible_ : 1 = true;
     bool running_ : 1 = false;
     bool paused_ : 1 = true;
@@ -241,9 +253,10 @@ protected:
 
     Rare& rare();
     static const std::string& noName();
-    const std::vector<Node*>& childList() const { return children_ ? children_->list : noChildren(); }
+    const std::vector<Node*>& childList() const { return children_ ? children_->list : kNoChildren; }
     Children& children();
-    static const std::vector<Node*>& noChildren();
+    // Constant-initialised: reading a leaf's children costs no guard.
+    static constinit const std::vector<Node*> kNoChildren;
 
 private:
     friend class Scheduler;
@@ -253,6 +266,7 @@ private:
     bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
     void compactChildren() const;
+    void updateTransform() const;
     size_t indexOfChild(const Node* child) const;
 };
 

@@ -115,6 +115,59 @@ TEST_F(NodeTest, IgnoringTheAnchorPutsThePositionAtTheCorner) {
     expectRect(n->getBoundingBox(), {10, 10, 40, 20}, "corner at the position");
 }
 
+TEST_F(NodeTest, AMovedNodeHasTheTransformOfOneMadeThere) {
+    // A move recomputes only the translation: whatever else the node carries, the result must be the one a
+    // node set up at the new place works out whole, to the bit.
+    struct Case {
+        const char* what;
+        Vec2 anchor;
+        bool ignoreAnchor;
+        float scaleX, scaleY, rotation;
+        Vec3 tilt;
+    };
+    const Case cases[] = {
+        {"plain", Vec2::ZERO, false, 1, 1, 0, {}},
+        {"anchored, turned", Vec2::ANCHOR_MIDDLE, false, 1, 1, 33, {}},
+        {"scaled, turned, off-centre anchor", {0.25f, 0.8f}, false, 1.5f, -0.75f, 217.5f, {}},
+        {"anchor ignored", {0.3f, 0.6f}, true, 2, 1, 45, {}},
+        {"tilted", Vec2::ANCHOR_MIDDLE, false, 1, 1, 0, {30, 50, 10}},
+    };
+    auto setUp = [](Node* n, const Case& c) {
+        n->setContentSize({37, 11});
+        n->setAnchorPoint(c.anchor);
+        n->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        n->setScale(c.scaleX, c.scaleY);
+        if (c.tilt != Vec3{}) n->setRotation3D(c.tilt);
+        else n->setRotation(c.rotation);
+    };
+    for (const Case& c : cases) {
+        Node* moved = Node::create();
+        setUp(moved, c);
+        moved->setPosition(3.7f, -1.1f);
+        (void)moved->getNodeToParentTransform();
+        Node* fresh = Node::create();
+        setUp(fresh, c);
+        for (Vec2 p : {Vec2{100.3f, 250.9f}, Vec2{-7, 0.001f}}) {
+            moved->setPosition(p);
+            fresh->setPosition(p);
+            (void)fresh->getNodeToParentTransform();  // computed whole at p, then again from scratch below
+            Node* whole = Node::create();
+            setUp(whole, c);
+            whole->setPosition(p);
+            EXPECT_EQ(moved->getNodeToParentTransform(), whole->getNodeToParentTransform()) << c.what;
+            EXPECT_EQ(fresh->getNodeToParentTransform(), whole->getNodeToParentTransform()) << c.what;
+        }
+        // A move and a turn in one frame: the turn is not lost behind the move.
+        moved->setPosition(1, 2);
+        moved->setRotation(c.rotation + 90);
+        Node* turned = Node::create();
+        setUp(turned, c);
+        turned->setRotation(c.rotation + 90);
+        turned->setPosition(1, 2);
+        EXPECT_EQ(moved->getNodeToParentTransform(), turned->getNodeToParentTransform()) << c.what;
+    }
+}
+
 TEST_F(NodeTest, ChildrenAreOrderedByZThenArrival) {
     std::vector<Node*> made;
     for (int z : {3, -1, 3, 0, -1}) {
