@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
@@ -41,6 +42,14 @@ inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFactor::ONE, Blen
 inline constexpr BlendFunc BlendFunc::ADDITIVE{BlendFactor::SRC_ALPHA, BlendFactor::ONE};
 inline constexpr BlendFunc BlendFunc::DISABLE{BlendFactor::ONE, BlendFactor::ZERO};
 
+// The reciprocals of a texture's size in pixels, which turn its pixel rectangles into texture coordinates.
+// Not valid for a missing or empty texture: every corner then reads (0, 0).
+struct TexelSize {
+    float x = 0, y = 0;
+    bool valid = false;
+    static TexelSize of(const Texture2D* texture);
+};
+
 // Where the scene is drawn. Nodes talk to it from their draw(); the Director brackets each frame.
 // Coordinates are in design points, y up; the renderer maps them to its pixels.
 class Renderer {
@@ -67,6 +76,12 @@ public:
                   bool rotated, const Color4B& color, const BlendFunc& blend, bool flipX = false, bool flipY = false);
     // Fills the four corners (bottom-left, bottom-right, top-left, top-right) of such a quad.
     static void makeQuad(Vertex out[4], const AffineTransform& transform, const Rect& local, const Texture2D* texture,
+                         const Rect& texRect, bool rotated, const Color4B& color, bool flipX, bool flipY) {
+        makeQuad(out, transform, local, TexelSize::of(texture), texRect, rotated, color, flipX, flipY);
+    }
+    // The same with the texture's size worked out once, for a batch of quads of one texture (inline: a
+    // batch makes one for each of thousands of bullets a frame).
+    static void makeQuad(Vertex out[4], const AffineTransform& transform, const Rect& local, TexelSize texel,
                          const Rect& texRect, bool rotated, const Color4B& color, bool flipX, bool flipY);
     // Two triangles per quad of four corners in makeQuad's order.
     static constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
@@ -91,5 +106,44 @@ public:
     void pushClip(const Rect&) override {}
     void popClip() override {}
 };
+
+inline void Renderer::makeQuad(Vertex out[4], const AffineTransform& t, const Rect& local, TexelSize texel,
+                               const Rect& texRect, bool rotated, const Color4B& color, bool flipX, bool flipY) {
+    float x0 = local.getMinX(), y0 = local.getMinY(), x1 = local.getMaxX(), y1 = local.getMaxY();
+    out[0].position = t.apply(Vec2{x0, y0});
+    out[1].position = t.apply(Vec2{x1, y0});
+    out[2].position = t.apply(Vec2{x0, y1});
+    out[3].position = t.apply(Vec2{x1, y1});
+    for (int i = 0; i < 4; ++i) out[i].color = color;
+    if (!texel.valid) {
+        for (int i = 0; i < 4; ++i) out[i].texCoord = {};
+        return;
+    }
+    const float iw = texel.x, ih = texel.y;
+    float left = texRect.getMinX() * iw, top = texRect.getMinY() * ih;
+    if (!rotated) {
+        float right = texRect.getMaxX() * iw, bottom = texRect.getMaxY() * ih;
+        out[0].texCoord = {left, bottom};
+        out[1].texCoord = {right, bottom};
+        out[2].texCoord = {left, top};
+        out[3].texCoord = {right, top};
+    } else {
+        // Turned clockwise in the sheet: the picture's bottom-left corner sits at the sheet's top-left.
+        float right = (texRect.getMinX() + texRect.size.height) * iw;
+        float bottom = (texRect.getMinY() + texRect.size.width) * ih;
+        out[0].texCoord = {left, top};
+        out[1].texCoord = {left, bottom};
+        out[2].texCoord = {right, top};
+        out[3].texCoord = {right, bottom};
+    }
+    if (flipX) {
+        std::swap(out[0].texCoord, out[1].texCoord);
+        std::swap(out[2].texCoord, out[3].texCoord);
+    }
+    if (flipY) {
+        std::swap(out[0].texCoord, out[2].texCoord);
+        std::swap(out[1].texCoord, out[3].texCoord);
+    }
+}
 
 }  // namespace eng

@@ -64,7 +64,11 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     // The four corners of this sprite's quad under the transform (bottom-left, bottom-right, top-left, top-right).
     void makeQuad(Vertex out[4], const AffineTransform& transform) const {
-        Renderer::makeQuad(out, transform, Rect{offsetPosition_, rect_.size}, texture_.get(), rect_, rotated_,
+        makeQuad(out, transform, TexelSize::of(texture_.get()));
+    }
+    // The same, the texture's size given (a batch works it out once).
+    void makeQuad(Vertex out[4], const AffineTransform& transform, TexelSize texel) const {
+        Renderer::makeQuad(out, transform, Rect{offsetPosition_, rect_.size}, texel, rect_, rotated_,
                            Color4B{displayedColor_, displayedOpacity_}, flipX_, flipY_);
     }
 

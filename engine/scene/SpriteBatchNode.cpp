@@ -81,25 +81,30 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Node::removeAllChildrenWithCleanup(cleanup);
 }
 
-void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parentTransform) {
-    if (!sprite->isVisible()) return;
-    AffineTransform world = parentTransform.concat(sprite->getNodeToParentTransform());
-    const auto& kids = sprite->getChildren();
+inline void SpriteBatchNode::appendQuad(const Sprite* sprite, const AffineTransform& world, LastTexture& last) {
+    const Size& size = sprite->rect_.size;
+    if (size.width <= 0 || size.height <= 0) return;
+    // Nested sprites can outnumber the direct children the buffers were sized for.
+    if (quadCount_ == capacity_) reserveCapacity(capacity_ * 2);
+    if (sprite->texture_.get() != last.texture) {
+        last.texture = sprite->texture_.get();
+        last.texel = TexelSize::of(last.texture);
+    }
+    sprite->makeQuad(&vertices_[quadCount_ * 4], world, last.texel);
+    ++quadCount_;
+}
+
+void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parentTransform, LastTexture& last) {
+    if (!sprite->visible_) return;
+    const AffineTransform world = parentTransform.concat(sprite->getNodeToParentTransform());
+    sprite->sortAllChildren();
+    const auto& kids = sprite->getChildrenWithGaps();
     size_t i = 0;
-    if (!kids.empty()) {
-        sprite->sortAllChildren();
-        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-            if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world);
-    }
-    const Size& size = sprite->getTextureRect().size;
-    if (size.width > 0 && size.height > 0) {
-        // Nested sprites can outnumber the direct children the buffers were sized for.
-        if (quadCount_ == capacity_) reserveCapacity(capacity_ * 2);
-        sprite->makeQuad(&vertices_[quadCount_ * 4], world);
-        ++quadCount_;
-    }
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world, last);
+    appendQuad(sprite, world, last);
     for (; i < kids.size(); ++i)
-        if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world);
+        if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world, last);
 }
 
 void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
@@ -107,9 +112,18 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
     quadCount_ = 0;
+    LastTexture last;
     const std::vector<Node*>& sprites = getChildrenWithGaps();
-    for (size_t i = 0; i < sprites.size(); ++i)
-        if (Node* child = sprites[i]) appendSprite(static_cast<Sprite*>(child), world);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        auto* sprite = static_cast<Sprite*>(sprites[i]);
+        if (!sprite) continue;
+        // Most sprites of a batch (every bullet) have no children: their quad is made here, inline.
+        if (sprite->getChildrenWithGaps().empty()) {
+            if (sprite->visible_) appendQuad(sprite, world.concat(sprite->getNodeToParentTransform()), last);
+        } else {
+            appendSprite(sprite, world, last);
+        }
+    }
     if (quadCount_ == 0) return;
     renderer.drawTriangles(vertices_.data(), quadCount_ * 4, indices_.data(), quadCount_ * 6, texture_.get(), blend_);
 }

@@ -52,7 +52,13 @@ protected:
 private:
     // Refuses what the batch cannot draw: nodes that are no sprites, sprites of another texture.
     Sprite* acceptable(Node* child) const;
-    void appendSprite(Sprite* sprite, const AffineTransform& parentTransform);
+    // The texture of the sprites met last and its size (a sprite may show none, or another since it joined).
+    struct LastTexture {
+        const Texture2D* texture = nullptr;
+        TexelSize texel;
+    };
+    void appendSprite(Sprite* sprite, const AffineTransform& parentTransform, LastTexture& last);
+    void appendQuad(const Sprite* sprite, const AffineTransform& world, LastTexture& last);
 
     RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "tests/engine/PictureFixture.h"
@@ -46,6 +50,72 @@ TEST_F(BatchTest, DrawsByZOrderThenArrivalInOneCall) {
     add(5, 2);       // same z as 3: after it
     add(6, -1);
     EXPECT_EQ(drawnOrder(), (std::vector<float>{6, 1, 4, 3, 5, 2}));
+}
+
+TEST_F(BatchTest, EachQuadIsTheOneItsSpriteDrawsAlone) {
+    // The batch turned, scaled and moved; its sprites of every kind: turned and flipped, a frame stored
+    // turned in the sheet, a trimmed one, one that lost its texture, one with sprites below and above it.
+    batch->setPosition(40, 30);
+    batch->setRotation(20);
+    batch->setScale(1.5f);
+    Sprite* turned = Sprite::createWithSpriteFrameName("plain.png");
+    turned->setRotation(33);
+    turned->setFlippedX(true);
+    Sprite* rot = Sprite::createWithSpriteFrameName("rot.png");
+    rot->setScale(2, 0.5f);
+    Sprite* trim = Sprite::createWithSpriteFrameName("trim.png");
+    trim->setFlippedY(true);
+    trim->setColor({200, 100, 50});
+    trim->setOpacity(120);
+    Sprite* bare = Sprite::createWithSpriteFrameName("plain.png");
+    bare->setTexture(static_cast<Texture2D*>(nullptr));
+    Sprite* holder = Sprite::createWithSpriteFrameName("plain.png");
+    Sprite* below = Sprite::createWithSpriteFrameName("rot.png");
+    Sprite* above = Sprite::createWithSpriteFrameName("trim.png");
+    above->setRotation(-70);
+    holder->addChild(below, -1);
+    holder->addChild(above, 1);
+    holder->setRotation(10);
+    float x = 5;
+    for (Sprite* s : {turned, rot, trim, bare, holder}) {
+        s->setPosition(x, x / 2);
+        x += 17;
+        batch->addChild(s);
+    }
+    auto expectAlone = [&](const std::string& when) {
+        RecordingRenderer renderer;
+        director().setRenderer(&renderer);
+        frames(1);
+        director().setRenderer(nullptr);
+        ASSERT_EQ(renderer.calls.size(), 1u) << when;
+        const std::vector<Vertex>& drawn = renderer.calls[0].vertices;
+        const AffineTransform inBatch = batch->getNodeToWorldTransform();
+        const AffineTransform inHolder = inBatch.concat(holder->getNodeToParentTransform());
+        std::vector<std::pair<const Sprite*, AffineTransform>> expected = {
+            {turned, inBatch}, {rot, inBatch}, {trim, inBatch}, {bare, inBatch},
+            {below, inHolder}, {holder, inBatch}, {above, inHolder}};
+        ASSERT_EQ(drawn.size(), expected.size() * 4) << when;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            Vertex alone[4];
+            const auto& [sprite, parent] = expected[i];
+            sprite->makeQuad(alone, parent.concat(sprite->getNodeToParentTransform()));
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(drawn[i * 4 + k].position, alone[k].position) << when << ", quad " << i << " corner " << k;
+                EXPECT_EQ(drawn[i * 4 + k].texCoord, alone[k].texCoord) << when << ", quad " << i << " corner " << k;
+                EXPECT_EQ(drawn[i * 4 + k].color, alone[k].color) << when << ", quad " << i << " corner " << k;
+            }
+        }
+    };
+    expectAlone("first frame");
+    // Moved only (the translation alone is recomputed), then moved and turned.
+    turned->setPosition(60, 70);
+    holder->setPosition(-3, 8);
+    above->setPosition(2, 2);
+    expectAlone("after a move");
+    rot->setPosition(1, 1);
+    rot->setRotation(91);
+    batch->setPosition(0, 0);
+    expectAlone("after a move and a turn");
 }
 
 TEST_F(BatchTest, ReorderingMovesASpriteBehindLaterArrivals) {
