@@ -185,6 +185,38 @@ BENCHMARK(BM_BatchFrameOffscreen)
     ->ArgNames({"bullets", "side", "look"})
     ->Unit(benchmark::kMillisecond);
 
+// The same frame in a 480 × 800 window drawn by SDL's software renderer (a machine without a GPU), on
+// SDL's invisible video driver: drawn and presented.
+void BM_BatchFrameSoftwareWindow(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    auto renderer = SdlRenderer::createWindow("bench", 480, 800, Size(kWidth, kHeight));
+    if (!renderer) {
+        state.SkipWithError("no window");
+        return;
+    }
+    Director::getInstance().setRenderer(renderer.get());
+    Director::getInstance().mainLoop(1.0f / 60);
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        fight.moveAll();
+        Director::getInstance().mainLoop(1.0f / 60);
+    }
+    const long allocations = gAllocations.load() - before;
+    Director::getInstance().setRenderer(nullptr);
+    renderer.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (kSdlCounted)
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BatchFrameSoftwareWindow)
+    ->Args({10000, 24, 1})
+    ->Args({10000, 24, 2})
+    ->ArgNames({"bullets", "side", "look"})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
