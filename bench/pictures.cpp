@@ -154,18 +154,11 @@ void BM_BatchFrameQuadsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchFrameQuadsOnly)->Unit(benchmark::kMicrosecond);
 
-// One frame drawn into a 480 × 800 offscreen surface by SDL's software renderer (what screenshots and
-// video capture use): range(0) bullets of range(1) pixels, upright (range(2) 0), each turned (1) or a
-// fight's mix (2), with the heap allocations per frame once warm (SDL's own counted too).
-void BM_BatchFrameOffscreen(benchmark::State& state) {
-    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
-    auto renderer = SdlRenderer::createOffscreen(480, 800, Size(kWidth, kHeight));
-    if (!renderer) {
-        state.SkipWithError("no offscreen renderer");
-        return;
-    }
-    Director::getInstance().setRenderer(renderer.get());
-    Director::getInstance().mainLoop(1.0f / 60);  // warm: every picture made once
+// Draws one frame per iteration through the renderer, after a first frame that makes every picture once;
+// counts the heap allocations of the timed frames (SDL's own too).
+void drawFramesCountingAllocations(benchmark::State& state, Fight& fight, SdlRenderer& renderer) {
+    Director::getInstance().setRenderer(&renderer);
+    Director::getInstance().mainLoop(1.0f / 60);
     const long before = gAllocations.load();
     for (auto _ : state) {
         fight.moveAll();
@@ -176,6 +169,19 @@ void BM_BatchFrameOffscreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     if (kSdlCounted)
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+// One frame drawn into a 480 × 800 offscreen surface by SDL's software renderer (what screenshots and
+// video capture use): range(0) bullets of range(1) pixels, upright (range(2) 0), each turned (1) or a
+// fight's mix (2), with the heap allocations per frame once warm (SDL's own counted too).
+void BM_BatchFrameOffscreen(benchmark::State& state) {
+    Fight fight(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    auto renderer = SdlRenderer::createOffscreen(480, 800, Size(kWidth, kHeight));
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    drawFramesCountingAllocations(state, fight, *renderer);
 }
 BENCHMARK(BM_BatchFrameOffscreen)
     ->Args({kBullets, 8, 0})
@@ -196,20 +202,9 @@ void BM_BatchFrameSoftwareWindow(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    Director::getInstance().setRenderer(renderer.get());
-    Director::getInstance().mainLoop(1.0f / 60);
-    const long before = gAllocations.load();
-    for (auto _ : state) {
-        fight.moveAll();
-        Director::getInstance().mainLoop(1.0f / 60);
-    }
-    const long allocations = gAllocations.load() - before;
-    Director::getInstance().setRenderer(nullptr);
+    drawFramesCountingAllocations(state, fight, *renderer);
     renderer.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    if (kSdlCounted)
-        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BatchFrameSoftwareWindow)
     ->Args({10000, 24, 1})
