@@ -224,7 +224,6 @@ private:
     Action* firstAction_ = nullptr;
 
 protected:
-    Vec2 position_;
     Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
@@ -242,6 +241,8 @@ private:
     mutable uint32_t indexInParent_ = 0;
 
 protected:
+    // Next to the flags: a moving bullet's frame writes both, and a paused one's reads them.
+    Vec2 position_;
     mutable bool transformDirty_ : 1 = true;  // the whole transform is stale
     mutable bool translationDirty_ : 1 = false;  // only the position moved
     bool visible_ : 1 = true;

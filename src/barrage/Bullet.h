@@ -253,10 +253,10 @@ private:
         for (const char* at = first; at <= last; at += 64) __builtin_prefetch(at);
         __builtin_prefetch(last);
     }
-    // What a plain frame reads and writes: the position and the node's flags, which close the node.
+    // What a plain frame reads and writes: the position and the node's flags right after it.
     void prefetchPlainState() const {
         __builtin_prefetch(&position_, 1);
-        __builtin_prefetch(reinterpret_cast<const char*>(static_cast<const eng::Node*>(this)) + sizeof(eng::Node) - 1, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&position_ + 1), 1);
     }
 };
 
