@@ -134,13 +134,6 @@ float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().g
 
 void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
 
-bool Bullet::isNextFramePlain() const {
-    // The frame below with no effects, events, black hole, force field or tracing, and an ordinary move
-    // whose heading is kept and whose speed does not change: the same step again, the same rotation.
-    if (extras_ || !eventGroups_.empty() || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_) return false;
-    if (bulletAcceleration_ > 0 || !(heading_.direction == bulletSpeedDirection_)) return false;
-    return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
-}
 
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.

@@ -242,8 +242,15 @@ private:
         if (plainLane_) handBackPlainLane();
     }
     void handBackPlainLane();
-    // Whether the next frame would be plain, after a full frame.
-    bool isNextFramePlain() const;
+    // Whether the next frame would be plain, after a full frame: no effects, events, black hole, force
+    // field or tracing, and an ordinary move whose heading is kept and whose speed does not change (the same
+    // step again, the same rotation). Checked after every full frame: what most often fails comes first.
+    bool isNextFramePlain() const {
+        if (bulletAcceleration_ > 0 || !eventGroups_.empty() || extras_ || hasBH_ || hasFF_ || destroyed_ ||
+            isEmitterCopy_ || !(heading_.direction == bulletSpeedDirection_))
+            return false;
+        return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
+    }
     // Asks for the cache lines a frame of flight reads: the node's own fields and the flight state.
     void prefetchFlightState() const {
         const auto* node = reinterpret_cast<const char*>(static_cast<const eng::Node*>(this));
