@@ -199,8 +199,9 @@ void Bullet::moveOrdinary(float t) {
     }
     updateHeading();
     const eng::Vec2 step = ordinaryStep();
-    setPosition(getPositionX() + t * step.x, getPositionY() + t * step.y);
-    if (bulletDirectionEqualSpeedDirection_) setRotation(bulletSpeedDirection_ + rotationOffset_);
+    // Its own frame: the bullet is not flown from its entry, nothing to hand back.
+    eng::Sprite::setPosition({getPositionX() + t * step.x, getPositionY() + t * step.y});
+    if (bulletDirectionEqualSpeedDirection_) eng::Sprite::setRotation(bulletSpeedDirection_ + rotationOffset_);
 }
 
 eng::Vec2 Bullet::ordinaryStep() const {

@@ -73,9 +73,8 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
     entry.plain = false;
 }
 
-void BulletFlight::enterPlainLaneIfPlain(Entry& entry) {
+void BulletFlight::enterPlainLane(Entry& entry) {
     Bullet* bullet = entry.bullet;
-    if (!bullet->isNextFramePlain()) return;
     // The step as the full frame works it out: with the heading and speed kept, the same numbers.
     const eng::Vec2 step = bullet->ordinaryStep();
     entry.stepX = step.x;
@@ -141,7 +140,8 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
         if (bullet->getIsEmitterCopy()) static_cast<Emitter*>(bullet)->Emitter::frameAction(dt);
         else bullet->Bullet::frameAction(dt);
         // Its frame may have stopped it, or moved the list.
-        if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1)) enterPlainLaneIfPlain(entries_[cursor_ - 1]);
+        if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1) && bullet->isNextFramePlain())
+            enterPlainLane(entries_[cursor_ - 1]);
         bullet->release();
     }
 }

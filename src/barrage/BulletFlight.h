@@ -56,8 +56,8 @@ private:
         bool outScreenRemove = false;
         bool rotates = false;  // the rotation follows the flight: the transform is marked each frame
     };
-    // After the bullet's full frame: takes it into the plain lane when its next frame would be plain.
-    static void enterPlainLaneIfPlain(Entry& entry);
+    // After a full frame whose next one would be plain: the bullet is flown from its entry from then on.
+    static void enterPlainLane(Entry& entry);
     // One plain frame (the bullet may die in it: the entry may have moved after).
     static void flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
     std::vector<Entry> entries_;
