@@ -94,7 +94,7 @@ void BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
     const eng::Vec2 p{bullet->position_.x + t * entry.stepX, bullet->position_.y + t * entry.stepY};
     if (!(p == bullet->position_)) {
         bullet->position_ = p;
-        bullet->transformDirty_ = true;
+        bullet->translationDirty_ = true;  // as a node's move marks it
     }
     if (entry.rotates) bullet->transformDirty_ = true;  // the full frame sets the same rotation again
     if (++entry.frameCounter < framesPerTick) return;
