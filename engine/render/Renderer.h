@@ -88,6 +88,10 @@ public:
 
     // Draw calls (drawTriangles and fillRect) since beginFrame: after endFrame, those of the whole frame.
     size_t getDrawCallCount() const { return drawCalls_; }
+    // True for a renderer that only counts its calls and reads no vertex: a node that draws many quads
+    // (a batch, particles) then counts its call with countDrawCall() without working out the vertices.
+    virtual bool countsOnly() const { return false; }
+    void countDrawCall() { ++drawCalls_; }
 
 protected:
     // Every renderer counts the calls it takes and starts again at beginFrame.
@@ -105,6 +109,13 @@ public:
     }
     void pushClip(const Rect&) override {}
     void popClip() override {}
+};
+
+// Counts the calls of a frame as NullRenderer does, telling the nodes that it reads no vertex: what a
+// headless run with stats draws for.
+class CallCountingRenderer : public NullRenderer {
+public:
+    bool countsOnly() const override { return true; }
 };
 
 inline void Renderer::makeQuad(Vertex out[4], const AffineTransform& t, const Rect& local, TexelSize texel,

@@ -235,8 +235,7 @@ void Node::setLocalZOrder(int z) {
     else localZOrder_ = z;
 }
 
-void Node::sortAllChildren() {
-    if (!children_) return;
+void Node::sortChildrenNow() {
     if (children_->holes) compactChildren();
     if (!children_->reorderDirty) return;
     std::vector<Node*>& list = children_->list;

@@ -45,7 +45,10 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
-    void sortAllChildren();
+    // Closes the gaps removed children left and puts the list in drawing order, when it needs either.
+    void sortAllChildren() {
+        if (children_ && (children_->holes || children_->reorderDirty)) sortChildrenNow();
+    }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     // The children in drawing order (sorted or not), with no removed child among them.
@@ -267,6 +270,7 @@ private:
     bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);
     void compactChildren() const;
+    void sortChildrenNow();
     void updateTransform() const;
     size_t indexOfChild(const Node* child) const;
 };

@@ -121,6 +121,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
         drawRepeated(renderer, transform);
         return;
     }
+    if (renderer.countsOnly()) {
+        renderer.countDrawCall();
+        return;
+    }
     Vertex quad[4];
     makeQuad(quad, transform);
     renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);

@@ -107,11 +107,27 @@ void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parent
         if (auto* s = dynamic_cast<Sprite*>(kids[i])) appendSprite(s, world, last);
 }
 
+size_t SpriteBatchNode::quadsOf(const Sprite* sprite) {
+    if (!sprite->visible_) return 0;
+    const Size& size = sprite->rect_.size;
+    size_t quads = size.width > 0 && size.height > 0 ? 1 : 0;
+    for (const Node* kid : sprite->getChildrenWithGaps())
+        if (auto* s = dynamic_cast<const Sprite*>(kid)) quads += quadsOf(s);
+    return quads;
+}
+
 void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
-    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     sortAllChildren();
     quadCount_ = 0;
+    if (renderer.countsOnly()) {
+        // The same call, counted: the quads' order, transforms and vertices matter to no one.
+        for (const Node* child : getChildrenWithGaps())
+            if (child) quadCount_ += quadsOf(static_cast<const Sprite*>(child));
+        if (quadCount_ > 0) renderer.countDrawCall();
+        return;
+    }
+    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     LastTexture last;
     const std::vector<Node*>& sprites = getChildrenWithGaps();
     for (size_t i = 0; i < sprites.size(); ++i) {

@@ -40,7 +40,8 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
-    // The vertices of the last frame drawn: four per sprite, in drawing order.
+    // The vertices of the last frame drawn: four per sprite, in drawing order (not made for a renderer that
+    // only counts its calls).
     const Vertex* getVertices() const { return vertices_.data(); }
     size_t getQuadCount() const { return quadCount_; }
 
@@ -59,6 +60,8 @@ private:
     };
     void appendSprite(Sprite* sprite, const AffineTransform& parentTransform, LastTexture& last);
     void appendQuad(const Sprite* sprite, const AffineTransform& world, LastTexture& last);
+    // The quads a sprite and the sprites below it would add, without their vertices.
+    static size_t quadsOf(const Sprite* sprite);
 
     RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;

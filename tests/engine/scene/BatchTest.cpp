@@ -118,6 +118,43 @@ TEST_F(BatchTest, EachQuadIsTheOneItsSpriteDrawsAlone) {
     expectAlone("after a move and a turn");
 }
 
+TEST_F(BatchTest, ARendererThatOnlyCountsGetsTheSameCalls) {
+    // Beside the fixture's batch: one whose sprites show nothing (hidden, an empty rectangle, a sprite
+    // below a hidden one), one with no sprite, a sprite alone; sprites with sprites and another node below them.
+    add(1, 0);
+    Sprite* holder = add(2, 1);
+    holder->addChild(Sprite::createWithSpriteFrameName("rot.png"), -1);
+    holder->addChild(Node::create());
+    SpriteBatchNode* nothing = SpriteBatchNode::create("sheet.png");
+    scene->addChild(nothing);
+    Sprite* hidden = Sprite::createWithSpriteFrameName("plain.png");
+    hidden->setVisible(false);
+    hidden->addChild(Sprite::createWithSpriteFrameName("plain.png"));
+    nothing->addChild(hidden);
+    Sprite* empty = Sprite::createWithSpriteFrameName("plain.png");
+    empty->setTextureRect(Rect(0, 0, 0, 4));
+    nothing->addChild(empty);
+    scene->addChild(SpriteBatchNode::create("sheet.png"));
+    scene->addChild(Sprite::createWithSpriteFrameName("trim.png"));  // drawn alone
+    auto callsOf = [&](Renderer& renderer) {
+        director().setRenderer(&renderer);
+        frames(1);
+        director().setRenderer(nullptr);
+        return renderer.getDrawCallCount();
+    };
+    NullRenderer making;
+    CallCountingRenderer counting;
+    EXPECT_EQ(callsOf(counting), callsOf(making));
+    EXPECT_EQ(callsOf(making), 2u);
+    EXPECT_EQ(batch->getQuadCount(), 3u);
+    (void)callsOf(counting);
+    EXPECT_EQ(batch->getQuadCount(), 3u);
+    // Once the empty sprite shows something, the second batch draws too.
+    empty->setTextureRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(callsOf(counting), 3u);
+    EXPECT_EQ(callsOf(making), 3u);
+}
+
 TEST_F(BatchTest, ReorderingMovesASpriteBehindLaterArrivals) {
     Sprite* first = add(1, 0);
     add(2, 0);
