@@ -32,13 +32,26 @@ int ParticleBatchNode::getParticleCount() const {
 void ParticleBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     vertices_.clear();
+    counting_ = renderer.countsOnly();
+    countedQuads_ = 0;
     Node::visit(renderer, parentTransform);
+    if (counting_) {
+        counting_ = false;
+        if (countedQuads_ > 0) renderer.countDrawCall();
+        return;
+    }
     if (vertices_.empty()) return;
     renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), vertices_.size() / 4 * 6, texture_.get(),
                            blend_);
 }
 
 void ParticleBatchNode::collect(const ParticleSystem* system, const AffineTransform& transform) {
+    if (counting_) {
+        // A quad for every live particle, as far as there is room.
+        const auto live = static_cast<size_t>(system->getParticleCount());
+        countedQuads_ += std::min(live, static_cast<size_t>(capacity_) - countedQuads_);
+        return;
+    }
     size_t room = static_cast<size_t>(capacity_) - vertices_.size() / 4;
     system->appendQuads(vertices_, transform, room, texture_.get());
 }

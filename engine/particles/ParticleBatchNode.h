@@ -46,6 +46,9 @@ private:
     int capacity_ = kDefaultCapacity;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    // Set while the batch is visited for a renderer that only counts: the systems' quads are counted, not made.
+    bool counting_ = false;
+    size_t countedQuads_ = 0;
 };
 
 }  // namespace eng

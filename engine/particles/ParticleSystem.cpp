@@ -369,6 +369,11 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         batch->collect(this, transform);
         return;
     }
+    if (renderer.countsOnly()) {
+        // A quad for every live particle: counted, not made.
+        if (particleCount_ > 0) renderer.countDrawCall();
+        return;
+    }
     if (indices_.size() != particles_.size() * 6) {
         vertices_.reserve(particles_.size() * 4);
         indices_.resize(particles_.size() * 6);

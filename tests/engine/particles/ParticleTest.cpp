@@ -218,4 +218,27 @@ TEST_F(ParticleTest, DrawsAQuadPerParticleAndBatchesInOneCall) {
     EXPECT_EQ(b.lastTexture, batch->getTexture());
 }
 
+TEST_F(ParticleTest, ARendererThatOnlyCountsGetsTheSameCalls) {
+    // A lone system, a batch of systems past its capacity, a batch whose systems are spent, from the first
+    // frame (nothing alive yet) on.
+    scene->addChild(ParticleSystem::create("particles/swirl.plist"));
+    ParticleBatchNode* full = ParticleBatchNode::create("particles/spark.png", 30);
+    scene->addChild(full);
+    for (int i = 0; i < 3; ++i) full->addChild(ParticleSystem::create("particles/swirl.plist"));
+    ParticleBatchNode* spent = ParticleBatchNode::create("particles/spark.png", 30);
+    scene->addChild(spent);
+    spent->addChild(ParticleSystem::create("particles/burst.plist"));
+    for (int frame = 0; frame < 300; frame += 30) {
+        NullRenderer making;
+        CallCountingRenderer counting;
+        for (Renderer* r : {static_cast<Renderer*>(&making), static_cast<Renderer*>(&counting)}) {
+            r->beginFrame({});
+            scene->visit(*r, AffineTransform::IDENTITY);
+            r->endFrame();
+        }
+        EXPECT_EQ(counting.getDrawCallCount(), making.getDrawCallCount()) << "frame " << frame;
+        frames(30);
+    }
+}
+
 }  // namespace
