@@ -285,9 +285,9 @@ int runProgram(const ProgramOptions& given) {
         return eng::Vec2(size.width / 2, size.height / 2);
     };
     // Headless, the host supplies the view, so the launch opens no window. It draws only for a screenshot
-    // or a video; with stats it builds every frame's draw calls for a renderer that only counts them, so the
-    // frame's time holds the work of drawing too.
-    eng::NullRenderer countingRenderer;
+    // or a video; with stats it walks every frame's scene for a renderer that only counts the draw calls, so
+    // the frame's time holds the walk too (batches and particles count their quads without making vertices).
+    eng::CallCountingRenderer countingRenderer;
     if (headless)
         director.setView(!options.screenshot.empty() || !options.video.empty()
                              ? eng::HeadlessView::createOffscreen(settings.frameSize, director.getVisibleSize())
