@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/actions/ActionManager.h"
@@ -14,6 +15,8 @@ namespace eng {
 namespace {
 Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
 ActionManager& actionManager() { return Director::getInstance().getActionManager(); }
+// The same float to the bit (0 and -0 differ, as a transform made of them may).
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 }  // namespace
 
 uint32_t Node::nextOrderOfArrival() {
@@ -285,16 +288,19 @@ void Node::setContentSize(const Size& size) {
 }
 
 void Node::setScaleX(float sx) {
+    if (sameBits(scaleX_, sx)) return;
     scaleX_ = sx;
     setTransformDirty();
 }
 
 void Node::setScaleY(float sy) {
+    if (sameBits(scaleY_, sy)) return;
     scaleY_ = sy;
     setTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (sameBits(rotation_, degrees)) return;  // a bullet sets its heading again every frame
     rotation_ = degrees;
     setTransformDirty();
 }

@@ -77,20 +77,12 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     rect_ = rect;
     rotated_ = rotated;
     setContentSize(untrimmedSize);
-    updateOffsetPosition();
-}
-
-void Sprite::updateOffsetPosition() {
-    float dx = flipX_ ? -unflippedOffset_.x : unflippedOffset_.x;
-    float dy = flipY_ ? -unflippedOffset_.y : unflippedOffset_.y;
-    offsetPosition_ = {dx + (contentSize_.width - rect_.size.width) / 2,
-                       dy + (contentSize_.height - rect_.size.height) / 2};
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     spriteFrame_ = frame;
-    unflippedOffset_ = frame->getOffset();
+    frameOffset_ = !(frame->getOffset() == Vec2::ZERO);
     if (frame->getTexture() != texture_.get()) texture_ = frame->getTexture();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
@@ -103,15 +95,9 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
 }
 
-void Sprite::setFlippedX(bool flipped) {
-    flipX_ = flipped;
-    updateOffsetPosition();
-}
+void Sprite::setFlippedX(bool flipped) { flipX_ = flipped; }
 
-void Sprite::setFlippedY(bool flipped) {
-    flipY_ = flipped;
-    updateOffsetPosition();
-}
+void Sprite::setFlippedY(bool flipped) { flipY_ = flipped; }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     // A batch draws its children itself and never visits them, so reaching here means drawing alone.
@@ -137,7 +123,7 @@ void Sprite::drawRepeated(Renderer& renderer, const AffineTransform& transform) 
     bool repeatS = texture_->getWrapS() == Texture2D::Wrap::REPEAT;
     bool repeatT = texture_->getWrapT() == Texture2D::Wrap::REPEAT;
     float tileW = repeatS ? texW : 1e30f, tileH = repeatT ? texH : 1e30f;
-    Rect local{offsetPosition_, rect_.size};
+    Rect local{getOffsetPosition(), rect_.size};
     Color4B color{displayedColor_, displayedOpacity_};
     constexpr int kMaxTiles = 1024;  // a runaway rectangle costs a bounded amount
     int tiles = 0;

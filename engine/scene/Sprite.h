@@ -42,8 +42,14 @@ public:
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
-    // Where the shown rectangle sits inside the content size (trimmed frames sit off-centre).
-    const Vec2& getOffsetPosition() const { return offsetPosition_; }
+    // Where the shown rectangle sits inside the content size (trimmed frames sit off-centre): worked out
+    // when asked, as bullets by the ten thousand rarely show a trimmed frame.
+    Vec2 getOffsetPosition() const {
+        const Vec2 trim = frameOffset_ ? spriteFrame_->getOffset() : Vec2::ZERO;
+        const float dx = flipX_ ? -trim.x : trim.x;
+        const float dy = flipY_ ? -trim.y : trim.y;
+        return {dx + (contentSize_.width - rect_.size.width) / 2, dy + (contentSize_.height - rect_.size.height) / 2};
+    }
 
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& name);
@@ -68,7 +74,7 @@ public:
     }
     // The same, the texture's size given (a batch works it out once).
     void makeQuad(Vertex out[4], const AffineTransform& transform, TexelSize texel) const {
-        Renderer::makeQuad(out, transform, Rect{offsetPosition_, rect_.size}, texel, rect_, rotated_,
+        Renderer::makeQuad(out, transform, Rect{getOffsetPosition(), rect_.size}, texel, rect_, rotated_,
                            Color4B{displayedColor_, displayedOpacity_}, flipX_, flipY_);
     }
 
@@ -76,7 +82,6 @@ protected:
     Sprite() = default;
     friend struct Factory;
     ~Sprite() override = default;
-    void updateOffsetPosition();
     void drawRepeated(Renderer& renderer, const AffineTransform& transform);
 
 private:
@@ -90,11 +95,10 @@ private:
     bool flipX_ : 1 = false;
     bool flipY_ : 1 = false;
     bool inBatch_ : 1 = false;
+    bool frameOffset_ : 1 = false;  // the sprite frame moves its picture off the centre
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> spriteFrame_;
     Rect rect_;
-    Vec2 unflippedOffset_;
-    Vec2 offsetPosition_;
 };
 
 }  // namespace eng

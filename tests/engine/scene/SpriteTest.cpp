@@ -117,6 +117,11 @@ TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetAndFlipsMirrorIt) {
     EXPECT_GT(q[0].texCoord.x, q[1].texCoord.x);  // mirrored left to right
     s->setFlippedY(true);
     EXPECT_EQ(s->getOffsetPosition(), Vec2(1, 3));
+    // A content size set by hand: the picture keeps its place about the new centre.
+    s->setContentSize({12, 10});
+    EXPECT_EQ(s->getOffsetPosition(), Vec2(3, 5));
+    s->makeQuad(q, AffineTransform::IDENTITY);
+    EXPECT_EQ(q[0].position, Vec2(3, 5));
 }
 
 TEST_F(SpriteTest, ChangingTheFrameChangesRectAndSize) {
