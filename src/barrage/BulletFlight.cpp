@@ -83,7 +83,6 @@ void BulletFlight::enterPlainLane(Entry& entry) {
     entry.life = bullet->bulletLife_;
     entry.frameCounter = bullet->frameCounter_;
     entry.outScreenRemove = bullet->bulletOutScreenRemove_;
-    entry.rotates = bullet->bulletDirectionEqualSpeedDirection_;
     entry.plain = true;
     bullet->plainLane_ = true;
 }
@@ -96,7 +95,6 @@ void BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
         bullet->position_ = p;
         bullet->translationDirty_ = true;  // as a node's move marks it
     }
-    if (entry.rotates) bullet->transformDirty_ = true;  // the full frame sets the same rotation again
     if (++entry.frameCounter < framesPerTick) return;
     entry.frameCounter = 0;
     entry.age += 1;

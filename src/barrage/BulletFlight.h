@@ -54,7 +54,6 @@ private:
         int32_t frameCounter = 0;
         bool plain = false;
         bool outScreenRemove = false;
-        bool rotates = false;  // the rotation follows the flight: the transform is marked each frame
     };
     // After a full frame whose next one would be plain: the bullet is flown from its entry from then on.
     static void enterPlainLane(Entry& entry);
