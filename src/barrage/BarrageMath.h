@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 
 namespace skyjoust {
@@ -33,6 +34,11 @@ void applyAcceleration(float& speed, float& direction, float acc, float accDirec
 int32_t framesPerTickAt(float timeScale);
 // The same, with the usual scale of 1 answered at once: every bullet asks every frame.
 inline int32_t framesPerTick(float timeScale) { return timeScale == 1.0f ? 1 : framesPerTickAt(timeScale); }
+// Whether a bullet at p is still in its flight area: the window and a fifth of its size around it.
+inline bool insideFlightArea(const eng::Vec2& p, const eng::Size& window) {
+    return p.x >= -0.2f * window.width && p.x <= 1.2f * window.width && p.y >= -0.2f * window.height &&
+           p.y <= 1.2f * window.height;
+}
 // Radians to degrees.
 float asinfCorrection(float angle, float a, float b);
 

@@ -134,7 +134,6 @@ float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().g
 
 void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
 
-
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.
     if (bulletSpeedDirection_ == heading_.direction) return;
@@ -293,11 +292,7 @@ void Bullet::frameAction(float dt) {
     if (age_ >= bulletLife_) {
         bulletDestroyAction(false);
     } else if (bulletOutScreenRemove_) {
-        const eng::Size& w = eng::Director::getInstance().getWinSize();
-        const eng::Vec2& p = getPosition();
-        const bool inside = p.x >= -0.2f * w.width && p.x <= 1.2f * w.width && p.y >= -0.2f * w.height &&
-                            p.y <= 1.2f * w.height;
-        if (!inside) bulletDestroyAction(false);
+        if (!insideFlightArea(getPosition(), eng::Director::getInstance().getWinSize())) bulletDestroyAction(false);
     }
 }
 

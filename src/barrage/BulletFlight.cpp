@@ -99,11 +99,7 @@ void BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
     entry.frameCounter = 0;
     entry.age += 1;
     bool dies = entry.age >= entry.life;
-    if (!dies && entry.outScreenRemove) {
-        const eng::Size& w = eng::Director::getInstance().getWinSize();
-        dies = !(p.x >= -0.2f * w.width && p.x <= 1.2f * w.width && p.y >= -0.2f * w.height &&
-                 p.y <= 1.2f * w.height);
-    }
+    if (!dies && entry.outScreenRemove) dies = !insideFlightArea(p, eng::Director::getInstance().getWinSize());
     if (dies) bullet->bulletDestroyAction(false);
 }
 
