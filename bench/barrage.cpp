@@ -97,7 +97,8 @@ void BM_BarrageEngine(benchmark::State& state) {
 }
 
 // The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
-// (a dead bullet is reborn in place, so the count holds), the speed event as a timer, the off-screen test.
+// (a dead bullet is reborn in place as a new bullet, first velocity and event again, so the count holds), the
+// speed event as a timer, the off-screen test.
 struct PlainBullet {
     float x, y, vx, vy, ax, ay, age, life, rotation;
     float eventTurn, eventLeft;
@@ -106,21 +107,26 @@ struct PlainBullet {
 
 bool offScreen(float x, float y) { return x < -96 || x > 576 || y < -160 || y > 960; }
 
+// The direction of the ring's i-th bullet, in radians.
+float ringAngle(size_t i) { return static_cast<float>(i % 36) * 10 * 3.14159265f / 180; }
+
 void BM_PlainStructsBaseline(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
     const auto count = static_cast<size_t>(state.range(1));
     const float life = static_cast<float>(count / kBulletsPerTick + 1);
     std::vector<PlainBullet> bullets(count);
+    const float eventFrames = flight == ONE_EVENT ? 30.0f : 0;
     for (size_t i = 0; i < count; ++i) {
-        const float a = static_cast<float>(i % 36) * 10 * 3.14159265f / 180;
+        const float a = ringAngle(i);
         bullets[i] = {240, 400, std::cos(a), -std::sin(a), 0, flight == ACCELERATING ? -0.01f : 0,
-                      static_cast<float>(i / kBulletsPerTick), life, a, 0, flight == ONE_EVENT ? 30.0f : 0, true};
+                      static_cast<float>(i / kBulletsPerTick), life, a, 0, eventFrames, true};
     }
     double bulletTicks = 0;
     const double start = threadNanos();
     for (auto _ : state) {
         for (int frame = 0; frame < kFrames; ++frame) {
-            for (PlainBullet& b : bullets) {
+            for (size_t i = 0; i < count; ++i) {
+                PlainBullet& b = bullets[i];
                 if (b.eventLeft > 0 && b.age >= 60) {
                     // one degree a frame: the velocity turns
                     const float c = 0.9998477f, s = 0.0174524f;
@@ -135,9 +141,14 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
                 b.y += b.vy;
                 b.age += 1;
                 if (b.age >= b.life || offScreen(b.x, b.y)) {
+                    // reborn as a new bullet of the ring: its first velocity, its event to run again
+                    const float a = ringAngle(i);
                     b.age = 0;
                     b.x = 240;
                     b.y = 400;
+                    b.vx = std::cos(a);
+                    b.vy = -std::sin(a);
+                    b.eventLeft = eventFrames;
                 }
             }
             benchmark::DoNotOptimize(bullets.data());
@@ -154,12 +165,14 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
     const auto count = static_cast<size_t>(state.range(1));
     const float life = static_cast<float>(count / kBulletsPerTick + 1);
-    std::vector<float> x(count, 240), y(count, 400), vx(count), vy(count), ax(count, 0), age(count);
-    std::vector<float> ay(count, flight == ACCELERATING ? -0.01f : 0), left(count, flight == ONE_EVENT ? 30.0f : 0);
+    std::vector<float> x(count, 240), y(count, 400), vx(count), vy(count), vx0(count), vy0(count), ax(count, 0);
+    std::vector<float> age(count);
+    const float eventFrames = flight == ONE_EVENT ? 30.0f : 0;
+    std::vector<float> ay(count, flight == ACCELERATING ? -0.01f : 0), left(count, eventFrames);
     for (size_t i = 0; i < count; ++i) {
-        const float a = static_cast<float>(i % 36) * 10 * 3.14159265f / 180;
-        vx[i] = std::cos(a);
-        vy[i] = -std::sin(a);
+        const float a = ringAngle(i);
+        vx[i] = vx0[i] = std::cos(a);
+        vy[i] = vy0[i] = -std::sin(a);
         age[i] = static_cast<float>(i / kBulletsPerTick);
     }
     double bulletTicks = 0;
@@ -181,10 +194,14 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
                 x[i] += vx[i];
                 y[i] += vy[i];
                 age[i] += 1;
+                // reborn as a new bullet of the ring: its first velocity, its event to run again
                 const bool gone = age[i] >= life || offScreen(x[i], y[i]);
                 age[i] = gone ? 0 : age[i];
                 x[i] = gone ? 240 : x[i];
                 y[i] = gone ? 400 : y[i];
+                vx[i] = gone ? vx0[i] : vx[i];
+                vy[i] = gone ? vy0[i] : vy[i];
+                left[i] = gone ? eventFrames : left[i];
             }
             benchmark::DoNotOptimize(x.data());
             benchmark::DoNotOptimize(y.data());
@@ -193,7 +210,7 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
     }
     const double ns = threadNanos() - start;
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
-    state.counters["bytes_per_bullet"] = 8 * sizeof(float);
+    state.counters["bytes_per_bullet"] = 10 * sizeof(float);
 }
 
 void ringSizes(benchmark::internal::Benchmark* b) {
