@@ -1,5 +1,5 @@
 // The barrage engine's bullet path against two plain loops doing the same per-bullet work (movement, life,
-// the off-screen test), and the cost of reading the shipped patterns.
+// the off-screen test), the cost of starting a bullet, and the cost of reading the shipped patterns.
 // A 36-way ring every 2 ticks (18 bullets a tick), its life set so that it holds 1,000 to 100,000 live
 // bullets, then timed frame by frame: straight bullets, accelerating ones, and ones with one speed event.
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountedAllocations.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -221,6 +222,66 @@ void ringSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BarrageEngine)->Apply(ringSizes);
 BENCHMARK(BM_PlainStructsBaseline)->Apply(ringSizes);
 BENCHMARK(BM_PlainArraysBaseline)->Apply(ringSizes);
+
+// Starting bullets: an emitter fires an N-point burst every 10 ticks, its bullets living 5, so a burst's
+// frame starts N bullets and flies none (the last burst is gone by then). Only those frames are timed and
+// their allocations counted, once the pool and the lists have grown to a burst's size.
+std::string burstPattern(int points, bool withEvent) {
+    const char* event = withEvent
+                            ? R"(, "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 60, 0, 0, 1, 0, 5, 1, 30, 0, 30, 0, 0, 0, 0]]}])"
+                            : "";
+    return std::string(R"({"system": {"frameCount": 100000000}, "emitter": [{"position": [240, 400],
+        "emitterDataModel": [0, 1, 100000000, 0, 0, 0, 0, 10, 0, )") + std::to_string(points) + R"(, 360, 10, 0, 0, 0],
+        "bulletDataModel": [5, 1, 1, 255, 255, 255, 0, true, 1, 0, 0, 90, 1, 1, false, false])" + event + "}]}";
+}
+
+void BM_StartBurst(benchmark::State& state) {
+    const auto points = static_cast<int>(state.range(0));
+    const bool withEvent = state.range(1) != 0;
+    eng::setLogSink([](const std::string&) {});
+    eng::Director::destroyInstance();
+    eng::seedRandom(1);
+    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
+    eng::Director& director = eng::Director::getInstance();
+    eng::Scene* scene = eng::Scene::create();
+    director.runWithScene(scene);
+    director.mainLoop(1.0f / 60);
+    auto* cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
+    scene->addChild(cache);
+    auto* library = skyjoust::BulletShowInfoLib::creat(
+        eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
+    scene->addChild(library);
+    auto* system = skyjoust::BarrageSystem::create(cache, library, 2);
+    system->deserializeBarrage(burstPattern(points, withEvent));
+    scene->addChild(system);
+    system->startSystem();
+    auto live = [cache] { return cache->getNormalBatch()->getChildrenCount(); };
+    for (int frame = 0; frame < 40; ++frame) director.mainLoop(1.0f / 60);  // warm: a few bursts come and go
+
+    double started = 0, ns = 0, allocations = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 100; ++frame) {
+            const size_t before = live();
+            const long allocationsBefore = gAllocations.load();
+            const double start = threadNanos();
+            director.mainLoop(1.0f / 60);
+            const double took = threadNanos() - start;
+            if (live() <= before) continue;
+            started += static_cast<double>(live() - before);
+            ns += took;
+            allocations += static_cast<double>(gAllocations.load() - allocationsBefore);
+        }
+    }
+    state.counters["ns_per_start"] = ns / started;
+    state.counters["allocs_per_start"] = allocations / started;
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+BENCHMARK(BM_StartBurst)
+    ->ArgsProduct({{100, 1000}, {0, 1}})
+    ->ArgNames({"points", "event"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Reading every shipped pattern file into a barrage system: what an enemy wave pays as its units arrive.
 void BM_ReadShippedPatterns(benchmark::State& state) {
