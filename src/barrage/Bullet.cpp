@@ -151,13 +151,16 @@ double arcSine(double x) {
 }
 }  // namespace
 
+void Bullet::updateThrust() {
+    if (bulletAcceleration_ == thrust_.acceleration && bulletAccelerationDirection_ == thrust_.direction) return;
+    // Clockwise degrees: the screen vector is (cos d, -sin d).
+    const double d = bulletAccelerationDirection_ * kBarragePi / 180.0;
+    thrust_ = {bulletAcceleration_, bulletAccelerationDirection_, bulletAcceleration_ * std::cos(d),
+               -bulletAcceleration_ * std::sin(d)};
+}
+
 void Bullet::accelerateAcross() {
-    if (!(bulletAcceleration_ == thrust_.acceleration && bulletAccelerationDirection_ == thrust_.direction)) {
-        // Clockwise degrees: the screen vector is (cos d, -sin d).
-        const double d = bulletAccelerationDirection_ * kBarragePi / 180.0;
-        thrust_ = {bulletAcceleration_, bulletAccelerationDirection_, bulletAcceleration_ * std::cos(d),
-                   -bulletAcceleration_ * std::sin(d)};
-    }
+    updateThrust();
     updateHeading();
     // Along and across the flight (across: a quarter turn clockwise of the heading).
     const double hx = heading_.cos, hy = heading_.sin;

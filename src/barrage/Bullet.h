@@ -169,6 +169,8 @@ protected:
     void updateHeading();
     // One frame's acceleration across the flight: turns the heading and the direction, sets the speed.
     void accelerateAcross();
+    // The acceleration as a screen vector, worked out again when its size or direction changed.
+    void updateThrust();
     void moveTracing(float a);
     void attachParticle(Effect slot, const char* name, int z, float scale);
     void removeEffect(Effect slot);
@@ -232,7 +234,8 @@ protected:
     int32_t flightSlot_ = -1;
     uint32_t serial_;
     bool destroy_ = true;
-    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there.
+    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there,
+    // and an accelerating flight's velocity.
     bool plainLane_ = false;
 
 private:
@@ -242,12 +245,13 @@ private:
         if (plainLane_) handBackPlainLane();
     }
     void handBackPlainLane();
-    // Whether the next frame would be plain, after a full frame: no effects, events, black hole, force
-    // field or tracing, and an ordinary move whose heading is kept and whose speed does not change (the same
-    // step again, the same rotation). Checked after every full frame: what most often fails comes first.
-    bool isNextFramePlain() const {
-        if (bulletAcceleration_ > 0 || !eventGroups_.empty() || extras_ || hasBH_ || hasFF_ || destroyed_ ||
-            isEmitterCopy_ || !(heading_.direction == bulletSpeedDirection_))
+    // Whether the next frame may be flown from the flight entry, after a full frame: no effects, events,
+    // black hole, force field or tracing, and an ordinary move whose heading is kept and whose picture shows
+    // it. Without acceleration that frame is plain (the same step again, the same rotation); with it, it
+    // turns. Checked after every full frame: what most often fails comes first.
+    bool mayFlyFromEntry() const {
+        if (!eventGroups_.empty() || extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ ||
+            !(heading_.direction == bulletSpeedDirection_))
             return false;
         return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
     }
@@ -264,6 +268,13 @@ private:
     void prefetchPlainState() const {
         __builtin_prefetch(&position_, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(&position_ + 1), 1);
+    }
+    // What a turning frame reads and writes besides: the rotation, and the model's speed, direction and ratios.
+    void prefetchTurningState() const {
+        prefetchPlainState();
+        __builtin_prefetch(&rotation_, 1);
+        __builtin_prefetch(&bulletSpeed_, 1);
+        __builtin_prefetch(&bulletSpeedYRatio_, 1);
     }
 };
 

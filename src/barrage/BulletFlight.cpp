@@ -1,5 +1,8 @@
 #include "src/barrage/BulletFlight.h"
 
+#include <bit>
+#include <cmath>
+
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/Bullet.h"
@@ -31,10 +34,15 @@ void BulletFlight::start(Bullet* bullet) {
                 entry.bullet->flightSlot_ = -1;
             }
         entries_.clear();
+        turning_.clear();
+        freeTurning_.clear();
         holes_ = 0;
     }
     bullet->flightSlot_ = static_cast<int32_t>(entries_.size());
-    entries_.push_back(Entry{bullet, scheduler.takeUpdateOrder()});
+    Entry entry;
+    entry.bullet = bullet;
+    entry.order = scheduler.takeUpdateOrder();
+    entries_.push_back(entry);
 }
 
 void BulletFlight::stop(Bullet* bullet) {
@@ -46,6 +54,8 @@ void BulletFlight::stop(Bullet* bullet) {
     if (size() == 0 && !inPass_ && entries_.capacity() > kKeptCapacity) {
         // The last bullet of a crowd is gone: the list gives its memory back.
         std::vector<Entry>().swap(entries_);
+        std::vector<Turning>().swap(turning_);
+        std::vector<uint32_t>().swap(freeTurning_);
         holes_ = 0;
         return;
     }
@@ -66,41 +76,114 @@ float BulletFlight::getPlainAge(const Bullet* bullet) const {
 void BulletFlight::leavePlainLane(Bullet* bullet) {
     if (!bullet->plainLane_) return;
     Entry& entry = entries_[static_cast<size_t>(bullet->flightSlot_)];
+    if (entry.lane == Lane::TURNING) {
+        // The full frame goes on from the kept velocity: its heading is the velocity's, its speed and
+        // direction are in the model already (or have just been set there).
+        const Turning& f = turning_[entry.turning];
+        const double v = std::sqrt(f.vx * f.vx + f.vy * f.vy);
+        bullet->heading_ = {f.direction, f.vx / v, f.vy / v};
+        freeTurning_.push_back(entry.turning);
+    }
     bullet->age_ = entry.age;
     bullet->frameCounter_ = entry.frameCounter;
     bullet->prevPosition_ = bullet->getPosition();
     bullet->plainLane_ = false;
-    entry.plain = false;
+    entry.lane = Lane::FULL;
 }
 
-void BulletFlight::enterPlainLane(Entry& entry) {
+void BulletFlight::enterLane(Entry& entry) {
     Bullet* bullet = entry.bullet;
-    // The step as the full frame works it out: with the heading and speed kept, the same numbers.
-    const eng::Vec2 step = bullet->ordinaryStep();
-    entry.stepX = step.x;
-    entry.stepY = step.y;
+    if (bullet->bulletAcceleration_ > 0) {
+        // A velocity of nothing has no heading to turn from: the full frame turns it.
+        if (!(bullet->bulletSpeed_ > 0)) return;
+        bullet->updateThrust();
+        const double s = bullet->bulletSpeed_;
+        const Turning f{s * bullet->heading_.cos,        s * bullet->heading_.sin,
+                        bullet->thrust_.x,                bullet->thrust_.y,
+                        bullet->bulletSpeedDirection_,    bullet->rotationOffset_,
+                        bullet->bulletDirectionEqualSpeedDirection_};
+        if (freeTurning_.empty()) {
+            entry.turning = static_cast<uint32_t>(turning_.size());
+            turning_.push_back(f);
+        } else {
+            entry.turning = freeTurning_.back();
+            freeTurning_.pop_back();
+            turning_[entry.turning] = f;
+        }
+        entry.lane = Lane::TURNING;
+    } else {
+        // The step as the full frame works it out: with the heading and speed kept, the same numbers.
+        const eng::Vec2 step = bullet->ordinaryStep();
+        entry.stepX = step.x;
+        entry.stepY = step.y;
+        entry.lane = Lane::PLAIN;
+    }
     entry.age = bullet->age_;
     entry.life = bullet->bulletLife_;
     entry.frameCounter = bullet->frameCounter_;
     entry.outScreenRemove = bullet->bulletOutScreenRemove_;
-    entry.plain = true;
     bullet->plainLane_ = true;
 }
 
 void BulletFlight::flyPlain(Entry& entry, float t, int32_t framesPerTick) {
     // The full frame's ordinary move, life and leaving the screen, with the same operations in the same order.
+    move(entry.bullet, t * entry.stepX, t * entry.stepY);
+    countLife(entry, framesPerTick);
+}
+
+void BulletFlight::move(Bullet* bullet, float dx, float dy) {
+    // Coordinate by coordinate: a position made in registers and stored whole would wait on its halves.
+    eng::Vec2& p = bullet->position_;
+    const float x = p.x + dx, y = p.y + dy;
+    if (x == p.x && y == p.y) return;
+    p.x = x;
+    p.y = y;
+    bullet->translationDirty_ = true;  // as a node's move marks it
+}
+
+bool BulletFlight::flyTurning(Entry& entry, float t, int32_t framesPerTick) {
     Bullet* bullet = entry.bullet;
-    const eng::Vec2 p{bullet->position_.x + t * entry.stepX, bullet->position_.y + t * entry.stepY};
-    if (!(p == bullet->position_)) {
-        bullet->position_ = p;
-        bullet->translationDirty_ = true;  // as a node's move marks it
+    Turning& f = turning_[entry.turning];
+    const double vx = f.vx + f.ax, vy = f.vy + f.ay;
+    // The new velocity along and across the last one (across: a quarter turn clockwise), both times the
+    // last speed.
+    const double along = f.vx * vx + f.vy * vy;
+    if (!(along > 0)) {
+        leavePlainLane(bullet);
+        return false;
     }
+    const double across = f.vy * vx - f.vx * vy;
+    constexpr double kDegrees = 180.0 / kBarragePi;
+    const float direction = bullet->bulletSpeedDirection_ + static_cast<float>(arcTangent(across / along) * kDegrees);
+    bullet->bulletSpeedDirection_ = f.direction = direction;
+    bullet->bulletSpeed_ = static_cast<float>(std::sqrt(vx * vx + vy * vy));
+    f.vx = vx;
+    f.vy = vy;
+    float sx = static_cast<float>(vx) * bullet->bulletSpeedXRatio_;
+    float sy = static_cast<float>(vy) * bullet->bulletSpeedYRatio_;
+    if (sx > -1e-6f && sx < 1e-6f) sx = 0;
+    if (sy > -1e-6f && sy < 1e-6f) sy = 0;
+    move(bullet, t * sx, t * sy);
+    if (f.turnsPicture) {
+        // As a node's turn marks it: the whole transform is stale.
+        const float rotation = direction + f.rotationOffset;
+        if (!(std::bit_cast<uint32_t>(rotation) == std::bit_cast<uint32_t>(bullet->rotation_))) {
+            bullet->rotation_ = rotation;
+            bullet->transformDirty_ = true;
+        }
+    }
+    countLife(entry, framesPerTick);
+    return true;
+}
+
+void BulletFlight::countLife(Entry& entry, int32_t framesPerTick) {
     if (++entry.frameCounter < framesPerTick) return;
     entry.frameCounter = 0;
     entry.age += 1;
     bool dies = entry.age >= entry.life;
-    if (!dies && entry.outScreenRemove) dies = !insideFlightArea(p, eng::Director::getInstance().getWinSize());
-    if (dies) bullet->bulletDestroyAction(false);
+    if (!dies && entry.outScreenRemove)
+        dies = !insideFlightArea(entry.bullet->position_, eng::Director::getInstance().getWinSize());
+    if (dies) entry.bullet->bulletDestroyAction(false);
 }
 
 void BulletFlight::beginUpdatePass() {
@@ -119,23 +202,31 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
         // The bullets lie all over their pool: the ones a few places on are asked for before their turn.
         if (cursor_ + kPrefetchAhead < entries_.size()) {
             const Entry& next = entries_[cursor_ + kPrefetchAhead];
-            if (next.plain) next.bullet->prefetchPlainState();
+            if (next.lane == Lane::PLAIN) next.bullet->prefetchPlainState();
+            else if (next.lane == Lane::TURNING) {
+                next.bullet->prefetchTurningState();
+                __builtin_prefetch(&turning_[next.turning], 1);
+            }
             else if (next.bullet) next.bullet->prefetchFlightState();
         }
         Bullet* bullet = entry.bullet;
         if (!bullet || bullet->isPaused()) continue;
-        if (entry.plain) {
+        if (entry.lane == Lane::PLAIN) {
             const float t = scheduler.getTimeScale();
             flyPlain(entry, t, framesPerTick(t));
             continue;
+        }
+        if (entry.lane == Lane::TURNING) {
+            const float t = scheduler.getTimeScale();
+            if (flyTurning(entry, t, framesPerTick(t))) continue;
         }
         // The bullet may destroy itself; it stays alive until its frame returns.
         bullet->retain();
         if (bullet->getIsEmitterCopy()) static_cast<Emitter*>(bullet)->Emitter::frameAction(dt);
         else bullet->Bullet::frameAction(dt);
         // Its frame may have stopped it, or moved the list.
-        if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1) && bullet->isNextFramePlain())
-            enterPlainLane(entries_[cursor_ - 1]);
+        if (bullet->flightSlot_ == static_cast<int32_t>(cursor_ - 1) && bullet->mayFlyFromEntry())
+            enterLane(entries_[cursor_ - 1]);
         bullet->release();
     }
 }

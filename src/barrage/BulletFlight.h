@@ -23,6 +23,14 @@ class Bullet;
 // off-screen flag live here, and a frame only adds the step to the sprite's position. Whatever could change
 // such a frame (a flight parameter, the position or rotation from outside, an effect, an event, a restart)
 // first hands the age and counter back to the bullet, which flies the full way again.
+//
+// An accelerating bullet in the same state turns instead: its velocity is kept here as a screen vector, in
+// double precision, and a frame adds the acceleration to it. The speed is its length and the direction turns
+// by the angle between the last velocity and the new one (the arc tangent of a small angle, from its series),
+// both kept in the bullet's model as they change, so that everyone reading them reads the present flight; the
+// step is the velocity times the ratios. No sine or cosine per frame. A braked flight whose new velocity
+// would point more than a quarter turn back flies that frame the full way (the model turns it the short way
+// round instead), as does one whose speed is not above zero.
 class BulletFlight final : public eng::UpdateRun {
 public:
     static BulletFlight& getInstance();
@@ -45,21 +53,46 @@ private:
     BulletFlight() = default;
     void compactIfSparse();
 
+    enum class Lane : uint8_t { FULL, PLAIN, TURNING };
     struct Entry {
-        Bullet* bullet;  // not retained: a bullet leaves the list before it goes; null once stopped
-        uint64_t order;
-        // The plain lane (valid while plain): the bullet's step per unit of time scale and its life.
-        float stepX = 0, stepY = 0;
+        Bullet* bullet = nullptr;  // not retained: a bullet leaves the list before it goes; null once stopped
+        uint64_t order = 0;
+        // Flown from the entry: the plain lane's step per unit of time scale, or the turning lane's slot in
+        // turning_ in place of its x.
+        union {
+            float stepX = 0;
+            uint32_t turning;
+        };
+        float stepY = 0;
         float age = 0, life = 0;
         int32_t frameCounter = 0;
-        bool plain = false;
+        Lane lane = Lane::FULL;
         bool outScreenRemove = false;
     };
-    // After a full frame whose next one would be plain: the bullet is flown from its entry from then on.
-    static void enterPlainLane(Entry& entry);
+    // What a turning bullet's frame needs beside its model: its velocity (units per frame, before the
+    // ratios) and its acceleration, both screen vectors, the direction it flies (the model's, unless a
+    // setter has just changed that), and how its picture follows the heading.
+    struct Turning {
+        double vx, vy;
+        double ax, ay;
+        float direction;
+        float rotationOffset;
+        bool turnsPicture;
+    };
+    // After a full frame whose next one may be flown from the entry: the bullet is, from then on.
+    void enterLane(Entry& entry);
     // One plain frame (the bullet may die in it: the entry may have moved after).
     static void flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
+    // One turning frame, or false (the bullet handed back) when this frame must be flown the full way.
+    bool flyTurning(Entry& entry, float timeScale, int32_t framesPerTick);
+    // The end of a frame flown from the entry: the frame counter, the age, the end of life or of the flight
+    // area (the bullet may die here).
+    static void countLife(Entry& entry, int32_t framesPerTick);
+    // Moves the sprite by the frame's step, as its own frame would.
+    static void move(Bullet* bullet, float dx, float dy);
     std::vector<Entry> entries_;
+    std::vector<Turning> turning_;
+    std::vector<uint32_t> freeTurning_;
     size_t holes_ = 0;
     // The next entry of the running pass.
     size_t cursor_ = 0;

@@ -72,8 +72,10 @@ TEST_F(BulletTest, OrdinaryMovement) {
 }
 
 // An accelerating bullet turns its heading itself rather than taking sines and cosines every frame: over
-// hundreds of frames it stays on the path of the step-by-step formula (the one emitters fly by), also when
-// the turn is large, when the acceleration brakes it, and after its direction is set anew in flight.
+// hundreds of frames it stays on the path of the step-by-step formula (the one emitters fly by, worked here
+// in double precision: far off, rounding the speed and direction to floats every frame drifts by more than
+// the bullet does), also when the turn is large, when the acceleration brakes it, and after its direction is
+// set anew in flight.
 TEST_F(BulletTest, AccelerationFollowsTheStepByStepFormula) {
     struct Case {
         float speed, direction, acc, accDir;
@@ -90,20 +92,23 @@ TEST_F(BulletTest, AccelerationFollowsTheStepByStepFormula) {
         Bullet* b = bullet(240, 400, c.speed, c.direction);
         b->setBulletAcceleration(c.acc);
         b->setBulletAccelerationDirection(c.accDir);
-        float speed = c.speed, direction = c.direction;
-        eng::Vec2 p = b->getPosition();
+        double speed = c.speed, direction = c.direction;
+        double x = b->getPositionX(), y = b->getPositionY();
         for (int frame = 1; frame <= 300; ++frame) {
             if (frame == 150 && !std::isnan(c.newDirection)) {
                 b->setBulletSpeedDirection(c.newDirection);
                 direction = c.newDirection;
             }
-            applyAcceleration(speed, direction, c.acc, c.accDir);
-            const double a = angelConvert(direction) * kBarragePi / 180.0;
-            p.x += static_cast<float>(speed * std::cos(a));
-            p.y += static_cast<float>(speed * std::sin(a));
+            const double rel = (c.accDir - direction) * kBarragePi / 180.0;
+            const double ap = c.acc * std::sin(rel), aq = c.acc * std::cos(rel);
+            const double v = std::sqrt(ap * ap + (speed + aq) * (speed + aq));
+            direction += std::asin(ap / v) * 180.0 / kBarragePi;
+            speed = v;
+            x += speed * std::cos(direction * kBarragePi / 180.0);
+            y -= speed * std::sin(direction * kBarragePi / 180.0);
             frames(1);
-            ASSERT_NEAR(b->getPositionX(), p.x, 0.01) << c.accDir << " frame " << frame;
-            ASSERT_NEAR(b->getPositionY(), p.y, 0.01) << c.accDir << " frame " << frame;
+            ASSERT_NEAR(b->getPositionX(), x, 0.01) << c.accDir << " frame " << frame;
+            ASSERT_NEAR(b->getPositionY(), y, 0.01) << c.accDir << " frame " << frame;
         }
         EXPECT_NEAR(b->getBulletSpeed(), speed, 1e-4) << c.accDir;
         EXPECT_NEAR(b->getBulletSpeedDirection(), direction, 1e-3) << c.accDir;
