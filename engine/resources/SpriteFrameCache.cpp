@@ -53,6 +53,7 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
 }
 
 void SpriteFrameCache::destroyInstance() {
+    ++changes;
     delete instance;
     instance = nullptr;
 }
@@ -155,6 +156,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         frames_[name] = frame;
         names.push_back(name);
     }
+    if (!names.empty()) ++changes;
     if (!plist.empty()) framesOfFile_[plist] = std::move(names);
 }
 
@@ -163,7 +165,9 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) frames_[name] = frame;
+    if (!frame) return;
+    frames_[name] = frame;
+    ++changes;
 }
 
 SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
@@ -177,24 +181,32 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return frame;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    if (frames_.erase(name)) ++changes;
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = framesOfFile_.find(plist);
     if (it == framesOfFile_.end()) return;
     for (const auto& name : it->second) frames_.erase(name);
     framesOfFile_.erase(it);
+    ++changes;
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     framesOfFile_.clear();
+    ++changes;
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second->getReferenceCount() == 1) it = frames_.erase(it);
-        else ++it;
+        if (it->second->getReferenceCount() == 1) {
+            it = frames_.erase(it);
+            ++changes;
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // Drops the frames nobody but the cache holds.
     void removeUnusedSpriteFrames();
     size_t getSpriteFrameCount() const { return frames_.size(); }
+    // Counts up whenever a name may find another frame (or none) than before, across instances too: a
+    // frame looked up once may be kept while the count is unchanged.
+    static uint64_t getChangeCount() { return changes; }
 
     // "{x,y}", "{w,h}" and "{{x,y},{w,h}}" as written in sprite sheets; missing numbers read as 0.
     static Vec2 parseVec2(const std::string& text);
@@ -56,6 +60,7 @@ private:
     // A frame from its sheet entry (a dictionary with "frame", "offset", "rotated", "sourceSize").
     static SpriteFrame* frameOf(const Value& entry, Texture2D* texture);
 
+    static inline uint64_t changes = 0;
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::map<std::string, std::vector<std::string>> framesOfFile_;
 };

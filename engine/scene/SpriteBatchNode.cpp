@@ -42,11 +42,22 @@ Sprite* SpriteBatchNode::acceptable(Node* child) const {
         logOnce("SpriteBatchNode: only sprites can be added to a batch");
         return nullptr;
     }
+    return ofThisTexture(sprite) ? sprite : nullptr;
+}
+
+bool SpriteBatchNode::ofThisTexture(const Sprite* sprite) const {
     if (sprite->getTexture() && sprite->getTexture() != texture_.get()) {
         logOnce("SpriteBatchNode: a sprite of another texture cannot join the batch of \"" + texture_->getPath() + "\"");
-        return nullptr;
+        return false;
     }
-    return sprite;
+    return true;
+}
+
+void SpriteBatchNode::adopted(Sprite* sprite) {
+    if (sprite->getParent() != this) return;
+    sprite->setBatchNode(this);
+    const size_t count = getChildrenCount();
+    if (count > capacity_) reserveCapacity(capacity_ * 2 > count ? capacity_ * 2 : count);
 }
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder) {
@@ -58,10 +69,13 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
     Sprite* sprite = acceptable(child);
     if (!sprite) return;
     Node::addChild(child, localZOrder, tag);
-    if (child->getParent() != this) return;
-    sprite->setBatchNode(this);
-    const size_t count = getChildrenCount();
-    if (count > capacity_) reserveCapacity(capacity_ * 2 > count ? capacity_ * 2 : count);
+    adopted(sprite);
+}
+
+void SpriteBatchNode::addChild(Sprite* sprite, int localZOrder) {
+    if (!sprite || sprite->getParent() || !ofThisTexture(sprite)) return;
+    Node::addChild(sprite, localZOrder);
+    adopted(sprite);
 }
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {

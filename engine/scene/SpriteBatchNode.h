@@ -36,6 +36,8 @@ public:
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
+    // A child known to be a sprite (a bullet joining its batch): no cast to find that out.
+    void addChild(Sprite* sprite, int localZOrder);
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
@@ -53,6 +55,9 @@ protected:
 private:
     // Refuses what the batch cannot draw: nodes that are no sprites, sprites of another texture.
     Sprite* acceptable(Node* child) const;
+    bool ofThisTexture(const Sprite* sprite) const;
+    // After Node::addChild: the sprite draws through the batch, whose buffers hold one quad per child.
+    void adopted(Sprite* sprite);
     // The texture of the sprites met last and its size (a sprite may show none, or another since it joined).
     struct LastTexture {
         const Texture2D* texture = nullptr;

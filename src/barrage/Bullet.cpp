@@ -72,7 +72,7 @@ Bullet* Bullet::create(const std::string& frameName) { return eng::Factory::crea
 
 bool Bullet::init(BulletShowInfo* showInfo) {
     if (!showInfo) return false;
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(showInfo->frameName(1));
+    eng::SpriteFrame* frame = showInfo->getFirstFrame();
     if (!frame || !eng::Sprite::init(frame)) return false;
     showInfo_ = showInfo;
     return true;
@@ -324,8 +324,7 @@ void Bullet::setNewBullet(int32_t id) {
     BulletShowInfo* info = bulletShowInfoLib_ ? bulletShowInfoLib_->getBulletShowInfoByIndex(id) : nullptr;
     if (!info) return;
     showInfo_ = info;
-    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(info->frameName(1)))
-        setSpriteFrame(frame);
+    if (eng::SpriteFrame* frame = info->getFirstFrame()) setSpriteFrame(frame);
 }
 
 void Bullet::setPostionOffest(const eng::Vec2& v) { setPosition(getPosition() - v); }

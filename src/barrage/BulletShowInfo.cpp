@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/Create.h"
+#include "engine/resources/SpriteFrameCache.h"
 
 namespace skyjoust {
 
@@ -55,6 +56,16 @@ std::string BulletShowInfo::frameName(int32_t n) const {
         out += '%';
     }
     return out;
+}
+
+eng::SpriteFrame* BulletShowInfo::getFirstFrame() const {
+    const uint64_t changes = eng::SpriteFrameCache::getChangeCount();
+    if (first_.changes != changes || first_.format != bulletFrameName_) {
+        first_.frame = eng::SpriteFrameCache::getInstance().getSpriteFrameByName(frameName(1));
+        first_.changes = changes;
+        first_.format = bulletFrameName_;
+    }
+    return first_.frame;
 }
 
 }  // namespace skyjoust

@@ -7,6 +7,8 @@
 #include "engine/base/JsonLayout.h"
 #include "engine/base/Ref.h"
 
+namespace eng { class SpriteFrame; }
+
 namespace skyjoust {
 
 // One visual kind of bullet: the sprite frames it shows. A bullet shows frame number 1.
@@ -30,6 +32,10 @@ public:
     // width) takes n; "%%" is a percent sign; any other conversion stays as written, so a name from a file
     // can never read arguments that are not there.
     std::string frameName(int32_t n) const;
+    // The frame a bullet starts with (frame number 1), null when the frame cache has none of that name.
+    // Looked up once and kept while the frame cache and the name format stay as they were, so starting a
+    // bullet formats no name and searches no map.
+    eng::SpriteFrame* getFirstFrame() const;
 
     // One kind of a bullet-kind file: [name, frame count, frame name format, seconds per frame].
     static const eng::json::Layout<BulletShowInfo>& fileLayout();
@@ -40,6 +46,12 @@ private:
     int32_t bulletFrameCount_ = 0;
     std::string bulletFrameName_;
     float bulletFramesInterval_ = 0;
+    struct KeptFrame {
+        std::string format;  // the name format it was looked up for
+        uint64_t changes = UINT64_MAX;
+        eng::SpriteFrame* frame = nullptr;  // the frame cache holds it while its count is unchanged
+    };
+    mutable KeptFrame first_;
 };
 
 }  // namespace skyjoust

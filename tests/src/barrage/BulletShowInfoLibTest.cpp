@@ -35,6 +35,29 @@ TEST_F(BulletShowInfoLibTest, FrameNamesTakeOnlyOneIntegerConversion) {
     }
 }
 
+// A bullet starts with its kind's kept frame; the kept frame follows what the frame cache holds by that name.
+TEST_F(BulletShowInfoLibTest, TheKeptFirstFrameFollowsTheFrameCache) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::getInstance();
+    BulletShowInfo* red = library_->getBulletShowInfoByIndex(0);
+    eng::SpriteFrame* sheet = red->getFirstFrame();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet, frames.findSpriteFrame(red->frameName(1)));
+    EXPECT_EQ(Bullet::createByIndex(cache_, library_, 0)->getSpriteFrame(), sheet);
+
+    eng::RefPtr<eng::SpriteFrame> other(eng::SpriteFrame::createWithTexture(cache_->getTexture(), {0, 0, 4, 4}));
+    frames.addSpriteFrame(other.get(), red->frameName(1));
+    EXPECT_EQ(red->getFirstFrame(), other.get());
+    frames.removeSpriteFrameByName(red->frameName(1));
+    EXPECT_EQ(red->getFirstFrame(), nullptr);
+    EXPECT_EQ(Bullet::createByIndex(cache_, library_, 0), nullptr);
+    frames.addSpriteFrame(other.get(), "other_1.png");
+    red->setBulletFrameName("other_%d.png");
+    EXPECT_EQ(red->getFirstFrame(), other.get());
+    // A new frame cache holds none of the old frames.
+    eng::SpriteFrameCache::destroyInstance();
+    EXPECT_EQ(red->getFirstFrame(), nullptr);
+}
+
 TEST_F(BulletShowInfoLibTest, TextureCacheZOrderAndBullets) {
     EXPECT_EQ(BulletTextureCache::zOrderOf(0, 3), 3);
     EXPECT_EQ(BulletTextureCache::zOrderOf(2, 5), 20005);
