@@ -210,14 +210,22 @@ void Emitter::initEmitPoints() {
         direction = lastAimAngle_;
     }
 
+    pointsLaidOut_ = count == 0;
     if (count == 0) return;
-    const float step = std::max(0.0f, range) / static_cast<float>(count);
-    const eng::Vec2 centre = getPosition();
-    const float middle = static_cast<float>(count - 1) / 2;
-    for (int32_t i = 0; i < count; ++i) {
+    pointLayout_ = {getPosition(), radius, offset, std::max(0.0f, range) / static_cast<float>(count), direction, count};
+}
+
+const std::vector<EmitPoint>& Emitter::getEmitPoints() const {
+    if (pointsLaidOut_) return emitPoints_;
+    pointsLaidOut_ = true;
+    const PointLayout& l = pointLayout_;
+    const float middle = static_cast<float>(l.count - 1) / 2;
+    for (int32_t i = 0; i < l.count; ++i) {
         const float k = static_cast<float>(i) - middle;
-        emitPoints_.emplace_back(vecConvert(centre, radius, angelConvert(offset + step * k), 1, 1), direction + step * k);
+        emitPoints_.emplace_back(vecConvert(l.centre, l.radius, angelConvert(l.offset + l.step * k), 1, 1),
+                                 l.direction + l.step * k);
     }
+    return emitPoints_;
 }
 
 bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
@@ -239,10 +247,9 @@ void Emitter::showEmitFlash(const eng::Vec2& position) {
 }
 
 void Emitter::emitAction() {
-    if (emitPoints_.empty()) return;
-    // Indexed: a volley fired into a copy's own list never touches this one's points.
-    for (size_t i = 0; i < emitPoints_.size(); ++i) {
-        const EmitPoint point = emitPoints_[i];
+    // Indexed, and asked again each time: what a shot sets off may lay the points out anew.
+    for (size_t i = 0; i < getEmitPoints().size(); ++i) {
+        const EmitPoint point = getEmitPoints()[i];
         if (getTemplate().getBulletAtomization()) showEmitFlash(point.getPosition());
         if (binding_.getBindingOthers()) fireCopy(point);
         else fireBullet(point);
@@ -336,6 +343,9 @@ void Emitter::setBulletHighLight(Bullet* bullet, bool on) {
     bullet->release();
 }
 
-void Emitter::cleanUpEmitter() { emitPoints_.clear(); }
+void Emitter::cleanUpEmitter() {
+    emitPoints_.clear();
+    pointsLaidOut_ = true;
+}
 
 }  // namespace skyjoust

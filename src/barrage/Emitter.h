@@ -51,6 +51,8 @@ public:
     void update(float dt) override;
     void frameAction(float dt);
     void emitAction();
+    // Draws this tick's layout of the volley (count, spread, direction, radius, aim); the points themselves
+    // are laid out from it only when asked for (a volley, the overlay), not on every tick between volleys.
     void initEmitPoints();
     // Clockwise degrees from +x to the vector; straight up gives -90.
     static float getAngel(float dx, float dy);
@@ -96,7 +98,7 @@ public:
     bool getAimedOnce() const { return aimedOnce_; }
     float getLastAimAngle() const { return lastAimAngle_; }
     BulletList& getFiredBullets() { return fired_; }
-    const std::vector<EmitPoint>& getEmitPoints() const { return emitPoints_; }
+    const std::vector<EmitPoint>& getEmitPoints() const;
     const EventRun& getEmitterEventGroups() const { return emitterEventGroups_; }
     const eng::RefVector<EventGroup>& getBulletEventGroups() const { return bulletEventGroups_; }
 
@@ -124,7 +126,17 @@ private:
     BeBindingDataModel beBinding_;
     EmitterDelegate* delegate_ = nullptr;
     BulletList fired_{BulletList::FIRED};
-    std::vector<EmitPoint> emitPoints_;
+    // The points of the last layout drawn, laid out when first asked for.
+    struct PointLayout {
+        eng::Vec2 centre;
+        float radius = 0;
+        float offset = 0;
+        float step = 0;
+        float direction = 0;
+        int32_t count = 0;
+    } pointLayout_;
+    mutable bool pointsLaidOut_ = true;
+    mutable std::vector<EmitPoint> emitPoints_;
     EventRun emitterEventGroups_;
     eng::RefVector<EventGroup> bulletEventGroups_;
     eng::Vec2 configPosition_;
