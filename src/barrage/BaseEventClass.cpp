@@ -1,5 +1,6 @@
 #include "src/barrage/BaseEventClass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/barrage/BarrageMath.h"
@@ -92,6 +93,40 @@ void BaseEventClass::judgeAction(EventState& state, BaseEventClassDelegate& targ
         initConditionValue(state, target);
     }
     triggerAcion(state, target);
+}
+
+int32_t BaseEventClass::firstHoldingCount(int32_t property, int32_t type, float threshold, int32_t count) {
+    // The count reads as a float; past 2^24 it would round, and there anything may hold.
+    constexpr float kExact = 16777216.0f;
+    if (property != EMITTER_EVENT_FRAME || !(threshold < kExact) || count >= static_cast<int32_t>(kExact))
+        return count;
+    const float now = static_cast<float>(count);
+    switch (type) {
+        case CONDITION_EQUAL:
+            // Only on a whole count still to come.
+            return threshold >= now && std::floor(threshold) == threshold ? static_cast<int32_t>(threshold)
+                                                                            : kNeverActs;
+        case CONDITION_GREATER:
+            // Once past it; a NaN threshold is never passed.
+            if (now > threshold) return count;
+            return threshold == threshold ? static_cast<int32_t>(std::floor(threshold)) + 1 : kNeverActs;
+        case CONDITION_LESS: return now < threshold ? count : kNeverActs;  // the count only grows
+        default: return kNeverActs;
+    }
+}
+
+int32_t BaseEventClass::firstActingCount(const EventState& state, int32_t count) const {
+    if (state.triggered) {
+        // A run over for good changes nothing more: each tick finds it finished again.
+        const bool over = state.finished && conditionAType_ == CONDITION_EQUAL && state.elapsed >= state.duration;
+        return over ? kNeverActs : count;
+    }
+    const int32_t a = firstHoldingCount(conditionAProperty_, conditionAType_, state.conditionAValue, count);
+    if (conditionsType_ == CONDITIONS_A) return a;
+    const int32_t b = firstHoldingCount(conditionBProperty_, conditionBType_, state.conditionBValue, count);
+    if (conditionsType_ == CONDITIONS_A_AND_B) return std::max(a, b);
+    if (conditionsType_ == CONDITIONS_A_OR_B) return std::min(a, b);
+    return kNeverActs;
 }
 
 void BaseEventClass::triggerAcion(EventState& state, BaseEventClassDelegate& target) const {

@@ -60,6 +60,12 @@ public:
     void setResultChangeValue(EventState& state, float current) const;
     // Reads the result property, starts a change from it and redraws the random values.
     void initConditionValue(EventState& state, BaseEventClassDelegate& target) const;
+    // The first tick count of the target (condition property 1: a bullet's age, an emitter's frame), from
+    // count on, at which a tick of this event may change anything: count itself while it runs, or while its
+    // conditions may hold now (any property but the count may hold at any time); kNeverActs once it cannot.
+    // Until then its ticks do nothing and may be left out.
+    static constexpr int32_t kNeverActs = INT32_MAX;
+    int32_t firstActingCount(const EventState& state, int32_t count) const;
     // The group may spawn a repeat copy of this event (it may still repeat and triggers on the tick count).
     bool conformTriggerCondition(const EventState& state) const;
     void configNewTriggerConfition(EventState& state, int32_t increment) const;
@@ -88,6 +94,8 @@ protected:
     // The current value of the result property on the target.
     virtual float getResultValue(BaseEventClassDelegate& target) const = 0;
     static bool compare(int32_t type, float value, float threshold);
+    // The first count from count on at which one condition may hold.
+    static int32_t firstHoldingCount(int32_t property, int32_t type, float threshold, int32_t count);
 
     int32_t conditionAProperty_ = 1;
     int32_t conditionBProperty_ = 0;

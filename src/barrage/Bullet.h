@@ -245,13 +245,13 @@ private:
         if (plainLane_) handBackPlainLane();
     }
     void handBackPlainLane();
-    // Whether the next frame may be flown from the flight entry, after a full frame: no effects, events,
-    // black hole, force field or tracing, and an ordinary move whose heading is kept and whose picture shows
-    // it. Without acceleration that frame is plain (the same step again, the same rotation); with it, it
-    // turns. Checked after every full frame: what most often fails comes first.
+    // Whether the next frame may be flown from the flight entry, after a full frame: no effects, black
+    // hole, force field or tracing, and an ordinary move whose heading is kept and whose picture shows it
+    // (the flight asks the events on its own). Without acceleration that frame is plain (the same step
+    // again, the same rotation); with it, it turns. Checked after every full frame: what most often fails
+    // comes first.
     bool mayFlyFromEntry() const {
-        if (!eventGroups_.empty() || extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ ||
-            !(heading_.direction == bulletSpeedDirection_))
+        if (extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ || !(heading_.direction == bulletSpeedDirection_))
             return false;
         return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
     }

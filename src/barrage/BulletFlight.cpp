@@ -69,6 +69,8 @@ bool BulletFlight::isFlying(const Bullet* bullet) const {
            entries_[static_cast<size_t>(slot)].bullet == bullet;
 }
 
+bool BulletFlight::isFlownFromEntry(const Bullet* bullet) const { return isFlying(bullet) && bullet->plainLane_; }
+
 float BulletFlight::getPlainAge(const Bullet* bullet) const {
     return entries_[static_cast<size_t>(bullet->flightSlot_)].age;
 }
@@ -93,6 +95,18 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
 
 void BulletFlight::enterLane(Entry& entry) {
     Bullet* bullet = entry.bullet;
+    float until = bullet->bulletLife_;
+    bool wakes = false;
+    if (!bullet->eventGroups_.empty()) {
+        // The next frame's age, as its events read it.
+        const int32_t age = truncToInt(bullet->age_);
+        const int32_t next = bullet->eventGroups_.firstActingCount(age);
+        if (next <= age) return;
+        if (static_cast<float>(next) < until) {
+            until = static_cast<float>(next);
+            wakes = true;
+        }
+    }
     if (bullet->bulletAcceleration_ > 0) {
         // A velocity of nothing has no heading to turn from: the full frame turns it.
         if (!(bullet->bulletSpeed_ > 0)) return;
@@ -119,7 +133,8 @@ void BulletFlight::enterLane(Entry& entry) {
         entry.lane = Lane::PLAIN;
     }
     entry.age = bullet->age_;
-    entry.life = bullet->bulletLife_;
+    entry.until = until;
+    entry.wakes = wakes;
     entry.frameCounter = bullet->frameCounter_;
     entry.outScreenRemove = bullet->bulletOutScreenRemove_;
     bullet->plainLane_ = true;
@@ -180,10 +195,12 @@ void BulletFlight::countLife(Entry& entry, int32_t framesPerTick) {
     if (++entry.frameCounter < framesPerTick) return;
     entry.frameCounter = 0;
     entry.age += 1;
-    bool dies = entry.age >= entry.life;
+    const bool due = entry.age >= entry.until;
+    bool dies = due && !entry.wakes;
     if (!dies && entry.outScreenRemove)
         dies = !insideFlightArea(entry.bullet->position_, eng::Director::getInstance().getWinSize());
     if (dies) entry.bullet->bulletDestroyAction(false);
+    else if (due) leavePlainLane(entry.bullet);
 }
 
 void BulletFlight::beginUpdatePass() {

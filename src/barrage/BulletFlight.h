@@ -31,6 +31,10 @@ class Bullet;
 // step is the velocity times the ratios. No sine or cosine per frame. A braked flight whose new velocity
 // would point more than a quarter turn back flies that frame the full way (the model turns it the short way
 // round instead), as does one whose speed is not above zero.
+//
+// A bullet with events flies the same lanes while its events can do nothing: while each waits on its age
+// (no other condition) or is over for good. The entry flies it up to the age at which the first of them may
+// act, and hands it back there: that frame, and every one its events run in, is flown the full way.
 class BulletFlight final : public eng::UpdateRun {
 public:
     static BulletFlight& getInstance();
@@ -39,6 +43,8 @@ public:
     void start(Bullet* bullet);
     void stop(Bullet* bullet);
     bool isFlying(const Bullet* bullet) const;
+    // Whether the bullet's next frame is flown from its entry (plain or turning) rather than the full way.
+    bool isFlownFromEntry(const Bullet* bullet) const;
     // The age of a bullet flown from its entry.
     float getPlainAge(const Bullet* bullet) const;
     // Hands a bullet flown from its entry back to its full frame; nothing for any other.
@@ -64,9 +70,11 @@ private:
             uint32_t turning;
         };
         float stepY = 0;
-        float age = 0, life = 0;
+        // The age flown to: the end of life, or when the bullet's events may act again (wakes).
+        float age = 0, until = 0;
         int32_t frameCounter = 0;
         Lane lane = Lane::FULL;
+        bool wakes = false;
         bool outScreenRemove = false;
     };
     // What a turning bullet's frame needs beside its model: its velocity (units per frame, before the
@@ -82,12 +90,12 @@ private:
     // After a full frame whose next one may be flown from the entry: the bullet is, from then on.
     void enterLane(Entry& entry);
     // One plain frame (the bullet may die in it: the entry may have moved after).
-    static void flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
+    void flyPlain(Entry& entry, float timeScale, int32_t framesPerTick);
     // One turning frame, or false (the bullet handed back) when this frame must be flown the full way.
     bool flyTurning(Entry& entry, float timeScale, int32_t framesPerTick);
     // The end of a frame flown from the entry: the frame counter, the age, the end of life or of the flight
-    // area (the bullet may die here).
-    static void countLife(Entry& entry, int32_t framesPerTick);
+    // area (the bullet may die here), or its events' turn again (it is handed back).
+    void countLife(Entry& entry, int32_t framesPerTick);
     // Moves the sprite by the frame's step, as its own frame would.
     static void move(Bullet* bullet, float dx, float dy);
     std::vector<Entry> entries_;

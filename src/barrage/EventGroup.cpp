@@ -1,5 +1,7 @@
 #include "src/barrage/EventGroup.h"
 
+#include <algorithm>
+
 #include "engine/base/Create.h"
 #include "engine/base/JsonFields.h"
 #include "src/barrage/BulletEvent.h"
@@ -72,6 +74,16 @@ void EventGroup::addTriggerAction(EventRun& run, size_t group, BaseEventClassDel
         run.insertState(group, copy);  // may move the states
         event.initConditionValue(run.getState(group, run.getStateCount(group) - 1), target);
     }
+}
+
+int32_t EventGroup::firstActingCount(const EventRun& run, size_t group, int32_t count) const {
+    if (interval_ > 0) return count;
+    int32_t first = BaseEventClass::kNeverActs;
+    for (size_t i = 0; i < run.getStateCount(group) && first > count; ++i) {
+        const EventState& state = run.getState(group, i);
+        first = std::min(first, events_.at(state.event)->firstActingCount(state, count));
+    }
+    return first;
 }
 
 void EventGroup::resetGroup(EventRun& run, size_t group) const {

@@ -35,6 +35,9 @@ public:
     void initEvent(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
     void frameAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
     void addTriggerAction(EventRun& run, size_t group, BaseEventClassDelegate& target) const;
+    // The first tick count from count on at which a tick of the group may change anything (see
+    // BaseEventClass::firstActingCount); a group that re-issues its events counts every tick.
+    int32_t firstActingCount(const EventRun& run, size_t group, int32_t count) const;
     // Drops every repeat copy.
     void resetGroup(EventRun& run, size_t group) const;
 

@@ -43,6 +43,13 @@ void EventRun::frameAction(BaseEventClassDelegate& target) {
     for (size_t g = 0; g < getGroupCount(); ++g) getGroup(g)->frameAction(*this, g, target);
 }
 
+int32_t EventRun::firstActingCount(int32_t count) const {
+    int32_t first = BaseEventClass::kNeverActs;
+    for (size_t g = 0; g < getGroupCount() && first > count; ++g)
+        first = std::min(first, getGroup(g)->firstActingCount(*this, g, count));
+    return first;
+}
+
 void EventRun::resetGroups() {
     for (size_t g = 0; g < getGroupCount(); ++g) {
         getGroup(g)->resetGroup(*this, g);

@@ -32,6 +32,9 @@ public:
     void initEvent(BaseEventClassDelegate& target);
     void frameAction(BaseEventClassDelegate& target);
     void resetGroups();
+    // The first tick count from count on at which a frameAction may change anything: count when it may now,
+    // BaseEventClass::kNeverActs when it never will again.
+    int32_t firstActingCount(int32_t count) const;
 
     bool empty() const { return !block_; }
     size_t getGroupCount() const { return block_ ? block_->groupCount : 0; }

@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
+#include "engine/base/RefPtr.h"
+#include "src/barrage/BulletEvent.h"
 #include "src/barrage/EventGroup.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
@@ -196,4 +200,57 @@ TEST_F(BarrageEventTest, BulletsShareTheGroupAndKeepTheirOwnState) {
     frames(2);
     EXPECT_EQ(younger->getBulletSpeed(), 5);
     EXPECT_TRUE(older->getEventGroups().getState(0, 0).finished);
+}
+
+// When a bullet's event may next act, from the age its next frame reads: at once while it runs or its
+// conditions may hold, at the first age that can meet a condition on the age, never once nothing can.
+TEST_F(BarrageEventTest, AnEventKnowsTheFirstAgeItMayActAt) {
+    constexpr int32_t kNever = BaseEventClass::kNeverActs;
+    struct Case {
+        const char* what;
+        int condType;
+        double condValue;
+        int combination, condProperty;
+        int32_t age, expected;
+    };
+    const Case cases[] = {
+        {"equal, to come", 1, 60, 0, 1, 10, 60},
+        {"equal, now", 1, 60, 0, 1, 60, 60},
+        {"equal, past", 1, 60, 0, 1, 61, kNever},
+        {"equal to a fraction", 1, 20.5, 0, 1, 10, kNever},
+        {"above a fraction", 0, 30.5, 0, 1, 10, 31},
+        {"above a whole age", 0, 30, 0, 1, 10, 31},
+        {"above, already", 0, 30, 0, 1, 40, 40},
+        {"below, still", 2, 5, 0, 1, 3, 3},
+        {"below, no more", 2, 5, 0, 1, 5, kNever},
+        {"unknown comparison", 7, 5, 0, 1, 3, kNever},
+        {"unknown combination", 1, 60, 5, 1, 10, kNever},
+        {"on the position", 0, 140, 0, 2, 10, 10},
+        // condition B is x above 0, which may hold at any time
+        {"equal 60 and x", 1, 60, 1, 1, 10, 60},
+        {"equal 60 or x", 1, 60, 2, 1, 10, 10},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document array;
+        const std::string text = "[" + std::to_string(c.condProperty) + ", " + std::to_string(c.condType) + ", " +
+                                 std::to_string(c.condValue) + ", " + std::to_string(c.combination) +
+                                 ", 2, 0, 0, 4, 1, 1, 0, 10, 0, 0, 0, 0]";
+        array.Parse(text.c_str());
+        eng::RefPtr<BulletEvent> event(BulletEvent::create());
+        event->deserializeBulletEventData(array);
+        EXPECT_EQ(event->firstActingCount(event->makeState(0), c.age), c.expected) << c.what;
+    }
+    // Running, it acts every tick; over for good (an "equal" run finished), never again.
+    rapidjson::Document array;
+    array.Parse("[1, 1, 60, 0, 0, 1, 0, 4, 1, 1, 0, 10, 0, 0, 0, 0]");
+    eng::RefPtr<BulletEvent> event(BulletEvent::create());
+    event->deserializeBulletEventData(array);
+    EventState state = event->makeState(0);
+    state.triggered = true;
+    state.elapsed = 4;
+    EXPECT_EQ(event->firstActingCount(state, 64), 64);
+    state.elapsed = 10;
+    EXPECT_EQ(event->firstActingCount(state, 70), 70);  // this tick marks it finished
+    state.finished = true;
+    EXPECT_EQ(event->firstActingCount(state, 71), kNever);
 }

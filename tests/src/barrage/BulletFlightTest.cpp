@@ -1,5 +1,7 @@
 #include <functional>
 
+#include <rapidjson/document.h>
+
 #include "src/barrage/BulletFlight.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
@@ -155,4 +157,77 @@ TEST_F(BulletFlightTest, AKeptStepHearsEveryChange) {
     eng::RefPtr<Bullet> gone(leaving);
     frames(10);
     EXPECT_FALSE(BulletFlight::getInstance().isFlying(leaving));
+}
+
+// A bullet whose events can do nothing in a frame (each waits on its age, or is over for good) flies from its
+// entry up to the age at which one may act, and goes the same way, bit for bit, as a twin kept on its full
+// frame (its position set again before every frame); events on anything but the age, and groups that
+// re-issue their events, keep it on the full frame. An accelerating one turns from its entry meanwhile.
+TEST_F(BulletFlightTest, EventsLetABulletFlyFromItsEntryWhileTheyCannotAct) {
+    struct Case {
+        const char* what;
+        const char* groups;
+        float acceleration;
+        // Whether the bullet is flown from its entry after the frames that leave it at ages 10, 25 and 50.
+        bool atTen, atTwentyFive, atFifty;
+    };
+    const Case cases[] = {
+        {"age equal 20, turning over 10 ticks",
+         R"([{"interval": [0, 0], "event": [[1, 1, 20, 0, 0, 1, 0, 5, 1, 90, 0, 10, 0, 0, 0, 0]]}])", 0, true, false,
+         true},
+        {"age above 30, again and again",
+         R"([{"interval": [0, 0], "event": [[1, 0, 30, 0, 0, 1, 0, 4, 1, 1, 1, 5, 0, 0, 0, 0]]}])", 0, true, true,
+         false},
+        {"age below 5: over before the bullet is 10",
+         R"([{"interval": [0, 0], "event": [[1, 2, 5, 0, 0, 1, 0, 4, 1, 0.5, 1, 1, 0, 0, 0, 0]]}])", 0, true, true,
+         true},
+        {"age equal 24 and x above 0",
+         R"([{"interval": [0, 0], "event": [[1, 1, 24, 1, 2, 0, 0, 5, 1, 90, 1, 3, 0, 0, 0, 0]]}])", 0, true, false,
+         true},
+        {"x above 140", R"([{"interval": [0, 0], "event": [[2, 0, 140, 0, 0, 1, 0, 4, 1, 1, 1, 1, 0, 0, 0, 0]]}])", 0,
+         false, false, false},
+        {"a group re-issuing every 10 ticks",
+         R"([{"interval": [10, 10], "event": [[1, 1, 5, 0, 0, 1, 0, 4, 1, 1, 1, 1, 0, 0, 0, 0]]}])", 0, false,
+         false, false},
+        {"accelerating, age equal 20",
+         R"([{"interval": [0, 0], "event": [[1, 1, 20, 0, 0, 1, 0, 5, 1, 90, 0, 10, 0, 0, 0, 0]]}])", 0.02f, true,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document groups;
+        groups.Parse(c.groups);
+        Bullet* pair[2];
+        for (Bullet*& b : pair) {
+            b = Bullet::createByIndex(cache_, library_, 0);
+            b->setBulletSpeed(1);
+            b->setBulletLife(1000);
+            b->setBulletAcceleration(c.acceleration);
+            b->setBulletAccelerationDirection(90);
+            b->setPosition(100, 100);
+            b->initBulletEventGroup(groups);
+            cache_->addToNormal(b, 0, 0);
+            b->startAction();
+        }
+        Bullet* flown = pair[0];
+        Bullet* twin = pair[1];
+        // The full frame's arithmetic of an accelerating flight is not the entry's: the two stay close.
+        const float tolerance = c.acceleration > 0 ? 0.01f : 0;
+        for (int frame = 1; frame <= 60; ++frame) {
+            twin->setPosition(twin->getPosition());
+            frames(1);
+            ASSERT_NEAR(flown->getPositionX(), twin->getPositionX(), tolerance) << c.what << " frame " << frame;
+            ASSERT_NEAR(flown->getPositionY(), twin->getPositionY(), tolerance) << c.what << " frame " << frame;
+            ASSERT_NEAR(flown->getBulletSpeed(), twin->getBulletSpeed(), tolerance) << c.what << " frame " << frame;
+            ASSERT_NEAR(flown->getBulletSpeedDirection(), twin->getBulletSpeedDirection(), tolerance)
+                << c.what << " frame " << frame;
+            ASSERT_EQ(flown->getAge(), twin->getAge()) << c.what << " frame " << frame;
+            const bool fromEntry = BulletFlight::getInstance().isFlownFromEntry(flown);
+            const bool expected = frame == 10 ? c.atTen : frame == 25 ? c.atTwentyFive : c.atFifty;
+            if (frame == 10 || frame == 25 || frame == 50) {
+                EXPECT_EQ(fromEntry, expected) << c.what << " frame " << frame;
+            }
+        }
+        flown->bulletDestroyAction(true);
+        twin->bulletDestroyAction(true);
+    }
 }
