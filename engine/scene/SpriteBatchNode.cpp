@@ -56,8 +56,6 @@ bool SpriteBatchNode::ofThisTexture(const Sprite* sprite) const {
 void SpriteBatchNode::adopted(Sprite* sprite) {
     if (sprite->getParent() != this) return;
     sprite->setBatchNode(this);
-    const size_t count = getChildrenCount();
-    if (count > capacity_) reserveCapacity(capacity_ * 2 > count ? capacity_ * 2 : count);
 }
 
 void SpriteBatchNode::addChild(Node* child, int localZOrder) {
@@ -141,6 +139,10 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
         if (quadCount_ > 0) renderer.countDrawCall();
         return;
     }
+    // The buffers grow only here: a batch that is never drawn for a renderer reading vertices (headless)
+    // holds no room for its sprites.
+    const size_t count = getChildrenCount();
+    if (count > capacity_) reserveCapacity(capacity_ * 2 > count ? capacity_ * 2 : count);
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
     LastTexture last;
     const std::vector<Node*>& sprites = getChildrenWithGaps();

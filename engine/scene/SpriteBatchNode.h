@@ -14,7 +14,8 @@ class Sprite;
 
 // Draws all its sprites, which share its texture, with one call to the renderer, in the order of their
 // local z-order then arrival. Only sprites may be added. Its vertex buffer is kept between frames and
-// grows with the number of sprites, so drawing allocates nothing once the batch has reached its size.
+// grows, when it is drawn, with the number of sprites, so drawing allocates nothing once the batch has
+// reached its size; a batch drawn only for a renderer that counts its calls (or not at all) never grows it.
 class SpriteBatchNode : public Node {
 public:
     static constexpr size_t kDefaultCapacity = 29;
@@ -28,7 +29,7 @@ public:
     void setTexture(Texture2D* texture) { texture_ = texture; }
     const BlendFunc& getBlendFunc() const { return blend_; }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
-    // How many sprites fit before the buffers grow.
+    // How many sprites fit before the buffers grow (when next drawn).
     size_t getCapacity() const { return capacity_; }
     void reserveCapacity(size_t capacity);
 
@@ -56,7 +57,7 @@ private:
     // Refuses what the batch cannot draw: nodes that are no sprites, sprites of another texture.
     Sprite* acceptable(Node* child) const;
     bool ofThisTexture(const Sprite* sprite) const;
-    // After Node::addChild: the sprite draws through the batch, whose buffers hold one quad per child.
+    // After Node::addChild: the sprite draws through the batch.
     void adopted(Sprite* sprite);
     // The texture of the sprites met last and its size (a sprite may show none, or another since it joined).
     struct LastTexture {

@@ -172,11 +172,16 @@ TEST_F(BatchTest, InvisibleAndRemovedSpritesAreNotDrawn) {
     EXPECT_EQ(drawnOrder(), (std::vector<float>{3}));
 }
 
-TEST_F(BatchTest, CapacityGrowsWithItsSprites) {
-    EXPECT_EQ(batch->getCapacity(), SpriteBatchNode::kDefaultCapacity);
+TEST_F(BatchTest, CapacityGrowsWhenItsSpritesAreDrawn) {
     for (int i = 0; i < 100; ++i) add(static_cast<float>(i), 0);
-    EXPECT_GE(batch->getCapacity(), 100u);
+    // Counted calls read no vertex: the buffers keep their first size.
+    CallCountingRenderer counting;
+    director().setRenderer(&counting);
+    frames(1);
+    director().setRenderer(nullptr);
+    EXPECT_EQ(batch->getCapacity(), SpriteBatchNode::kDefaultCapacity);
     EXPECT_EQ(drawnOrder().size(), 100u);
+    EXPECT_GE(batch->getCapacity(), 100u);
 }
 
 TEST_F(BatchTest, BlendFunctionAndTextureReachTheRenderer) {
