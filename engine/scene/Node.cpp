@@ -32,7 +32,7 @@ Node::~Node() {
     // Children outlive nothing: they lose their parent link and our reference. Every link goes before any
     // reference, since a child's destructor may remove a sibling from its parent (this node).
     std::vector<Node*> children;
-    if (children_) children.swap(children_->list);
+    if (rare_) children.swap(rare_->children.list);
     for (Node* child : children)
         if (child) child->parent_ = nullptr;
     for (Node* child : children)
@@ -54,11 +54,6 @@ Node::Rare& Node::rare() {
 const std::string& Node::noName() {
     static const std::string none;
     return none;
-}
-
-Node::Children& Node::children() {
-    if (!children_) children_ = std::make_unique<Children>();
-    return *children_;
 }
 
 constinit const std::vector<Node*> Node::kNoChildren;
@@ -147,7 +142,7 @@ void Node::insertChild(Node* child, int localZOrder) {
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
-    Children& c = *children_;
+    Children& c = rare_->children;
     Node* child = c.list[index];
     if (running_) {
         child->onExitTransitionDidStart();
@@ -176,8 +171,8 @@ size_t Node::indexOfChild(const Node* child) const {
 }
 
 void Node::compactChildren() const {
-    if (!children_) return;
-    std::vector<Node*>& list = children_->list;
+    if (!rare_) return;
+    std::vector<Node*>& list = rare_->children.list;
     size_t kept = 0;
     for (Node* child : list)
         if (child) {
@@ -185,7 +180,7 @@ void Node::compactChildren() const {
             list[kept++] = child;
         }
     list.resize(kept);
-    children_->holes = 0;
+    rare_->children.holes = 0;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -205,9 +200,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> old;
-    if (children_) {
-        old.swap(children_->list);
-        children_->holes = 0;
+    if (rare_) {
+        old.swap(rare_->children.list);
+        rare_->children.holes = 0;
     }
     for (Node* child : old) {
         if (!child) continue;
@@ -219,7 +214,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->parent_ = nullptr;
         child->release();
     }
-    if (children_) children_->reorderDirty = false;
+    if (rare_) rare_->children.reorderDirty = false;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -230,7 +225,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this) return;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
-    children_->reorderDirty = true;  // a child means a list
+    rare_->children.reorderDirty = true;  // a child means a list
 }
 
 void Node::setLocalZOrder(int z) {
@@ -239,15 +234,15 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortChildrenNow() {
-    if (children_->holes) compactChildren();
-    if (!children_->reorderDirty) return;
-    std::vector<Node*>& list = children_->list;
+    if (rare_->children.holes) compactChildren();
+    if (!rare_->children.reorderDirty) return;
+    std::vector<Node*>& list = rare_->children.list;
     std::sort(list.begin(), list.end(), [](const Node* a, const Node* b) {
         return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_
                                                   : a->orderOfArrival_ < b->orderOfArrival_;
     });
     for (size_t i = 0; i < list.size(); ++i) list[i]->indexInParent_ = static_cast<uint32_t>(i);
-    children_->reorderDirty = false;
+    rare_->children.reorderDirty = false;
 }
 
 Node* Node::getChildByTag(int tag) const {

@@ -47,20 +47,20 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     // Closes the gaps removed children left and puts the list in drawing order, when it needs either.
     void sortAllChildren() {
-        if (children_ && (children_->holes || children_->reorderDirty)) sortChildrenNow();
+        if (rare_ && (rare_->children.holes || rare_->children.reorderDirty)) sortChildrenNow();
     }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     // The children in drawing order (sorted or not), with no removed child among them.
     const std::vector<Node*>& getChildren() const {
-        if (children_ && children_->holes) compactChildren();
+        if (rare_ && rare_->children.holes) compactChildren();
         return childList();
     }
     // The same list, with a null where a removed child left a gap not yet closed: a per-frame walk over
     // tens of thousands of bullets reads it as it stands rather than closing the gaps every frame. No child
     // may be added or removed while it is read.
     const std::vector<Node*>& getChildrenWithGaps() const { return childList(); }
-    size_t getChildrenCount() const { return children_ ? children_->list.size() - children_->holes : 0; }
+    size_t getChildrenCount() const { return rare_ ? rare_->children.list.size() - rare_->children.holes : 0; }
     Node* getParent() const { return parent_; }
 
     // Identity
@@ -194,7 +194,7 @@ protected:
         transformDirty_ = translationDirty_ = false;
     }
     void childrenChanged() {
-        if (children_) children_->reorderDirty = true;
+        if (rare_) rare_->children.reorderDirty = true;
     }
     static uint32_t nextOrderOfArrival();
 
@@ -204,16 +204,16 @@ protected:
     int localZOrder_ = 0;
     Node* parent_ = nullptr;
     // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
-    // getChildren(), sorting and drawing close the gaps, and every loop of our own skips them. Kept out of
-    // line: a leaf (every bullet) has none; once made it stays for the node's life.
+    // getChildren(), sorting and drawing close the gaps, and every loop of our own skips them.
     struct Children {
         std::vector<Node*> list;
         size_t holes = 0;
         bool reorderDirty = false;  // an insert or a new z-order left the list out of order
     };
-    std::unique_ptr<Children> children_;
-    // What few nodes carry (bullets never do): kept out of line, made when first set.
+    // What few nodes carry (bullets never do), the children list included: kept out of line, made when
+    // first set, and kept for the node's life.
     struct Rare {
+        Children children;
         std::string name;
         void* userData = nullptr;
         Ref* userObject = nullptr;  // retained
@@ -257,8 +257,8 @@ protected:
 
     Rare& rare();
     static const std::string& noName();
-    const std::vector<Node*>& childList() const { return children_ ? children_->list : kNoChildren; }
-    Children& children();
+    const std::vector<Node*>& childList() const { return rare_ ? rare_->children.list : kNoChildren; }
+    Children& children() { return rare().children; }
     // Constant-initialised: reading a leaf's children costs no guard.
     static constinit const std::vector<Node*> kNoChildren;
 
