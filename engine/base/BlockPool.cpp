@@ -16,11 +16,14 @@
 namespace eng {
 
 namespace {
-constexpr size_t kAlign = alignof(std::max_align_t);
-}
+size_t roundUp(size_t size, size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
+}  // namespace
 
-BlockPool::BlockPool(size_t blockSize, size_t blocksPerSlab)
-    : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + kAlign - 1) / kAlign * kAlign),
+// The slabs come from operator new, aligned for any object: a block at a multiple of the rounded size is
+// aligned as asked (an alignment above the heap's is not supported and taken as the heap's).
+BlockPool::BlockPool(size_t blockSize, size_t blocksPerSlab, size_t alignment)
+    : blockSize_(roundUp(std::max(blockSize, sizeof(FreeBlock)),
+                         std::clamp(alignment, alignof(FreeBlock), alignof(std::max_align_t)))),
       blocksPerSlab_(std::max<size_t>(blocksPerSlab, 1)) {}
 
 BlockPool::~BlockPool() { releaseSlabs(); }

@@ -12,7 +12,9 @@ namespace eng {
 // Single-threaded, like everything that uses it.
 class BlockPool {
 public:
-    BlockPool(size_t blockSize, size_t blocksPerSlab);
+    // Blocks are rounded up to the alignment (the object's own; at least a pointer's): an object of 8-byte
+    // alignment packs with no spare bytes where the default would round each block to 16.
+    BlockPool(size_t blockSize, size_t blocksPerSlab, size_t alignment = alignof(std::max_align_t));
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
     ~BlockPool();

@@ -28,7 +28,7 @@ float timeScale() { return eng::Director::getInstance().getScheduler().getTimeSc
 
 // Kept for the whole run (bullets may outlive any other static); it holds no memory while no bullet lives.
 eng::BlockPool& bulletPool() {
-    static auto* pool = new eng::BlockPool(sizeof(Bullet), 256);
+    static auto* pool = new eng::BlockPool(sizeof(Bullet), 256, alignof(Bullet));
     return *pool;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -29,6 +30,22 @@ TEST(BlockPoolTest, BlocksAreDistinctAlignedAndReusedLastFreedFirst) {
     pool.deallocate(nullptr);  // nothing happens
     EXPECT_EQ(pool.getLiveCount(), 10u);
     for (void* b : blocks) pool.deallocate(b);
+}
+
+TEST(BlockPoolTest, BlocksAreRoundedToTheAlignmentAsked) {
+    struct Case {
+        size_t size, alignment, block;
+    };
+    for (const Case& c : {Case{40, 8, 40}, Case{36, 8, 40}, Case{40, 16, 48}, Case{4, 4, 8}, Case{40, 64, 48}}) {
+        BlockPool pool(c.size, 4, c.alignment);
+        EXPECT_EQ(pool.getBlockSize(), c.block) << c.size << " " << c.alignment;
+        void* a = pool.allocate();
+        void* b = pool.allocate();
+        EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), static_cast<ptrdiff_t>(c.block));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % std::min(c.alignment, alignof(std::max_align_t)), 0u);
+        pool.deallocate(a);
+        pool.deallocate(b);
+    }
 }
 
 TEST(BlockPoolTest, TheSlabsGoBackWhenTheLastBlockDoes) {
