@@ -125,7 +125,7 @@ public:
     float getAngleFF() const { return extras_ ? extras_->AngleFF : 0; }
     void setAngleFF(float radians) { extras().AngleFF = radians; }
     int32_t getBulletOwerType() const { return bulletOwerType_; }
-    void setBulletOwerType(int32_t type) { bulletOwerType_ = type; }
+    void setBulletOwerType(int32_t type) { bulletOwerType_ = static_cast<int8_t>(type); }
     bool getDestroy() const { return destroy_; }
     void setDestroy(bool destroyable) { destroy_ = destroyable; }
     BulletDelegate* getOwningEmitter() const { return owningEmitter_; }
@@ -210,10 +210,16 @@ protected:
     float age_ = 0;
     int32_t frameCounter_ = 0;
     float rotationOffset_ = -0.0f;
-    bool hasBH_ = false;
-    bool hasFF_ = false;
-    bool isEmitterCopy_ = false;
-    bool destroyed_ = false;
+    // The flags in one byte, the owner type (1 to 4) beside them.
+    bool hasBH_ : 1 = false;
+    bool hasFF_ : 1 = false;
+    bool isEmitterCopy_ : 1 = false;
+    bool destroyed_ : 1 = false;
+    bool destroy_ : 1 = true;
+    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there,
+    // and an accelerating flight's velocity.
+    bool plainLane_ : 1 = false;
+    int8_t bulletOwerType_ = 2;
     // The acceleration as a screen vector, kept until its size or direction changes.
     struct Thrust {
         float acceleration = std::numeric_limits<float>::quiet_NaN();
@@ -229,14 +235,9 @@ protected:
     EmitterDelegate* reportedTo_ = nullptr;
     float speedFix_ = 1.0f;
     int32_t reboundCount_ = 0;
-    int32_t bulletOwerType_ = 2;
     int32_t listSlot_[2] = {-1, -1};
     int32_t flightSlot_ = -1;
     uint32_t serial_;
-    bool destroy_ = true;
-    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there,
-    // and an accelerating flight's velocity.
-    bool plainLane_ = false;
 
 private:
     friend class BulletList;
