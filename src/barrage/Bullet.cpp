@@ -134,6 +134,9 @@ float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().g
 
 void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
 
+// A reader of the model asks: the bullet is never const itself, and only its present flight is written.
+void Bullet::writeBackFlight() const { BulletFlight::getInstance().writeBack(const_cast<Bullet*>(this)); }
+
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.
     if (bulletSpeedDirection_ == heading_.direction) return;
@@ -330,6 +333,7 @@ void Bullet::setNewBullet(int32_t id) {
 void Bullet::setPostionOffest(const eng::Vec2& v) { setPosition(getPosition() - v); }
 
 Segment Bullet::getSegment() const {
+    readFlight();
     const double s = bulletSpeedDirection_ * kBarragePi / 180.0;
     const eng::Vec2 q = getPosition();
     return {q, {static_cast<float>(q.x + bulletSpeed_ * std::cos(s)), static_cast<float>(q.y - bulletSpeed_ * std::sin(s))}};

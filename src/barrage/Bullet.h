@@ -162,6 +162,7 @@ protected:
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
     void flightParametersChanged() override { leavePlainLane(); }
+    void writeBackFlight() const override;
     void moveOrdinary(float timeScale);
     // The ordinary flight's step per unit of time scale, from the speed, the heading and the ratios.
     eng::Vec2 ordinaryStep() const;
@@ -270,12 +271,10 @@ private:
         __builtin_prefetch(&position_, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(&position_ + 1), 1);
     }
-    // What a turning frame reads and writes besides: the rotation, and the model's speed, direction and ratios.
+    // What a turning frame writes besides: the rotation.
     void prefetchTurningState() const {
         prefetchPlainState();
         __builtin_prefetch(&rotation_, 1);
-        __builtin_prefetch(&bulletSpeed_, 1);
-        __builtin_prefetch(&bulletSpeedYRatio_, 1);
     }
 };
 

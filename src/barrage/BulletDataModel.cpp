@@ -15,6 +15,8 @@ BulletDataModel::BulletDataModel(const BulletDataModel& other) { *this = other; 
 
 BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
     if (this == &other) return *this;
+    other.readFlight();
+    flightParametersChanged();
 #define COPY_LIVE(T, Name, name, init) name##_ = other.name##_;
     BULLET_PARAMS_WITH_SPREAD(COPY_LIVE)
     BULLET_PARAMS_RECORDED(COPY_LIVE)
@@ -22,11 +24,11 @@ BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
     bulletDamage_ = other.bulletDamage_;
     bulletType_ = other.bulletType_;
     recorded_ = other.recorded_ ? std::make_unique<Recorded>(*other.recorded_) : nullptr;
-    flightParametersChanged();
     return *this;
 }
 
 void BulletDataModel::resetData() {
+    flightParametersChanged();
     const Recorded& r = recorded_ ? *recorded_ : kNothingRecorded;
 #define RESET(T, Name, name, init) name##_ = r.Name##_r;
     BULLET_PARAMS_WITH_SPREAD(RESET)
@@ -36,10 +38,10 @@ void BulletDataModel::resetData() {
     bulletOutScreenRemove_ = r.BulletOutScreenRemove_r;
     bulletHighLightEffect_ = r.BulletHighLightEffect_r;
     reversebulletSpeedDirection_ = r.ReversebulletSpeedDirection_r;
-    flightParametersChanged();
 }
 
 void BulletDataModel::recordData() {
+    readFlight();
     Recorded& r = recorded();
 #define RECORD(T, Name, name, init) r.Name##_r = name##_;
     BULLET_PARAMS_WITH_SPREAD(RECORD)
@@ -61,6 +63,8 @@ void BulletDataModel::copySpreadsFrom(const BulletDataModel& m) {
 }
 
 void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) {
+    m.readFlight();
+    flightParametersChanged();
     bulletLife_ = m.bulletLife_;
     bulletScaleX_ = m.bulletScaleX_;
     bulletScaleY_ = m.bulletScaleY_;
@@ -84,7 +88,6 @@ void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) 
     bulletHighLightEffect_ = m.bulletHighLightEffect_;
     reversebulletSpeedDirection_ = m.reversebulletSpeedDirection_;
     if (withSpread) copySpreadsFrom(m);
-    flightParametersChanged();
 }
 
 namespace {
@@ -95,6 +98,7 @@ uint8_t drawChannel(uint8_t value, uint8_t spread) {
 }  // namespace
 
 BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
+    readFlight();
     BulletDataModel copy;
     copy.bulletLife_ = getRandom(bulletLife_, getBulletLife_random());
     if (copy.bulletLife_ < 0) copy.bulletLife_ = 0;

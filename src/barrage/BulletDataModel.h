@@ -64,12 +64,16 @@ public:
 #define BULLET_SPREAD_ACCESSORS(T, Name, name, init)                                          \
     T get##Name##_random() const { return recorded_ ? recorded_->Name##_random : T(); } \
     void set##Name##_random(T value) { recorded().Name##_random = value; }
-    // A flight parameter's setter also tells the flight (flightParametersChanged).
+    // A flight parameter reads the present flight (see readFlight); its setter first tells the flight
+    // (flightParametersChanged).
 #define BULLET_FLIGHT_ACCESSORS(T, Name, name, init)                            \
-    T get##Name() const { return name##_; }                                     \
+    T get##Name() const {                                                       \
+        readFlight();                                                           \
+        return name##_;                                                         \
+    }                                                                           \
     void set##Name(T value) {                                                   \
-        name##_ = value;                                                        \
         flightParametersChanged();                                              \
+        name##_ = value;                                                        \
     }                                                                           \
     T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); }   \
     void set##Name##_r(T value) { recorded().Name##_r = value; }
@@ -129,9 +133,15 @@ private:
     std::unique_ptr<Recorded> recorded_;
 
 protected:
-    // Called whenever a flight parameter may have changed from outside the flight itself: a flying bullet
-    // stops flying from its kept step (see BulletFlight).
+    // Called whenever a flight parameter is about to change from outside the flight itself: a flying bullet
+    // stops flying from its kept step (see BulletFlight), its present flight written back first.
     virtual void flightParametersChanged() {}
+    // A bullet flown from its flight entry may keep its present speed and direction there (flightKept_):
+    // whatever reads them asks for them first.
+    void readFlight() const {
+        if (flightKept_) writeBackFlight();
+    }
+    virtual void writeBackFlight() const {}
 
 #define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
     BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
@@ -142,6 +152,7 @@ protected:
     int32_t bulletType_ = 0;
     BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FIELD)
 #undef BULLET_LIVE_FIELD
+    bool flightKept_ = false;
 };
 
 }  // namespace skyjoust

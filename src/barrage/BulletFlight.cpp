@@ -79,11 +79,12 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
     if (!bullet->plainLane_) return;
     Entry& entry = entries_[static_cast<size_t>(bullet->flightSlot_)];
     if (entry.lane == Lane::TURNING) {
-        // The full frame goes on from the kept velocity: its heading is the velocity's, its speed and
-        // direction are in the model already (or have just been set there).
+        // The full frame goes on from the kept velocity: its heading is the velocity's.
+        writeBack(bullet);
         const Turning& f = turning_[entry.turning];
         const double v = std::sqrt(f.vx * f.vx + f.vy * f.vy);
         bullet->heading_ = {f.direction, f.vx / v, f.vy / v};
+        bullet->flightKept_ = false;
         freeTurning_.push_back(entry.turning);
     }
     bullet->age_ = entry.age;
@@ -91,6 +92,12 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
     bullet->prevPosition_ = bullet->getPosition();
     bullet->plainLane_ = false;
     entry.lane = Lane::FULL;
+}
+
+void BulletFlight::writeBack(Bullet* bullet) const {
+    const Turning& f = turning_[entries_[static_cast<size_t>(bullet->flightSlot_)].turning];
+    bullet->bulletSpeed_ = static_cast<float>(std::sqrt(f.vx * f.vx + f.vy * f.vy));
+    bullet->bulletSpeedDirection_ = f.direction;
 }
 
 void BulletFlight::enterLane(Entry& entry) {
@@ -112,9 +119,14 @@ void BulletFlight::enterLane(Entry& entry) {
         if (!(bullet->bulletSpeed_ > 0)) return;
         bullet->updateThrust();
         const double s = bullet->bulletSpeed_;
-        const Turning f{s * bullet->heading_.cos,        s * bullet->heading_.sin,
-                        bullet->thrust_.x,                bullet->thrust_.y,
-                        bullet->bulletSpeedDirection_,    bullet->rotationOffset_,
+        const Turning f{s * bullet->heading_.cos,
+                        s * bullet->heading_.sin,
+                        bullet->thrust_.x,
+                        bullet->thrust_.y,
+                        bullet->bulletSpeedDirection_,
+                        bullet->bulletSpeedXRatio_,
+                        bullet->bulletSpeedYRatio_,
+                        bullet->rotationOffset_,
                         bullet->bulletDirectionEqualSpeedDirection_};
         if (freeTurning_.empty()) {
             entry.turning = static_cast<uint32_t>(turning_.size());
@@ -125,6 +137,7 @@ void BulletFlight::enterLane(Entry& entry) {
             turning_[entry.turning] = f;
         }
         entry.lane = Lane::TURNING;
+        bullet->flightKept_ = true;
     } else {
         // The step as the full frame works it out: with the heading and speed kept, the same numbers.
         const eng::Vec2 step = bullet->ordinaryStep();
@@ -169,13 +182,12 @@ bool BulletFlight::flyTurning(Entry& entry, float t, int32_t framesPerTick) {
     }
     const double across = f.vy * vx - f.vx * vy;
     constexpr double kDegrees = 180.0 / kBarragePi;
-    const float direction = bullet->bulletSpeedDirection_ + static_cast<float>(arcTangent(across / along) * kDegrees);
-    bullet->bulletSpeedDirection_ = f.direction = direction;
-    bullet->bulletSpeed_ = static_cast<float>(std::sqrt(vx * vx + vy * vy));
+    const float direction = f.direction + static_cast<float>(arcTangent(across / along) * kDegrees);
+    f.direction = direction;
     f.vx = vx;
     f.vy = vy;
-    float sx = static_cast<float>(vx) * bullet->bulletSpeedXRatio_;
-    float sy = static_cast<float>(vy) * bullet->bulletSpeedYRatio_;
+    float sx = static_cast<float>(vx) * f.xRatio;
+    float sy = static_cast<float>(vy) * f.yRatio;
     if (sx > -1e-6f && sx < 1e-6f) sx = 0;
     if (sy > -1e-6f && sy < 1e-6f) sy = 0;
     move(bullet, t * sx, t * sy);

@@ -26,9 +26,10 @@ class Bullet;
 //
 // An accelerating bullet in the same state turns instead: its velocity is kept here as a screen vector, in
 // double precision, and a frame adds the acceleration to it. The speed is its length and the direction turns
-// by the angle between the last velocity and the new one (the arc tangent of a small angle, from its series),
-// both kept in the bullet's model as they change, so that everyone reading them reads the present flight; the
-// step is the velocity times the ratios. No sine or cosine per frame. A braked flight whose new velocity
+// by the angle between the last velocity and the new one (the arc tangent of a small angle, from its series);
+// the step is the velocity times the ratios. No sine or cosine per frame. The speed and direction are kept
+// here too, and written into the bullet's model when anyone reads them there (a frame touches only the
+// entry, the position and the rotation). A braked flight whose new velocity
 // would point more than a quarter turn back flies that frame the full way (the model turns it the short way
 // round instead), as does one whose speed is not above zero.
 //
@@ -49,6 +50,8 @@ public:
     float getPlainAge(const Bullet* bullet) const;
     // Hands a bullet flown from its entry back to its full frame; nothing for any other.
     void leavePlainLane(Bullet* bullet);
+    // Writes a turning bullet's present speed and direction into its model; it flies on from its entry.
+    void writeBack(Bullet* bullet) const;
     size_t size() const { return entries_.size() - holes_; }
 
     void beginUpdatePass() override;
@@ -77,13 +80,14 @@ private:
         bool wakes = false;
         bool outScreenRemove = false;
     };
-    // What a turning bullet's frame needs beside its model: its velocity (units per frame, before the
-    // ratios) and its acceleration, both screen vectors, the direction it flies (the model's, unless a
-    // setter has just changed that), and how its picture follows the heading.
+    // What a turning bullet's frame needs: its velocity (units per frame, before the ratios) and its
+    // acceleration, both screen vectors, the direction it flies, the ratios, and how its picture follows
+    // the heading.
     struct Turning {
         double vx, vy;
         double ax, ay;
         float direction;
+        float xRatio, yRatio;
         float rotationOffset;
         bool turnsPicture;
     };

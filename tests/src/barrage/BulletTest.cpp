@@ -80,13 +80,15 @@ TEST_F(BulletTest, AccelerationFollowsTheStepByStepFormula) {
     struct Case {
         float speed, direction, acc, accDir;
         float newDirection;  // set at frame 150 (NaN: never)
+        float speedRaise;    // added at frame 150 to the speed the bullet reads then
     };
     const float kNever = std::nanf("");
     const Case cases[] = {
-        {3, 0, 0.01f, 90, kNever},    // a gentle curve downwards
-        {0.5f, 10, 0.2f, 200, kNever},  // turns hard, slows down, then speeds up the other way round
-        {4, 90, 0.05f, 260, kNever},  // braked almost head-on: never turns back
-        {2, 45, 0.02f, 300, 170},     // redirected in flight
+        {3, 0, 0.01f, 90, kNever, 0},    // a gentle curve downwards
+        {0.5f, 10, 0.2f, 200, kNever, 0},  // turns hard, slows down, then speeds up the other way round
+        {4, 90, 0.05f, 260, kNever, 0},  // braked almost head-on: never turns back
+        {2, 45, 0.02f, 300, 170, 0},     // redirected in flight
+        {2, 45, 0.02f, 300, kNever, 1},  // sped up in flight, as an event adds to the speed
     };
     for (const Case& c : cases) {
         Bullet* b = bullet(240, 400, c.speed, c.direction);
@@ -98,6 +100,10 @@ TEST_F(BulletTest, AccelerationFollowsTheStepByStepFormula) {
             if (frame == 150 && !std::isnan(c.newDirection)) {
                 b->setBulletSpeedDirection(c.newDirection);
                 direction = c.newDirection;
+            }
+            if (frame == 150 && c.speedRaise != 0) {
+                b->setBulletSpeed(b->getBulletSpeed() + c.speedRaise);
+                speed += c.speedRaise;
             }
             const double rel = (c.accDir - direction) * kBarragePi / 180.0;
             const double ap = c.acc * std::sin(rel), aq = c.acc * std::cos(rel);
