@@ -5,9 +5,38 @@
 #include <memory>
 #include <new>
 
+#include "engine/base/BlockPool.h"
 #include "src/barrage/EventGroup.h"
 
 namespace skyjoust {
+
+namespace {
+// A run's block comes from the pool of its size class (32 bytes apart, up to 512 bytes): bullets with
+// events start and end by the thousand, each with a block of its own. Larger blocks come from the heap.
+constexpr size_t kClassBytes = 32;
+constexpr size_t kPooledClasses = 16;
+
+eng::BlockPool* poolFor(size_t bytes) {
+    // Kept for the whole run (bullets may outlive any other static); a pool holds no memory while none of
+    // its blocks is in use.
+    static eng::BlockPool* pools[kPooledClasses] = {};
+    const size_t sizeClass = (bytes + kClassBytes - 1) / kClassBytes;
+    if (sizeClass == 0 || sizeClass > kPooledClasses) return nullptr;
+    eng::BlockPool*& pool = pools[sizeClass - 1];
+    if (!pool) pool = new eng::BlockPool(sizeClass * kClassBytes, 128);
+    return pool;
+}
+
+void* allocateBlock(size_t bytes) {
+    eng::BlockPool* pool = poolFor(bytes);
+    return pool ? pool->allocate() : ::operator new(bytes);
+}
+
+void releaseBlock(void* block, size_t bytes) {
+    if (eng::BlockPool* pool = poolFor(bytes)) pool->deallocate(block);
+    else ::operator delete(block);
+}
+}  // namespace
 
 void EventRun::add(EventGroup* group) {
     if (!group) return;
@@ -30,9 +59,10 @@ void EventRun::clear() {
     Block* block = block_;
     const size_t count = block->groupCount;
     Group* list = groups();
+    const size_t bytes = bytesFor(count, block->stateCapacity);
     block_ = nullptr;
     for (size_t g = 0; g < count; ++g) list[g].definition->release();
-    ::operator delete(block);
+    releaseBlock(block, bytes);
 }
 
 void EventRun::initEvent(BaseEventClassDelegate& target) {
@@ -90,14 +120,14 @@ void EventRun::eraseState(size_t group, size_t index) {
 void EventRun::regrow(size_t groupCount, size_t stateCapacity) {
     const size_t oldGroups = block_ ? block_->groupCount : 0;
     const size_t oldStates = block_ ? stateCount() : 0;
-    char* memory = static_cast<char*>(::operator new(bytesFor(groupCount, stateCapacity)));
+    char* memory = static_cast<char*>(allocateBlock(bytesFor(groupCount, stateCapacity)));
     auto* block = new (memory) Block{static_cast<uint32_t>(groupCount), static_cast<uint32_t>(stateCapacity)};
     auto* newGroups = reinterpret_cast<Group*>(memory + kGroupsAt);
     auto* newStates = reinterpret_cast<EventState*>(newGroups + groupCount);
     if (block_) {
         std::uninitialized_copy_n(groups(), std::min(oldGroups, groupCount), newGroups);
         std::uninitialized_copy_n(states(), oldStates, newStates);
-        ::operator delete(block_);
+        releaseBlock(block_, bytesFor(oldGroups, block_->stateCapacity));
     }
     block_ = block;
 }
