@@ -164,7 +164,7 @@ public:
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    bool isUpdateScheduled() const { return updateBucket_ != kNotScheduled; }
+    bool isUpdateScheduled() const { return updateBucket() != kNotScheduled; }
     void schedule(SchedulerFunc callback, const std::string& key);
     void schedule(SchedulerFunc callback, float interval, const std::string& key);
     void schedule(SchedulerFunc callback, float interval, unsigned repeat, float delay, const std::string& key);
@@ -220,6 +220,9 @@ protected:
         int tag = INVALID_TAG;
         float globalZOrder = 0;
         float tiltX = 0, tiltY = 0;
+        // The scheduler's slot for a node with a per-frame update: bullets fly from a list of their own.
+        int updateBucket = kNotScheduled;
+        int updateIndex = -1;
     };
     std::unique_ptr<Rare> rare_;
 
@@ -237,9 +240,6 @@ protected:
     Color3B realColor_, displayedColor_;
 
 private:
-    // The scheduler's and the action manager's slots for this node: no look-up on their per-frame paths.
-    int updateBucket_ = kNotScheduled;
-    int updateIndex_ = -1;
     // This node's slot in its parent's children list, kept by the parent.
     mutable uint32_t indexInParent_ = 0;
 
@@ -266,6 +266,14 @@ private:
     friend class Scheduler;
     friend class ActionManager;
     friend struct Factory;
+    int updateBucket() const { return rare_ ? rare_->updateBucket : kNotScheduled; }
+    int updateIndex() const { return rare_ ? rare_->updateIndex : -1; }
+    // Setting a node's slot to "not scheduled" makes no rare block.
+    void setUpdateSlot(int bucket, int index) {
+        if (!rare_ && bucket == kNotScheduled) return;
+        rare().updateBucket = bucket;
+        rare_->updateIndex = index;
+    }
     void insertChild(Node* child, int localZOrder);
     bool canAdopt(const Node* child) const;
     void detachChild(size_t index, bool cleanup);

@@ -11,8 +11,8 @@ namespace eng {
 Scheduler::~Scheduler() {
     for (auto& bucket : buckets_)
         for (auto& entry : bucket.entries)
-            if (entry.node) entry.node->updateBucket_ = Node::kNotScheduled;
-    for (auto& p : pending_) p.node->updateBucket_ = Node::kNotScheduled;
+            if (entry.node) entry.node->setUpdateSlot(Node::kNotScheduled, -1);
+    for (auto& p : pending_) p.node->setUpdateSlot(Node::kNotScheduled, -1);
 }
 
 void Scheduler::update(float dt) {
@@ -90,7 +90,7 @@ void Scheduler::compactUpdates() {
             if (!node) continue;
             if (out != i) {
                 bucket.entries[out] = bucket.entries[i];
-                node->updateIndex_ = static_cast<int>(out);
+                node->setUpdateSlot(node->updateBucket(), static_cast<int>(out));
             }
             ++out;
         }
@@ -107,25 +107,24 @@ void Scheduler::insertUpdate(Node* node, int priority, uint64_t order) {
         // Buckets after the new one moved up by one; tell their nodes.
         for (auto later = it + 1; later != buckets_.end(); ++later)
             for (auto& entry : later->entries)
-                if (entry.node) entry.node->updateBucket_ = static_cast<int>(later - buckets_.begin());
+                if (entry.node) entry.node->setUpdateSlot(static_cast<int>(later - buckets_.begin()), entry.node->updateIndex());
     }
-    node->updateBucket_ = static_cast<int>(it - buckets_.begin());
-    node->updateIndex_ = static_cast<int>(it->entries.size());
+    node->setUpdateSlot(static_cast<int>(it - buckets_.begin()), static_cast<int>(it->entries.size()));
     it->entries.push_back(UpdateEntry{node, order});
 }
 
 void Scheduler::scheduleUpdate(Node* node, int priority) {
     if (!node) return;
-    if (node->updateBucket_ >= 0) {
-        if (buckets_[static_cast<size_t>(node->updateBucket_)].priority == priority) return;
+    if (node->updateBucket() >= 0) {
+        if (buckets_[static_cast<size_t>(node->updateBucket())].priority == priority) return;
         unscheduleUpdate(node);
-    } else if (node->updateBucket_ == Node::kPendingSchedule) {
+    } else if (node->updateBucket() == Node::kPendingSchedule) {
         for (auto& p : pending_)
             if (p.node == node) p.priority = priority;
         return;
     }
     if (inUpdatePass_) {
-        node->updateBucket_ = Node::kPendingSchedule;
+        node->setUpdateSlot(Node::kPendingSchedule, -1);
         pending_.push_back(PendingUpdate{node, priority, takeUpdateOrder()});
         return;
     }
@@ -134,15 +133,14 @@ void Scheduler::scheduleUpdate(Node* node, int priority) {
 
 void Scheduler::unscheduleUpdate(Node* node) {
     if (!node) return;
-    if (node->updateBucket_ >= 0) {
-        auto& bucket = buckets_[static_cast<size_t>(node->updateBucket_)];
-        bucket.entries[static_cast<size_t>(node->updateIndex_)].node = nullptr;
+    if (node->updateBucket() >= 0) {
+        auto& bucket = buckets_[static_cast<size_t>(node->updateBucket())];
+        bucket.entries[static_cast<size_t>(node->updateIndex())].node = nullptr;
         bucket.holes += 1;
-    } else if (node->updateBucket_ == Node::kPendingSchedule) {
+    } else if (node->updateBucket() == Node::kPendingSchedule) {
         std::erase_if(pending_, [node](const PendingUpdate& p) { return p.node == node; });
     }
-    node->updateBucket_ = Node::kNotScheduled;
-    node->updateIndex_ = -1;
+    node->setUpdateSlot(Node::kNotScheduled, -1);
 }
 
 size_t Scheduler::getUpdateCount() const {
@@ -270,11 +268,11 @@ void Scheduler::unscheduleAll() {
     for (auto& bucket : buckets_)
         for (auto& e : bucket.entries)
             if (e.node) {
-                e.node->updateBucket_ = Node::kNotScheduled;
+                e.node->setUpdateSlot(Node::kNotScheduled, -1);
                 e.node = nullptr;
                 bucket.holes += 1;
             }
-    for (auto& p : pending_) p.node->updateBucket_ = Node::kNotScheduled;
+    for (auto& p : pending_) p.node->setUpdateSlot(Node::kNotScheduled, -1);
     pending_.clear();
 }
 
