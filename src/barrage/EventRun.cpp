@@ -11,10 +11,11 @@
 namespace skyjoust {
 
 namespace {
-// A run's block comes from the pool of its size class (32 bytes apart, up to 512 bytes): bullets with
-// events start and end by the thousand, each with a block of its own. Larger blocks come from the heap.
-constexpr size_t kClassBytes = 32;
-constexpr size_t kPooledClasses = 16;
+// A run's block comes from the pool of its size class (8 bytes apart, the blocks' alignment, up to 512
+// bytes): bullets with events start and end by the thousand, each with a block of its own, and a block
+// takes no more than its size (one group of one event: 72 bytes). Larger blocks come from the heap.
+constexpr size_t kClassBytes = 8;
+constexpr size_t kPooledClasses = 64;
 
 eng::BlockPool* poolFor(size_t bytes) {
     // Kept for the whole run (bullets may outlive any other static); a pool holds no memory while none of
@@ -23,7 +24,7 @@ eng::BlockPool* poolFor(size_t bytes) {
     const size_t sizeClass = (bytes + kClassBytes - 1) / kClassBytes;
     if (sizeClass == 0 || sizeClass > kPooledClasses) return nullptr;
     eng::BlockPool*& pool = pools[sizeClass - 1];
-    if (!pool) pool = new eng::BlockPool(sizeClass * kClassBytes, 128);
+    if (!pool) pool = new eng::BlockPool(sizeClass * kClassBytes, 128, kClassBytes);
     return pool;
 }
 
