@@ -167,6 +167,10 @@ void BM_FightFrameDense(benchmark::State& state) {
     fight->getState().shieldState = 2;
     fight->getState().shieldGraceTime = 1e9f;
     BulletTextureCache* cache = fight->getEnemyBulletCache();
+    if (!cache || !cache->getNormalBatch() || !cache->getHighLightBatch()) {
+        state.SkipWithError("no bullet batches: the content pack's bullet pictures are missing");
+        return;
+    }
     auto* ring = BarrageSystem::create(cache, fight->getEnemyBulletLib(), 2);
     ring->deserializeBarrage(kDenseRing);
     fight->addChild(ring);
