@@ -418,7 +418,11 @@ void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* 
         const float maxY = std::max(std::max(v[0].position.y, v[1].position.y), std::max(v[2].position.y, v[3].position.y));
         const bool outside = maxX < static_cast<float>(clip.x) - 1 || minX > static_cast<float>(clip.x + clip.w) + 1 ||
                              maxY < static_cast<float>(clip.y) - 1 || minY > static_cast<float>(clip.y + clip.h) + 1;
-        const Picture* picture = outside ? &nothing : pictureOf(handle, texture, v, mode, at);
+        // Nor does one blended or added at no opacity (a picture faded out, left on the screen): it leaves
+        // every pixel as it is, however large.
+        const bool clear = (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) && v[0].color.a == 0 &&
+                           v[1].color.a == 0 && v[2].color.a == 0 && v[3].color.a == 0;
+        const Picture* picture = outside || clear ? &nothing : pictureOf(handle, texture, v, mode, at);
         if (!picture) continue;
         if (q > pending) {
             fillQuads(handle, indices, pending, q, mode);
