@@ -377,3 +377,19 @@ TEST_F(RenderTest, AWindowWithoutAGpuDrawsWhatOffscreenDraws) {
         }
     EXPECT_EQ(differing, 0);
 }
+
+TEST_F(RenderTest, FadedOutSpritesLeaveTheFrameAsItWas) {
+    // Faded out, over a red square: turned and upright, larger than the frame and small, blended and added.
+    square(scene, 32, 32, 40, Color3B::RED);
+    for (const BlendFunc& blend : {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE})
+        for (float side : {300.0f, 12.0f})
+            for (float turn : {0.0f, 30.0f}) {
+                Sprite* faded = square(scene, 32, 32, side, Color3B::WHITE);
+                faded->setBlendFunc(blend);
+                faded->setRotation(turn);
+                faded->setOpacity(0);
+            }
+    frames(1);
+    expectColor(pixelAt(32, 32), 255, 0, 0, 0);
+    expectColor(pixelAt(2, 2), 0, 0, 0, 0);
+}
