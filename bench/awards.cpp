@@ -3,6 +3,9 @@
 //
 // Counters: the time per falling coin, and the heap allocations made inside the timed loop per tick (the
 // counter's new digits, on the ticks that count coins).
+//
+// And a dead boss's burst of score points: each an icon with its loop, its trail and its flight, all made in
+// one frame. Counters: the time per burst and the heap allocations per point.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "bench/CountedAllocations.h"
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -91,6 +95,38 @@ void BM_GoldFall(benchmark::State& state) {
     eng::setLogSink({});
 }
 BENCHMARK(BM_GoldFall)->Arg(150)->Arg(2000)->ArgName("coins")->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The burst itself is for the fight to call; the bench calls it as the fight does.
+struct Burster : FightAwards {
+    using FightAwards::FightAwards;
+    using FightAwards::burst;
+};
+
+void BM_PointBurst(benchmark::State& state) {
+    FightLayer* fight = startFight();
+    if (!fight || !fight->getCoinBatch()) {
+        state.SkipWithError("no craft: the content pack is missing");
+        return;
+    }
+    Burster awards(*fight, fight->getState());
+    const int points = static_cast<int>(state.range(0));
+    long allocations = 0;
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        fight->runAction(awards.burst(points, {240, 600}, 200, GoldDrop::kPoint, false));
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        fight->stopAllActions();
+        fight->getCoinBatch()->removeAllChildren();
+        if (eng::Node* trails = fight->getParticleBatch()) trails->removeAllChildren();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_point"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations() * points);
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+BENCHMARK(BM_PointBurst)->Arg(5000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 }  // namespace skyjoust
