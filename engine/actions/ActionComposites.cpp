@@ -18,10 +18,12 @@ constexpr float kSlack = 1e-5f;
 // ---- Sequence ----
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return Factory::create<Sequence>(actions);
+    return create(std::span<FiniteTimeAction* const>(actions));
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) { return Factory::create<Sequence>(actions); }
+
+bool Sequence::init(std::span<FiniteTimeAction* const> actions) {
     actions_.reserve(actions.size());
     ends_.reserve(actions.size());
     float total = 0;
@@ -91,10 +93,15 @@ void Sequence::update(float t) {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return Factory::create<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return create(std::span<FiniteTimeAction* const>(actions));
+}
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(std::span<FiniteTimeAction* const> actions) { return Factory::create<Spawn>(actions); }
+
+bool Spawn::init(std::span<FiniteTimeAction* const> actions) {
     float longest = 0;
+    actions_.reserve(actions.size());
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
         actions_.pushBack(action);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -22,9 +24,11 @@ public:
     template <typename... Actions>
     static Sequence* create(Actions... actions) {
         static_assert((std::is_convertible_v<Actions, FiniteTimeAction*> && ...), "Sequence takes finite actions");
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        const std::array<FiniteTimeAction*, sizeof...(Actions)> parts{actions...};
+        return create(std::span<FiniteTimeAction* const>(parts));
     }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* create(std::span<FiniteTimeAction* const> actions);
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -34,7 +38,7 @@ public:
 protected:
     Sequence() = default;
     friend struct Factory;
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
 
     RefVector<FiniteTimeAction> actions_;
     std::vector<float> ends_;  // end time of each part, from the start of the sequence
@@ -48,9 +52,11 @@ public:
     template <typename... Actions>
     static Spawn* create(Actions... actions) {
         static_assert((std::is_convertible_v<Actions, FiniteTimeAction*> && ...), "Spawn takes finite actions");
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        const std::array<FiniteTimeAction*, sizeof...(Actions)> parts{actions...};
+        return create(std::span<FiniteTimeAction* const>(parts));
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(std::span<FiniteTimeAction* const> actions);
     Spawn* clone() const override;
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -60,7 +66,7 @@ public:
 protected:
     Spawn() = default;
     friend struct Factory;
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
 
     RefVector<FiniteTimeAction> actions_;
     std::vector<unsigned char> finished_;  // per part; no per-step allocation

@@ -11,13 +11,7 @@ Animate* Animate::create(Animation* animation) { return Factory::create<Animate>
 bool Animate::init(Animation* animation) {
     if (!animation) return false;
     animation_ = animation;
-    float total = animation->getTotalDelayUnits();
-    float units = 0;
-    splitTimes_.clear();
-    for (size_t i = 0; i < animation->getFrameCount(); ++i) {
-        splitTimes_.push_back(total > 0 ? units / total : 0);
-        units += animation->getDelayUnits(i);
-    }
+    frameCount_ = animation->getFrameCount();
     return ActionInterval::init(animation->getDuration() * static_cast<float>(animation->getLoops()));
 }
 
@@ -38,6 +32,7 @@ void Animate::startWithTarget(Node* target) {
     sprite_ = dynamic_cast<Sprite*>(target);
     originalFrame_ = sprite_ && animation_->getRestoreOriginalFrame() ? sprite_->getSpriteFrame() : nullptr;
     nextFrame_ = 0;
+    unitsBeforeNext_ = 0;
     executedLoops_ = 0;
     currentFrame_ = -1;
 }
@@ -55,14 +50,19 @@ void Animate::update(float t) {
         auto loop = static_cast<unsigned>(t * static_cast<float>(loops));
         if (loop > executedLoops_) {
             nextFrame_ = 0;
+            unitsBeforeNext_ = 0;
             executedLoops_ = loop;
         }
         t = std::fmod(t * static_cast<float>(loops), 1.0f);
     }
     const RefVector<SpriteFrame>& frames = animation_->getFrames();
-    while (nextFrame_ < splitTimes_.size() && splitTimes_[nextFrame_] <= t) {
+    const float total = animation_->getTotalDelayUnits();
+    while (nextFrame_ < frameCount_) {
+        const float start = total > 0 ? unitsBeforeNext_ / total : 0;
+        if (!(start <= t)) break;
         currentFrame_ = static_cast<int>(nextFrame_);
         if (sprite_) sprite_->setSpriteFrame(frames.at(nextFrame_));
+        unitsBeforeNext_ += animation_->getDelayUnits(nextFrame_);
         ++nextFrame_;
     }
 }

@@ -35,8 +35,11 @@ private:
     RefPtr<Animation> animation_;
     RefPtr<SpriteFrame> originalFrame_;
     Sprite* sprite_ = nullptr;
-    std::vector<float> splitTimes_;  // where each frame starts, as a fraction of one loop
+    // Where the next frame starts is worked out as it comes (the delay units before it over the total), so
+    // the thousands of icons that loop one shared animation keep no table of their own.
+    size_t frameCount_ = 0;
     size_t nextFrame_ = 0;
+    float unitsBeforeNext_ = 0;
     unsigned executedLoops_ = 0;
     int currentFrame_ = -1;
 };
