@@ -99,11 +99,11 @@ KeptFile* keptFile(const std::string& plistFile) {
 
 // The picture a kept file names (null when it names none or it is missing).
 Texture2D* keptTexture(KeptFile& file) {
-    if (file.settings.textureFileName.empty()) return nullptr;
+    if (!file.settings.textureFileName) return nullptr;
     TextureCache& textures = TextureCache::getInstance();
     if (!file.textureKey.empty())
         if (Texture2D* texture = textures.getTextureForKey(file.textureKey)) return texture;
-    Texture2D* texture = textures.addImage(file.settings.textureFileName);
+    Texture2D* texture = textures.addImage(*file.settings.textureFileName);
     file.textureKey = texture ? texture->getPath() : std::string();
     return texture;
 }
@@ -189,28 +189,37 @@ ParticleSystem::FileSettings ParticleSystem::readSettings(const ValueMap& dict, 
     s.lifeVar = readFloat(dict, "particleLifespanVariance");
     // Without an explicit rate the system keeps itself full.
     s.emissionRate = readFloat(dict, "emissionRate", s.life > 0 ? static_cast<float>(s.totalParticles) / s.life : 0);
-    s.textureFileName = textureFileOf(dict, dirname);
+    if (std::string texture = textureFileOf(dict, dirname); !texture.empty())
+        s.textureFileName = std::make_shared<const std::string>(std::move(texture));
     return s;
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dict, const std::string& dirname) {
     FileSettings settings = readSettings(dict, dirname);
     if (settings.totalParticles <= 0) return false;
-    Texture2D* texture = settings.textureFileName.empty()
-                             ? nullptr
-                             : TextureCache::getInstance().addImage(settings.textureFileName);
+    Texture2D* texture =
+        settings.textureFileName ? TextureCache::getInstance().addImage(*settings.textureFileName) : nullptr;
     return initWithSettings(settings, texture);
 }
 
 bool ParticleSystem::initWithSettings(const FileSettings& s, Texture2D* texture) {
     if (!init(s.totalParticles)) return false;
     // A file that names no picture keeps the one the system has.
-    std::string textureFileName = s.textureFileName.empty() ? settings_.textureFileName : s.textureFileName;
+    std::shared_ptr<const std::string> textureFileName = s.textureFileName ? s.textureFileName : settings_.textureFileName;
     settings_ = s;
     settings_.textureFileName = std::move(textureFileName);
-    if (!s.textureFileName.empty()) texture_ = texture;
+    if (s.textureFileName) texture_ = texture;
     positionType_ = PositionType::FREE;
     return true;
+}
+
+const std::string& ParticleSystem::getTextureFileName() const {
+    static const std::string kNone;
+    return settings_.textureFileName ? *settings_.textureFileName : kNone;
+}
+
+void ParticleSystem::setTextureFileName(const std::string& name) {
+    settings_.textureFileName = name.empty() ? nullptr : std::make_shared<const std::string>(name);
 }
 
 void ParticleSystem::onEnter() {

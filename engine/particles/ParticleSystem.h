@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ public:
         float startRadius = 0, startRadiusVar = 0, endRadius = 0, endRadiusVar = 0;
         float rotatePerSecond = 0, rotatePerSecondVar = 0;
         BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        std::string textureFileName;  // with the file's folder; empty when it names none
+        // With the file's folder; null when it names none. Shared, so a system made from a kept file copies
+        // its settings without a heap allocation.
+        std::shared_ptr<const std::string> textureFileName;
     };
     static FileSettings readSettings(const ValueMap& dict, const std::string& dirname);
 
@@ -125,8 +128,8 @@ public:
     float getEndRadius() const { return settings_.endRadius; }
     float getRotatePerSecond() const { return settings_.rotatePerSecond; }
     // The texture named by the file, relative to the asset root (empty when none).
-    const std::string& getTextureFileName() const { return settings_.textureFileName; }
-    void setTextureFileName(const std::string& name) { settings_.textureFileName = name; }
+    const std::string& getTextureFileName() const;
+    void setTextureFileName(const std::string& name);
     // Loaded from the texture file name when the system is made; null when the picture is missing.
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }

@@ -136,6 +136,7 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
     std::vector<eng::FiniteTimeAction*> flights;
     flights.reserve(static_cast<size_t>(count));
     const bool particles = kind == GoldDrop::kPoint && Global::getInstance()->getShowParticles();
+    static const std::string kTrail = "res/particle/A0009_1.plist";  // made once, not once an icon
     for (int i = 0; i < count; ++i) {
         eng::Sprite* icon = kind == GoldDrop::kGold ? createDropGoldIcon() : createDropPointIcon();
         if (kind == GoldDrop::kPoint) icon->setScale(0.6f);
@@ -144,7 +145,7 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
         drop.icon = icon;
         drop.kind = kind;
         if (particles)
-            if (eng::ParticleSystem* trail = eng::ParticleSystem::create("res/particle/A0009_1.plist")) {
+            if (eng::ParticleSystem* trail = eng::ParticleSystem::create(kTrail)) {
                 trail->setPosition(from);
                 eng::Node* batch = fight_.getParticleBatch();
                 if (batch) batch->addChild(trail);
