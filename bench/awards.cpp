@@ -5,7 +5,9 @@
 // counter's new digits, on the ticks that count coins).
 //
 // And a dead boss's burst of score points: each an icon with its loop, its trail and its flight, all made in
-// one frame. Counters: the time per burst and the heap allocations per point.
+// one frame. Counters: the time per burst and the heap allocations per point. The bursts after the first
+// reuse the memory the one before let go of, so they time the making without the page faults of fresh
+// memory that the fight's first burst also pays.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 
 #include "bench/CountedAllocations.h"
 #include "engine/actions/Action.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/resources/FileUtils.h"
@@ -119,6 +122,8 @@ void BM_PointBurst(benchmark::State& state) {
         fight->stopAllActions();
         fight->getCoinBatch()->removeAllChildren();
         if (eng::Node* trails = fight->getParticleBatch()) trails->removeAllChildren();
+        // The frame's end lets go of what the burst made, so the next burst reuses that memory.
+        eng::AutoreleasePool::getInstance().clear();
         state.ResumeTiming();
     }
     state.counters["allocs_per_point"] =
