@@ -55,13 +55,19 @@ double threadNanos() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-void BM_BarrageEngine(benchmark::State& state) {
-    const auto flight = static_cast<Flight>(state.range(0));
-    const auto target = static_cast<size_t>(state.range(1));
+// A running scene holding the bullet pictures and kinds of the asset folder, as a fight holds them; the log
+// is silenced until `stopScene`.
+struct BarrageScene {
+    eng::Scene* scene;
+    skyjoust::BulletTextureCache* cache;
+    skyjoust::BulletShowInfoLib* library;
+};
+
+BarrageScene startScene(const char* assets) {
     eng::setLogSink([](const std::string&) {});
     eng::Director::destroyInstance();
     eng::seedRandom(1);
-    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
+    eng::FileUtils::getInstance().setAssetRoot(assets);
     eng::Director& director = eng::Director::getInstance();
     eng::Scene* scene = eng::Scene::create();
     director.runWithScene(scene);
@@ -71,7 +77,22 @@ void BM_BarrageEngine(benchmark::State& state) {
     auto* library = skyjoust::BulletShowInfoLib::creat(
         eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
     scene->addChild(library);
-    auto* system = skyjoust::BarrageSystem::create(cache, library, 2);
+    return {scene, cache, library};
+}
+
+void stopScene() {
+    eng::Director::destroyInstance();
+    eng::setLogSink({});
+}
+
+void BM_BarrageEngine(benchmark::State& state) {
+    const auto flight = static_cast<Flight>(state.range(0));
+    const auto target = static_cast<size_t>(state.range(1));
+    const BarrageScene barrage = startScene(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
+    eng::Director& director = eng::Director::getInstance();
+    eng::Scene* scene = barrage.scene;
+    auto* cache = barrage.cache;
+    auto* system = skyjoust::BarrageSystem::create(cache, barrage.library, 2);
     system->deserializeBarrage(patternFor(flight, static_cast<int>(target / kBulletsPerTick) + 1));
     scene->addChild(system);
 
@@ -93,8 +114,7 @@ void BM_BarrageEngine(benchmark::State& state) {
         ns += threadNanos() - start;
     }
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
-    eng::Director::destroyInstance();
-    eng::setLogSink({});
+    stopScene();
 }
 
 // The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
@@ -238,20 +258,11 @@ std::string burstPattern(int points, bool withEvent) {
 void BM_StartBurst(benchmark::State& state) {
     const auto points = static_cast<int>(state.range(0));
     const bool withEvent = state.range(1) != 0;
-    eng::setLogSink([](const std::string&) {});
-    eng::Director::destroyInstance();
-    eng::seedRandom(1);
-    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
+    const BarrageScene barrage = startScene(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
     eng::Director& director = eng::Director::getInstance();
-    eng::Scene* scene = eng::Scene::create();
-    director.runWithScene(scene);
-    director.mainLoop(1.0f / 60);
-    auto* cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
-    scene->addChild(cache);
-    auto* library = skyjoust::BulletShowInfoLib::creat(
-        eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
-    scene->addChild(library);
-    auto* system = skyjoust::BarrageSystem::create(cache, library, 2);
+    eng::Scene* scene = barrage.scene;
+    auto* cache = barrage.cache;
+    auto* system = skyjoust::BarrageSystem::create(cache, barrage.library, 2);
     system->deserializeBarrage(burstPattern(points, withEvent));
     scene->addChild(system);
     system->startSystem();
@@ -274,8 +285,7 @@ void BM_StartBurst(benchmark::State& state) {
     }
     state.counters["ns_per_start"] = ns / started;
     state.counters["allocs_per_start"] = allocations / started;
-    eng::Director::destroyInstance();
-    eng::setLogSink({});
+    stopScene();
 }
 BENCHMARK(BM_StartBurst)
     ->ArgsProduct({{100, 1000}, {0, 1}})
@@ -285,18 +295,10 @@ BENCHMARK(BM_StartBurst)
 
 // Reading every shipped pattern file into a barrage system: what an enemy wave pays as its units arrive.
 void BM_ReadShippedPatterns(benchmark::State& state) {
-    eng::setLogSink([](const std::string&) {});
-    eng::Director::destroyInstance();
-    eng::FileUtils::getInstance().setAssetRoot(SKYJOUST_SOURCE_DIR "/assets");
+    const BarrageScene barrage = startScene(SKYJOUST_SOURCE_DIR "/assets");
     eng::Director& director = eng::Director::getInstance();
-    eng::Scene* scene = eng::Scene::create();
-    director.runWithScene(scene);
-    director.mainLoop(1.0f / 60);
-    auto* cache = skyjoust::BulletTextureCache::create("res/bullets/bullets.png");
-    scene->addChild(cache);
-    auto* library = skyjoust::BulletShowInfoLib::creat(
-        eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
-    scene->addChild(library);
+    auto* cache = barrage.cache;
+    auto* library = barrage.library;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(SKYJOUST_SOURCE_DIR "/assets/res/table/bullets"))
         if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
@@ -318,8 +320,7 @@ void BM_ReadShippedPatterns(benchmark::State& state) {
     state.counters["emitters"] = static_cast<double>(emitters) / static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(bytes);
     benchmark::DoNotOptimize(emitters);
-    eng::Director::destroyInstance();
-    eng::setLogSink({});
+    stopScene();
 }
 BENCHMARK(BM_ReadShippedPatterns)->Unit(benchmark::kMillisecond)->Iterations(50);
 
