@@ -116,6 +116,18 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return Factory::create<ParticleSystem>(count); }
 
+ParticleSystem* ParticleSystem::createLike(const ParticleSystem& model) {
+    return Factory::create<ParticleSystem>(model);
+}
+
+bool ParticleSystem::init(const ParticleSystem& model) {
+    if (!init(model.totalParticles_)) return false;
+    settings_ = model.settings_;
+    texture_ = model.texture_;
+    positionType_ = model.positionType_;
+    return true;
+}
+
 bool ParticleSystem::init(const std::string& plistFile) {
     KeptFile* file = keptFile(plistFile);
     if (!file) return false;

@@ -35,12 +35,16 @@ public:
     static bool preloadFile(const std::string& plistFile);
     static void clearFileCache();
     static ParticleSystem* createWithTotalParticles(int count);
+    // A system with model's emitter settings, picture and position type, new and empty: a burst of
+    // identical effects reads its file and looks up its picture once, for the first.
+    static ParticleSystem* createLike(const ParticleSystem& model);
     using Node::init;
     bool init(const std::string& plistFile);
     // dirname: folder the texture file name is relative to.
     bool initWithDictionary(const ValueMap& dict, const std::string& dirname);
     // An empty system with room for count particles.
     bool init(int count);
+    bool init(const ParticleSystem& model);
 
     // The emitter settings a particle file holds, read once: every system made from a kept file copies them.
     struct FileSettings {

@@ -137,6 +137,8 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
     flights.reserve(static_cast<size_t>(count));
     const bool particles = kind == GoldDrop::kPoint && Global::getInstance()->getShowParticles();
     static const std::string kTrail = "res/particle/A0009_1.plist";  // made once, not once an icon
+    // The first trail reads the file; the rest copy it, with no look-up by name.
+    eng::RefPtr<eng::ParticleSystem> firstTrail;
     for (int i = 0; i < count; ++i) {
         eng::Sprite* icon = kind == GoldDrop::kGold ? createDropGoldIcon() : createDropPointIcon();
         if (kind == GoldDrop::kPoint) icon->setScale(0.6f);
@@ -145,7 +147,9 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
         drop.icon = icon;
         drop.kind = kind;
         if (particles)
-            if (eng::ParticleSystem* trail = eng::ParticleSystem::create(kTrail)) {
+            if (eng::ParticleSystem* trail = firstTrail ? eng::ParticleSystem::createLike(*firstTrail)
+                                                        : eng::ParticleSystem::create(kTrail)) {
+                if (!firstTrail) firstTrail = trail;
                 trail->setPosition(from);
                 eng::Node* batch = fight_.getParticleBatch();
                 if (batch) batch->addChild(trail);

@@ -112,6 +112,35 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
     EXPECT_TRUE(differs);
 }
 
+TEST_F(ParticleTest, ALikeSystemRunsAsItsModelFromEmpty) {
+    ParticleSystem* model = ParticleSystem::create("particles/burst.plist");
+    ASSERT_NE(model, nullptr);
+    scene->addChild(model);
+    frames(10);
+    ASSERT_GT(model->getParticleCount(), 0);
+    RefPtr<ParticleSystem> held(model);
+    model->removeFromParent();  // so its emission draws no chance from the runs below
+    // What the model has lived through is not copied: the copy starts empty and plays as a new one.
+    std::vector<Vec2> fromFile = run(7);
+    seedRandom(7);
+    ParticleSystem* copy = ParticleSystem::createLike(*model);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getParticleCount(), 0);
+    EXPECT_EQ(copy->getTotalParticles(), 50);
+    EXPECT_EQ(copy->getTexture(), model->getTexture());
+    EXPECT_EQ(copy->getTextureFileName(), "particles/spark.png");
+    scene->addChild(copy);
+    frames(20);
+    ASSERT_EQ(copy->getParticleCount(), static_cast<int>(fromFile.size()));
+    for (int i = 0; i < copy->getParticleCount(); ++i) EXPECT_EQ(copy->getParticlePosition(i), fromFile[i]) << i;
+    // Settings changed on the model, and its position type, carry over.
+    model->setSpeed(7);
+    model->setPositionType(ParticleSystem::PositionType::GROUPED);
+    ParticleSystem* changed = ParticleSystem::createLike(*model);
+    EXPECT_FLOAT_EQ(changed->getSpeed(), 7);
+    EXPECT_EQ(changed->getPositionType(), ParticleSystem::PositionType::GROUPED);
+}
+
 TEST_F(ParticleTest, PositionTypes) {
     // Moving the emitter after birth: free particles stay in the world, grouped ones move along.
     struct Case {
