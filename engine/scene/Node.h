@@ -233,7 +233,6 @@ protected:
     Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
     mutable AffineTransform transform_;
     uint32_t orderOfArrival_ = 0;
     uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
@@ -244,7 +243,9 @@ private:
     mutable uint32_t indexInParent_ = 0;
 
 protected:
-    // Next to the flags: a moving bullet's frame writes both, and a paused one's reads them.
+    // The rotation, the position and the flags they dirty share a cache line: a turning bullet's frame writes
+    // all three, a moving one's the last two, and a paused one's reads the flags.
+    float rotation_ = 0;
     Vec2 position_;
     mutable bool transformDirty_ : 1 = true;  // the whole transform is stale
     mutable bool translationDirty_ : 1 = false;  // only the position moved

@@ -271,10 +271,10 @@ private:
         __builtin_prefetch(&position_, 1);
         __builtin_prefetch(reinterpret_cast<const char*>(&position_ + 1), 1);
     }
-    // What a turning frame writes besides: the rotation.
+    // What a turning frame writes: the rotation, the position and their flags, one run of the node's fields.
     void prefetchTurningState() const {
-        prefetchPlainState();
         __builtin_prefetch(&rotation_, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&position_ + 1), 1);
     }
 };
 
