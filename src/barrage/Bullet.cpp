@@ -52,8 +52,8 @@ Bullet* Bullet::createByIndex(BulletTextureCache* cache, BulletShowInfoLib* libr
 bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
     if (!init(library ? library->getBulletShowInfoByIndex(index) : nullptr)) return false;
     setBulletTypeId(index);
-    bulletShowInfoLib_ = library;
-    bulletTextureCache_ = cache;
+    setBulletShowInfoLib(library);
+    setBulletTextureCache(cache);
     return true;
 }
 
@@ -63,8 +63,8 @@ Bullet* Bullet::createByName(BulletTextureCache* cache, BulletShowInfoLib* libra
 
 bool Bullet::init(BulletTextureCache* cache, BulletShowInfoLib* library, const std::string& name) {
     if (!init(library ? library->getBulletShowInfoByName(name) : nullptr)) return false;
-    bulletShowInfoLib_ = library;
-    bulletTextureCache_ = cache;
+    setBulletShowInfoLib(library);
+    setBulletTextureCache(cache);
     return true;
 }
 
@@ -90,12 +90,26 @@ Bullet::Bullet() {
 
 Bullet::~Bullet() { BulletFlight::getInstance().stop(this); }
 
+BulletShowInfoLib* Bullet::getBulletShowInfoLib() const { return BulletShowInfoLib::findLive(bulletShowInfoLib_); }
+
+void Bullet::setBulletShowInfoLib(BulletShowInfoLib* library) {
+    bulletShowInfoLib_ = library ? library->getLiveNumber() : 0;
+}
+
+BulletTextureCache* Bullet::getBulletTextureCache() const { return BulletTextureCache::findLive(bulletTextureCache_); }
+
+void Bullet::setBulletTextureCache(BulletTextureCache* cache) { bulletTextureCache_ = cache ? cache->getLiveNumber() : 0; }
+
+EmitterDelegate* Bullet::getReportedTo() const { return EmitterDelegate::findLive(reportedTo_); }
+
+void Bullet::setReportedTo(EmitterDelegate* system) { reportedTo_ = system ? system->getLiveNumber() : 0; }
+
 void Bullet::applyModelToSprite() {
     setScaleX(bulletScaleX_);
     setScaleY(bulletScaleY_);
     setColor({bulletColorR_, bulletColorG_, bulletColorB_});
     setOpacity(bulletColorA_);
-    setRotation((bulletDirectionEqualSpeedDirection_ ? bulletSpeedDirection_ : bulletDirection_) + rotationOffset_);
+    setRotation((bulletDirectionEqualSpeedDirection_ ? bulletSpeedDirection_ : bulletDirection_) + getRotationOffset());
 }
 
 void Bullet::startAction() {
@@ -206,7 +220,7 @@ void Bullet::moveOrdinary(float t) {
     const eng::Vec2 step = ordinaryStep();
     // Its own frame: the bullet is not flown from its entry, nothing to hand back.
     eng::Sprite::setPosition({getPositionX() + t * step.x, getPositionY() + t * step.y});
-    if (bulletDirectionEqualSpeedDirection_) eng::Sprite::setRotation(bulletSpeedDirection_ + rotationOffset_);
+    if (bulletDirectionEqualSpeedDirection_) eng::Sprite::setRotation(bulletSpeedDirection_ + getRotationOffset());
 }
 
 eng::Vec2 Bullet::ordinaryStep() const {
@@ -324,7 +338,8 @@ void Bullet::initBulletEventGroup(const rapidjson::Value& value) {
 void Bullet::setNewBullet(int32_t id) {
     if (id == bulletTypeId_) return;
     bulletTypeId_ = id;
-    BulletShowInfo* info = bulletShowInfoLib_ ? bulletShowInfoLib_->getBulletShowInfoByIndex(id) : nullptr;
+    BulletShowInfoLib* library = getBulletShowInfoLib();
+    BulletShowInfo* info = library ? library->getBulletShowInfoByIndex(id) : nullptr;
     if (!info) return;
     showInfo_ = info;
     if (eng::SpriteFrame* frame = info->getFirstFrame()) setSpriteFrame(frame);
@@ -342,18 +357,19 @@ Segment Bullet::getSegment() const {
 void Bullet::reboundAction(float angle) {
     leavePlainLane();
     bulletSpeedDirection_ = 2 * angle - bulletSpeedDirection_;
-    reboundCount_ += 1;
+    keptExtras().reboundCount += 1;
 }
 
 void Bullet::changeHighLight(bool on) {
-    if (!bulletTextureCache_) return;
+    BulletTextureCache* cache = getBulletTextureCache();
+    if (!cache) return;
     // The group is the present local z-order and the order the global one, as the batches number them.
     const auto group = static_cast<uint32_t>(getLocalZOrder());
     const int32_t order = truncToInt(getGlobalZOrder());
     retain();
     removeFromParentAndCleanup(false);  // its update and actions keep running
-    if (on) bulletTextureCache_->addToHighLight(this, group, order);
-    else bulletTextureCache_->addToNormal(this, group, order);
+    if (on) cache->addToHighLight(this, group, order);
+    else cache->addToNormal(this, group, order);
     release();
 }
 
@@ -415,7 +431,7 @@ void Bullet::bulletDestroyAction(bool force) {
         owner->bulletDestroyNotify(this);
     } else {
         cleanUp();
-        if (reportedTo_) reportedTo_->removeBullet(this);
+        if (EmitterDelegate* system = getReportedTo()) system->removeBullet(this);
         removeFromParentAndCleanup(true);
     }
     owningEmitter_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -99,15 +100,20 @@ public:
     // A number no other bullet of this run has: how traces tell bullets apart.
     uint32_t getSerial() const { return serial_; }
 
-    BulletShowInfoLib* getBulletShowInfoLib() const { return bulletShowInfoLib_; }
-    void setBulletShowInfoLib(BulletShowInfoLib* library) { bulletShowInfoLib_ = library; }
-    virtual BulletTextureCache* getBulletTextureCache() const { return bulletTextureCache_; }
-    virtual void setBulletTextureCache(BulletTextureCache* cache) { bulletTextureCache_ = cache; }
+    // Null once the library or the cache has gone.
+    BulletShowInfoLib* getBulletShowInfoLib() const;
+    void setBulletShowInfoLib(BulletShowInfoLib* library);
+    BulletTextureCache* getBulletTextureCache() const;
+    void setBulletTextureCache(BulletTextureCache* cache);
     BulletShowInfo* getBulletShowInfo() const { return showInfo_.get(); }
-    int32_t getReboundCount() const { return reboundCount_; }
-    void setReboundCount(int32_t count) { reboundCount_ = count; }
-    float getSpeedFix() const { return speedFix_; }
-    void setSpeedFix(float fix) { speedFix_ = fix; }
+    int32_t getReboundCount() const { return extras_ ? extras_->reboundCount : 0; }
+    void setReboundCount(int32_t count) {
+        if (extras_ || count != 0) keptExtras().reboundCount = count;
+    }
+    float getSpeedFix() const { return extras_ ? extras_->speedFix : 1.0f; }
+    void setSpeedFix(float fix) {
+        if (extras_ || fix != 1.0f) keptExtras().speedFix = fix;
+    }
     bool getHasBH() const { return hasBH_; }
     void setHasBH(bool on) {
         leavePlainLane();
@@ -132,10 +138,10 @@ public:
     void setOwningEmitter(BulletDelegate* emitter) { owningEmitter_ = emitter; }
     bool getIsEmitterCopy() const { return isEmitterCopy_; }
     void setIsEmitterCopy(bool on) { isEmitterCopy_ = on; }
-    float getRotationOffset() const { return rotationOffset_; }
+    float getRotationOffset() const { return extras_ ? extras_->rotationOffset : kNoRotationOffset; }
     void setRotationOffset(float degrees) {
         leavePlainLane();
-        rotationOffset_ = degrees;
+        if (extras_ || !(degrees == 0 && std::signbit(degrees))) keptExtras().rotationOffset = degrees;
     }
     float getAge() const;
     TraceTarget* getTraceTarget() const { return extras_ ? extras_->traceTarget : nullptr; }
@@ -153,8 +159,8 @@ public:
     const eng::Vec2& getPrevPosition() const { return plainLane_ ? getPosition() : prevPosition_; }
     eng::Node* getEffect(Effect slot) const { return extras_ ? extras_->effects[slot].get() : nullptr; }
     // The barrage system that listed this bullet through addNewBullet, told again when it dies orphaned.
-    EmitterDelegate* getReportedTo() const { return reportedTo_; }
-    void setReportedTo(EmitterDelegate* system) { reportedTo_ = system; }
+    EmitterDelegate* getReportedTo() const;
+    void setReportedTo(EmitterDelegate* system);
 
 protected:
     Bullet();
@@ -176,7 +182,10 @@ protected:
     void attachParticle(Effect slot, const char* name, int z, float scale);
     void removeEffect(Effect slot);
 
-    // What only black holes, force fields, tracing and particle effects need: most bullets never make one.
+    // No offset, as its sign shows: a picture turned by -0 degrees adds nothing to any rotation.
+    static constexpr float kNoRotationOffset = -0.0f;
+    // What only black holes, force fields, tracing, particle effects, rebounds, a slowing field and a turned
+    // picture need: most bullets never make one.
     struct Extras {
         TraceTarget* traceTarget = nullptr;
         eng::RefPtr<eng::BezierTo> traceCurve;
@@ -186,13 +195,20 @@ protected:
         float BHTime = 0;
         float AngleFF = 0;
         float traceCurveTime = 0;
+        float speedFix = 1.0f;
+        float rotationOffset = kNoRotationOffset;
+        int32_t reboundCount = 0;
         bool targetLost = false;
     };
+    // The block for what changes a frame: the bullet flies the full way from now on.
     Extras& extras() {
-        if (!extras_) {
-            leavePlainLane();
-            extras_ = std::make_unique<Extras>();
-        }
+        leavePlainLane();
+        return keptExtras();
+    }
+    // The block for what no frame reads: a bullet flown from its entry stays there (it flies the full way
+    // from the next hand-back on, as any bullet with the block does).
+    Extras& keptExtras() {
+        if (!extras_) extras_ = std::make_unique<Extras>();
         return *extras_;
     }
 
@@ -210,7 +226,6 @@ protected:
     } heading_;
     float age_ = 0;
     int32_t frameCounter_ = 0;
-    float rotationOffset_ = -0.0f;
     // The flags in one byte, the owner type (1 to 4) beside them.
     bool hasBH_ : 1 = false;
     bool hasFF_ : 1 = false;
@@ -221,6 +236,11 @@ protected:
     // and an accelerating flight's velocity.
     bool plainLane_ : 1 = false;
     int8_t bulletOwerType_ = 2;
+    // The texture cache, the kinds' library and the system listing the bullet, by their numbers
+    // (LiveNumber), in the room left before the acceleration.
+    uint16_t bulletTextureCache_ = 0;
+    uint16_t bulletShowInfoLib_ = 0;
+    uint16_t reportedTo_ = 0;
     // The acceleration as a screen vector, kept until its size or direction changes.
     struct Thrust {
         float acceleration = std::numeric_limits<float>::quiet_NaN();
@@ -229,13 +249,8 @@ protected:
         double y = 0;
     } thrust_;
 
-    BulletShowInfoLib* bulletShowInfoLib_ = nullptr;
-    BulletTextureCache* bulletTextureCache_ = nullptr;
     eng::RefPtr<BulletShowInfo> showInfo_;
     BulletDelegate* owningEmitter_ = nullptr;
-    EmitterDelegate* reportedTo_ = nullptr;
-    float speedFix_ = 1.0f;
-    int32_t reboundCount_ = 0;
     int32_t listSlot_[2] = {-1, -1};
     int32_t flightSlot_ = -1;
     uint32_t serial_;
@@ -255,7 +270,7 @@ private:
     bool mayFlyFromEntry() const {
         if (extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ || !(heading_.direction == bulletSpeedDirection_))
             return false;
-        return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + rotationOffset_;
+        return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + getRotationOffset();
     }
     // Asks for the cache lines a frame of flight reads: the node's own fields and the flight state.
     void prefetchFlightState() const {

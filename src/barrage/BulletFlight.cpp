@@ -126,7 +126,7 @@ void BulletFlight::enterLane(Entry& entry) {
                         bullet->bulletSpeedDirection_,
                         bullet->bulletSpeedXRatio_,
                         bullet->bulletSpeedYRatio_,
-                        bullet->rotationOffset_,
+                        bullet->getRotationOffset(),
                         bullet->bulletDirectionEqualSpeedDirection_};
         if (freeTurning_.empty()) {
             entry.turning = static_cast<uint32_t>(turning_.size());

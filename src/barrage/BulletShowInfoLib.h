@@ -11,12 +11,14 @@
 #include "engine/base/RefVector.h"
 #include "engine/scene/Node.h"
 #include "src/barrage/BulletShowInfo.h"
+#include "src/barrage/LiveNumber.h"
 
 namespace skyjoust {
 
 // The library of bullet kinds of one side, read from a kind description file. A kind's index is its
-// position in the file; a name given twice resolves to the later kind, while both keep their index.
-class BulletShowInfoLib : public eng::Node {
+// position in the file; a name given twice resolves to the later kind, while both keep their index. Bullets
+// name their library by its number (LiveNumber).
+class BulletShowInfoLib : public eng::Node, public LiveNumber<BulletShowInfoLib> {
 public:
     friend struct eng::Factory;
     // Always succeeds: a missing or broken description gives an empty library.

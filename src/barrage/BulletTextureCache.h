@@ -9,6 +9,7 @@
 #include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "src/barrage/LiveNumber.h"
 
 namespace eng { class Sprite; class Texture2D; }
 
@@ -18,7 +19,8 @@ class Bullet;
 
 // The two batches every bullet of one side is drawn in, on one sheet: a normal one and, above it, an
 // additive highlight one. A sprite's local z-order in its batch is 10000 * group + order.
-class BulletTextureCache : public eng::Node {
+// Bullets name their cache by its number (LiveNumber).
+class BulletTextureCache : public eng::Node, public LiveNumber<BulletTextureCache> {
 public:
     friend struct eng::Factory;
     static BulletTextureCache* create(const std::string& imageFile);

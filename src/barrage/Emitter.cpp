@@ -36,8 +36,8 @@ bool Emitter::init(BulletTextureCache* cache, BulletShowInfoLib* library) {
     if (!eng::Sprite::init()) return false;
     // On the sheet, with an empty rectangle: it draws nothing.
     if (cache && cache->getTexture()) eng::Sprite::init(cache->getTexture(), eng::Rect{}, false);
-    bulletTextureCache_ = cache;
-    bulletShowInfoLib_ = library;
+    setBulletTextureCache(cache);
+    setBulletShowInfoLib(library);
     return true;
 }
 
@@ -55,7 +55,7 @@ Emitter* Emitter::create(const std::string& frameName, BulletTextureCache* cache
 
 bool Emitter::init(const std::string& frameName, BulletTextureCache* cache) {
     if (!Bullet::init(frameName)) return false;
-    bulletTextureCache_ = cache;
+    setBulletTextureCache(cache);
     return true;
 }
 
@@ -229,19 +229,21 @@ const std::vector<EmitPoint>& Emitter::getEmitPoints() const {
 }
 
 bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
-    if (!bulletTextureCache_) return false;
+    BulletTextureCache* cache = getBulletTextureCache();
+    if (!cache) return false;
     const auto g = static_cast<uint32_t>(group);
-    return bullet->getBulletHighLightEffect() ? bulletTextureCache_->addToHighLight(bullet, g, order)
-                                              : bulletTextureCache_->addToNormal(bullet, g, order);
+    return bullet->getBulletHighLightEffect() ? cache->addToHighLight(bullet, g, order)
+                                              : cache->addToNormal(bullet, g, order);
 }
 
 void Emitter::showEmitFlash(const eng::Vec2& position) {
-    if (!bulletTextureCache_) return;
-    eng::SpriteFrame* frame = bulletTextureCache_->getEmitFlashFrame();
+    BulletTextureCache* cache = getBulletTextureCache();
+    if (!cache) return;
+    eng::SpriteFrame* frame = cache->getEmitFlashFrame();
     eng::Sprite* flash = frame ? eng::Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!flash) return;
     flash->setPosition(position);
-    if (!bulletTextureCache_->addToHighLight(flash, 0, 0)) return;
+    if (!cache->addToHighLight(flash, 0, 0)) return;
     flash->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::ScaleTo::create(0.2f, 0.5f), eng::FadeOut::create(0.2f)), eng::RemoveSelf::create()));
 }
@@ -281,7 +283,7 @@ void Emitter::fireCopy(const EmitPoint& point) {
 }
 
 void Emitter::fireBullet(const EmitPoint& point) {
-    Bullet* bullet = Bullet::createByIndex(bulletTextureCache_, bulletShowInfoLib_, getBulletId());
+    Bullet* bullet = Bullet::createByIndex(getBulletTextureCache(), getBulletShowInfoLib(), getBulletId());
     if (!bullet) return;
     bullet->setBulletModel(getTemplate().copyBulletModel(false), false);
     // Outside a batch it would never run nor end: without one, nothing is fired.
@@ -302,7 +304,7 @@ void Emitter::fireBullet(const EmitPoint& point) {
 }
 
 Emitter* Emitter::copyEmitterByIndex(int32_t index) {
-    Emitter* copy = Emitter::create(bulletTextureCache_, bulletShowInfoLib_, index);
+    Emitter* copy = Emitter::create(getBulletTextureCache(), getBulletShowInfoLib(), index);
     if (!copy) return nullptr;
     copy->setEmitterModel(copyEmitterModel());
     copy->EmitterDataModel::recordData();
@@ -334,12 +336,13 @@ void Emitter::bulletDestroyNotify(Bullet* bullet) {
 }
 
 void Emitter::setBulletHighLight(Bullet* bullet, bool on) {
-    if (!bullet || !bulletTextureCache_) return;
+    BulletTextureCache* cache = getBulletTextureCache();
+    if (!bullet || !cache) return;
     const auto group = static_cast<uint32_t>(bullet->getLocalZOrder());
     bullet->retain();
     bullet->removeFromParentAndCleanup(false);
-    if (on) bulletTextureCache_->addToHighLight(bullet, group, 0);
-    else bulletTextureCache_->addToNormal(bullet, group, 0);
+    if (on) cache->addToHighLight(bullet, group, 0);
+    else cache->addToNormal(bullet, group, 0);
     bullet->release();
 }
 

@@ -70,8 +70,6 @@ public:
     // EmitterEventDelegate
     Emitter* getEmitter() override { return this; }
 
-    BulletTextureCache* getBulletTextureCache() const override { return bulletTextureCache_; }
-    void setBulletTextureCache(BulletTextureCache* cache) override { bulletTextureCache_ = cache; }
     virtual const BindingDataModel& getBindingDataModel() const { return binding_; }
     virtual void setBindingDataModel(const BindingDataModel& binding) { binding_ = binding; }
     virtual const BeBindingDataModel& getBeBindingDataModel() const { return beBinding_; }

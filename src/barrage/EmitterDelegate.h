@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Vec2.h"
+#include "src/barrage/LiveNumber.h"
 
 namespace skyjoust {
 
@@ -8,8 +9,8 @@ class BindingDataModel;
 class Bullet;
 class Emitter;
 
-// What an emitter asks of the barrage system that owns it.
-class EmitterDelegate {
+// What an emitter asks of the barrage system that owns it. The bullets it lists name it by its number.
+class EmitterDelegate : public LiveNumber<EmitterDelegate> {
 public:
     virtual ~EmitterDelegate() = default;
     virtual void EmitterDestroyNotify() = 0;

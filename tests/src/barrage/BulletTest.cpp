@@ -238,6 +238,48 @@ TEST_F(BulletTest, ReboundAndSegment) {
     EXPECT_EQ(b->getPosition(), eng::Vec2(5, 15));
 }
 
+TEST_F(BulletTest, OutlivingItsCacheLibraryAndSystemItFindsThemGone) {
+    auto* cache = BulletTextureCache::create("res/bullets/bullets.png");
+    auto* library = BulletShowInfoLib::creat(eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
+    auto* system = BarrageSystem::create(cache, library, 2);
+    eng::RefPtr<Bullet> b = Bullet::createByIndex(cache, library, 0);
+    system->addNewBullet(b.get());
+    EXPECT_EQ(b->getBulletTextureCache(), cache);
+    EXPECT_EQ(b->getBulletShowInfoLib(), library);
+    EXPECT_EQ(b->getReportedTo(), system);
+    frames(1);  // held by nothing but the frame's pool: they go with it
+    // The next of each kind may take a number that has come free; the bullet still names none of them.
+    auto* next = BulletTextureCache::create("res/bullets/bullets.png");
+    auto* nextLibrary = BulletShowInfoLib::creat("{}");
+    auto* nextSystem = BarrageSystem::create(next, nextLibrary, 2);
+    EXPECT_EQ(b->getBulletTextureCache(), nullptr);
+    EXPECT_EQ(b->getBulletShowInfoLib(), nullptr);
+    EXPECT_EQ(b->getReportedTo(), nullptr);
+    b->changeHighLight(true);   // nowhere to go: nothing happens
+    b->setNewBullet(1);         // no library to look the kind up in
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(b->getBulletShowInfo()->getBulletName(), library_->getBulletShowInfoByIndex(0)->getBulletName());
+    EXPECT_NE(nextSystem, nullptr);
+}
+
+TEST_F(BulletTest, RareValuesReadTheirDefaultsUntilSet) {
+    Bullet* b = bullet(10, 10, 1, 0);
+    EXPECT_EQ(b->getReboundCount(), 0);
+    EXPECT_FLOAT_EQ(b->getSpeedFix(), 1.0f);
+    EXPECT_TRUE(b->getRotationOffset() == 0 && std::signbit(b->getRotationOffset()));
+    b->setSpeedFix(1.0f);  // the default: nothing to keep
+    b->setRotationOffset(-0.0f);
+    EXPECT_EQ(b->getEffect(Bullet::TRACE_PARTICLE), nullptr);
+    b->setSpeedFix(0.3f);
+    b->setRotationOffset(15);
+    b->setReboundCount(2);
+    EXPECT_FLOAT_EQ(b->getSpeedFix(), 0.3f);
+    EXPECT_FLOAT_EQ(b->getRotationOffset(), 15);
+    EXPECT_EQ(b->getReboundCount(), 2);
+    frames(1);
+    EXPECT_FLOAT_EQ(b->getRotation(), 15);  // the picture turned by the offset on its next frame
+}
+
 TEST_F(BulletTest, HighlightSwitchMovesBetweenBatchesAndKeepsFlying) {
     Bullet* b = bullet(100, 100, 1, 0);
     b->changeHighLight(true);
