@@ -7,6 +7,7 @@
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/Emitter.h"
+#include "src/barrage/SparingGrowth.h"
 
 namespace skyjoust {
 
@@ -42,7 +43,7 @@ void BulletFlight::start(Bullet* bullet) {
     Entry entry;
     entry.bullet = bullet;
     entry.order = scheduler.takeUpdateOrder();
-    entries_.push_back(entry);
+    pushBackSparingRoom(entries_, entry);
 }
 
 void BulletFlight::stop(Bullet* bullet) {
@@ -130,7 +131,7 @@ void BulletFlight::enterLane(Entry& entry) {
                         bullet->bulletDirectionEqualSpeedDirection_};
         if (freeTurning_.empty()) {
             entry.turning = static_cast<uint32_t>(turning_.size());
-            turning_.push_back(f);
+            pushBackSparingRoom(turning_, f);
         } else {
             entry.turning = freeTurning_.back();
             freeTurning_.pop_back();

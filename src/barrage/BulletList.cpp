@@ -1,6 +1,7 @@
 #include "src/barrage/BulletList.h"
 
 #include "src/barrage/Bullet.h"
+#include "src/barrage/SparingGrowth.h"
 
 namespace skyjoust {
 
@@ -8,7 +9,7 @@ void BulletList::pushBack(Bullet* bullet) {
     if (!bullet || bullet->listSlot_[kind_] >= 0) return;
     bullet->retain();
     bullet->listSlot_[kind_] = static_cast<int32_t>(items_.size());
-    items_.push_back(bullet);
+    pushBackSparingRoom(items_, bullet);
 }
 
 bool BulletList::erase(Bullet* bullet) {
