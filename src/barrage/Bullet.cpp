@@ -148,8 +148,13 @@ float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().g
 
 void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
 
+// The model asks only while its bullet is flown from its flight entry.
+void BulletDataModel::handBackFlight() { static_cast<Bullet*>(this)->leavePlainLane(); }
+
 // A reader of the model asks: the bullet is never const itself, and only its present flight is written.
-void Bullet::writeBackFlight() const { BulletFlight::getInstance().writeBack(const_cast<Bullet*>(this)); }
+void BulletDataModel::writeBackFlight() const {
+    BulletFlight::getInstance().writeBack(const_cast<Bullet*>(static_cast<const Bullet*>(this)));
+}
 
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.

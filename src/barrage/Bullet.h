@@ -167,8 +167,6 @@ protected:
     ~Bullet() override;
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
-    void flightParametersChanged() override { leavePlainLane(); }
-    void writeBackFlight() const override;
     void moveOrdinary(float timeScale);
     // The ordinary flight's step per unit of time scale, from the speed, the heading and the ratios.
     eng::Vec2 ordinaryStep() const;
@@ -226,15 +224,13 @@ protected:
     } heading_;
     float age_ = 0;
     int32_t frameCounter_ = 0;
-    // The flags in one byte, the owner type (1 to 4) beside them.
+    // The flags in one byte (whether the bullet is flown from its flight entry is the model's), the owner
+    // type (1 to 4) beside them.
     bool hasBH_ : 1 = false;
     bool hasFF_ : 1 = false;
     bool isEmitterCopy_ : 1 = false;
     bool destroyed_ : 1 = false;
     bool destroy_ : 1 = true;
-    // Flown from its flight entry (see BulletFlight): age_, frameCounter_ and prevPosition_ are kept there,
-    // and an accelerating flight's velocity.
-    bool plainLane_ : 1 = false;
     int8_t bulletOwerType_ = 2;
     // The texture cache, the kinds' library and the system listing the bullet, by their numbers
     // (LiveNumber), in the room left before the acceleration.
@@ -258,6 +254,7 @@ protected:
 private:
     friend class BulletList;
     friend class BulletFlight;
+    friend class BulletDataModel;
     void leavePlainLane() {
         if (plainLane_) handBackPlainLane();
     }

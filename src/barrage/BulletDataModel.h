@@ -54,7 +54,9 @@ public:
     BulletDataModel& operator=(const BulletDataModel& other);
     BulletDataModel(BulletDataModel&&) noexcept = default;
     BulletDataModel& operator=(BulletDataModel&&) noexcept = default;
-    virtual ~BulletDataModel() = default;
+    // Not polymorphic: tens of thousands of bullets carry one, and a table of its own would cost each of them
+    // eight bytes. An emitter's model hides the reset and the record with its own.
+    ~BulletDataModel() = default;
 
 #define BULLET_LIVE_ACCESSORS(T, Name, name, init)            \
     T get##Name() const { return name##_; }             \
@@ -96,9 +98,9 @@ public:
     }
 
     // Recorded values back into the live ones (BulletTypeId excepted).
-    virtual void resetData();
+    void resetData();
     // Live values into the recorded ones (BulletTypeId excepted).
-    virtual void recordData();
+    void recordData();
     // Copies the live values of m (and its spreads when withSpread); BulletTypeId and _r stay.
     void setBulletModel(const BulletDataModel& m, bool withSpread);
     // A new record: life is always drawn; the other values are drawn around their spreads unless exact,
@@ -132,16 +134,23 @@ private:
 
     std::unique_ptr<Recorded> recorded_;
 
+    // What the two flags below ask of the bullet that carries the model (only a bullet's model is ever
+    // flown from a flight entry): defined with the bullet.
+    void handBackFlight();
+    void writeBackFlight() const;
+
 protected:
-    // Called whenever a flight parameter is about to change from outside the flight itself: a flying bullet
-    // stops flying from its kept step (see BulletFlight), its present flight written back first.
-    virtual void flightParametersChanged() {}
+    // Called whenever a flight parameter is about to change from outside the flight itself: a bullet flown
+    // from its flight entry (plainLane_) stops flying from its kept step (see BulletFlight), its present
+    // flight written back first.
+    void flightParametersChanged() {
+        if (plainLane_) handBackFlight();
+    }
     // A bullet flown from its flight entry may keep its present speed and direction there (flightKept_):
     // whatever reads them asks for them first.
     void readFlight() const {
         if (flightKept_) writeBackFlight();
     }
-    virtual void writeBackFlight() const {}
 
 #define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
     BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
@@ -153,6 +162,9 @@ protected:
     BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FIELD)
 #undef BULLET_LIVE_FIELD
     bool flightKept_ = false;
+    // The bullet's: flown from its flight entry (see BulletFlight): its age, frame counter and previous
+    // position are kept there, and an accelerating flight's velocity.
+    bool plainLane_ = false;
 };
 
 }  // namespace skyjoust

@@ -38,8 +38,8 @@ public:
 
     // Recorded values back into the live ones; the four motion values are drawn around their spreads.
     // Then the bullet part's reset.
-    void resetData() override;
-    void recordData() override;
+    void resetData();
+    void recordData();
     // The bullet part from an exact copy of m's, then m's emitter values and spreads.
     void setEmitterModel(const EmitterDataModel& m);
     // A new record with this one's live values and spreads; its recorded values stay 0.
