@@ -403,6 +403,10 @@ void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* 
     if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
     // The quads' positions are in the viewport; the target is the whole window.
     SDL_Rect clipInTarget{clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h};
+    // SDL's renderer clips to the viewport too.
+    const SDL_Rect viewport{viewportX_, viewportY_, width_, height_};
+    SDL_Rect sdlClip{};
+    SDL_IntersectRect(&viewport, &clipInTarget, &sdlClip);
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
     size_t made = picturesMade_;
@@ -423,7 +427,21 @@ void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* 
         const bool clear = (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) && v[0].color.a == 0 &&
                            v[1].color.a == 0 && v[2].color.a == 0 && v[3].color.a == 0;
         const Picture* picture = outside || clear ? &nothing : pictureOf(handle, texture, v, mode, at);
-        if (!picture) continue;
+        if (!picture) {
+            // Too large to keep (a picture filling the screen): drawn straight into the target with the
+            // pixels SDL would give it, unless SDL would draw it some way the filler does not know.
+            if (maxX - minX <= kMaxPictureSide && maxY - minY <= kMaxPictureSide) continue;
+            if (q > pending) fillQuads(handle, indices, pending, q, mode);
+            pending = q;
+            SDL_RenderFlush(renderer_);
+            targetReady = false;
+            const Image& image = texture->getImage();
+            if (image.getWidth() != texture->getPixelsWide() || image.getHeight() != texture->getPixelsHigh()) continue;
+            const QuadFiller::Texels texels{image.getData(), image.getWidth(), image.getHeight()};
+            if (filler_.fill(target_, viewport, sdlClip, texels, v, mode, texture->getFilter() == Texture2D::Filter::LINEAR))
+                pending = q + 1;
+            continue;
+        }
         if (q > pending) {
             fillQuads(handle, indices, pending, q, mode);
             targetReady = false;

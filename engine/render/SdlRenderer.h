@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Size.h"
+#include "engine/render/QuadFiller.h"
 #include "engine/render/RunPicture.h"
 #include "engine/render/Renderer.h"
 
@@ -139,6 +140,8 @@ private:
     };
     std::unordered_map<const Texture2D*, Sheet> sheets_;
     Picture wholeCopy_{};
+    // Offscreen, quads too large to keep are drawn by it where it can.
+    QuadFiller filler_;
 };
 
 }  // namespace eng

@@ -1,0 +1,471 @@
+#include "engine/render/QuadFiller.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng {
+
+namespace {
+// Corners farther out than this many pixels are left to SDL: within it, none of its sums overflow.
+constexpr float kReach = 4096;
+// Stretches to or from more than this many pixels a side are left to SDL too.
+constexpr int kMaxStretch = 16384;
+
+// Where a target's channels lie in its 32-bit pixels; no alpha channel reads as solid, and is written 0.
+struct Layout {
+    uint32_t r, g, b, a;
+    bool alpha;
+};
+
+// The colour and blend of a quad as SDL's generic blend applies them.
+struct Mix {
+    uint32_t r, g, b, a;
+    bool modColour, modAlpha, add;
+};
+
+Mix mixOf(const SDL_Color& c, int mode) {
+    return {c.r, c.g, c.b, c.a, c.r != 255 || c.g != 255 || c.b != 255, c.a != 255, mode == SDL_BLENDMODE_ADD};
+}
+
+// SDL's generic per-pixel blend: colour and alpha applied (/255 rounded down), the colour then taken by
+// its alpha, and mixed over the target (/255) or added to it (at most 255, the target's alpha kept).
+inline void mixGeneric(uint32_t& pixel, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa, const Layout& l,
+                       const Mix& m) {
+    if (m.modColour) {
+        sr = sr * m.r / 255;
+        sg = sg * m.g / 255;
+        sb = sb * m.b / 255;
+    }
+    if (m.modAlpha) sa = sa * m.a / 255;
+    // A clear texel leaves a pixel with an alpha channel as it is (one without loses its top byte).
+    if (sa == 0 && l.alpha) return;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    uint32_t dr = pixel >> l.r & 0xff, dg = pixel >> l.g & 0xff, db = pixel >> l.b & 0xff;
+    uint32_t da = l.alpha ? pixel >> l.a & 0xff : 255;
+    if (m.add) {
+        dr = std::min(sr + dr, 255u);
+        dg = std::min(sg + dg, 255u);
+        db = std::min(sb + db, 255u);
+    } else {
+        dr = sr + (255 - sa) * dr / 255;
+        dg = sg + (255 - sa) * dg / 255;
+        db = sb + (255 - sa) * db / 255;
+        da = sa + (255 - sa) * da / 255;
+    }
+    pixel = dr << l.r | dg << l.g | db << l.b | (l.alpha ? da << l.a : 0);
+}
+
+// The generic blend for a target laid out r g b a in memory, a pixel's four channels at once in 16-bit
+// lanes; and SDL's blitter's blend of a picture with no colour or opacity of its own over such a target
+// (as its MMX blitter mixes: s·a/256 + d·(255 - a)/256, a solid pixel copied, a clear one skipped).
+#if defined(__SSE2__)
+enum class Kind { Plain, Mixed, Added };
+
+struct Kernel {
+    __m128i mod;       // the colour and opacity, 255 in the lanes SDL leaves alone
+    __m128i rgb;       // all ones in the colour lanes
+    __m128i solid;     // 255 in the alpha lane
+    __m128i all255, one, zero;
+    explicit Kernel(const Mix& m)
+        : mod(_mm_setr_epi16(static_cast<int16_t>(m.modColour ? m.r : 255), static_cast<int16_t>(m.modColour ? m.g : 255),
+                             static_cast<int16_t>(m.modColour ? m.b : 255), static_cast<int16_t>(m.modAlpha ? m.a : 255), 0, 0,
+                             0, 0)),
+          rgb(_mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0)),
+          solid(_mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0)),
+          all255(_mm_set1_epi16(255)),
+          one(_mm_set1_epi16(1)),
+          zero(_mm_setzero_si128()) {}
+    // x / 255 rounded down, for x up to 255 · 255.
+    __m128i div255(__m128i x) const { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); }
+    __m128i widen(uint32_t pixel) const { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero); }
+    static uint32_t narrow(__m128i x) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))); }
+
+    // s: the texel, r g b a in the low four 16-bit lanes.
+    template <Kind K>
+    void blend(uint32_t& pixel, __m128i s) const {
+        if constexpr (K == Kind::Plain) {
+            const int sa = _mm_extract_epi16(s, 3);
+            if (sa == 0) return;
+            if (sa == 255) {
+                pixel = narrow(s);
+                return;
+            }
+            const __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i taken = _mm_srli_epi16(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgb), solid)), 8);
+            const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(widen(pixel), _mm_sub_epi16(all255, a)), 8);
+            pixel = narrow(_mm_add_epi16(taken, kept));
+        } else {
+            s = div255(_mm_mullo_epi16(s, mod));
+            if (_mm_extract_epi16(s, 3) == 0) return;
+            const __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+            s = div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgb), solid)));
+            if constexpr (K == Kind::Added) {
+                const __m128i light = _mm_packus_epi16(_mm_and_si128(s, rgb), zero);
+                pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(light, _mm_cvtsi32_si128(static_cast<int>(pixel)))));
+            } else {
+                pixel = narrow(_mm_add_epi16(s, div255(_mm_mullo_epi16(widen(pixel), _mm_sub_epi16(all255, a)))));
+            }
+        }
+    }
+};
+#endif
+
+bool layoutOf(const SDL_PixelFormat* f, Layout& l) {
+    if (!f || f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss || (f->Amask && f->Aloss)) return false;
+    l = {f->Rshift, f->Gshift, f->Bshift, f->Ashift, f->Amask != 0};
+    return true;
+}
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
+    const int64_t q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+// A corner as SDL queues it for its triangle filler: cut to whole pixels (toward zero), in halves.
+struct Point {
+    int x, y;
+};
+
+int cross(const Point& a, const Point& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+bool topLeft(const Point& a, const Point& b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// One triangle set up as SDL's filler sets it up: its box cut to the clip, the three edge functions at
+// the first pixel centre and their steps, the top-left biases, and the texel mapping.
+struct Triangle {
+    SDL_Rect box;
+    int w[3], stepX[3], stepY[3], bias[3];
+    int area;
+    int s2s0x, s2s1x, s2s0y, s2s1y;
+    int s2AreaX, s2AreaY;
+};
+
+// False when SDL's sums would overflow or its texels lie outside the texture (it is left to SDL then);
+// an empty box when nothing of the triangle shows.
+bool setUp(const Point d[3], Point s[3], const SDL_Rect& clip, int texWidth, int texHeight, Triangle& t) {
+    t.box = {0, 0, 0, 0};
+    const int area = cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return true;
+    const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+    SDL_Rect box{minX >> 1, minY >> 1, (maxX - minX) >> 1, (maxY - minY) >> 1};
+    // The texel mapping reaches its largest corners, so those are taken one texel in.
+    const int sMinX = std::min({s[0].x, s[1].x, s[2].x}), sMaxX = std::max({s[0].x, s[1].x, s[2].x});
+    const int sMinY = std::min({s[0].y, s[1].y, s[2].y}), sMaxY = std::max({s[0].y, s[1].y, s[2].y});
+    for (int i = 0; i < 3; ++i) {
+        if (sMaxX > sMinX && s[i].x == sMaxX) --s[i].x;
+        if (sMaxY > sMinY && s[i].y == sMaxY) --s[i].y;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (s[i].x < 0 || s[i].y < 0 || s[i].x >= texWidth || s[i].y >= texHeight) return false;
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&box, &clip, &cut)) return true;
+    const bool clockwise = area > 0;
+    t.area = std::abs(area);
+    const int64_t s2AreaX = int64_t{s[2].x} * t.area, s2AreaY = int64_t{s[2].y} * t.area;
+    if (s2AreaX > INT32_MAX || s2AreaY > INT32_MAX) return false;
+    t.s2AreaX = static_cast<int>(s2AreaX);
+    t.s2AreaY = static_cast<int>(s2AreaY);
+    const int sign = clockwise ? 1 : -1;
+    const Point& d0 = d[0];
+    const Point& d1 = d[1];
+    const Point& d2 = d[2];
+    t.stepX[0] = sign * ((d1.y - d2.y) * 2);
+    t.stepX[1] = sign * ((d2.y - d0.y) * 2);
+    t.stepX[2] = sign * ((d0.y - d1.y) * 2);
+    t.stepY[0] = sign * ((d2.x - d1.x) * 2);
+    t.stepY[1] = sign * ((d0.x - d2.x) * 2);
+    t.stepY[2] = sign * ((d1.x - d0.x) * 2);
+    // Pixel centres, in halves.
+    const int px = cut.x * 2 + 1, py = cut.y * 2 + 1;
+    t.w[0] = sign * cross(d1, d2, px, py);
+    t.w[1] = sign * cross(d2, d0, px, py);
+    t.w[2] = sign * cross(d0, d1, px, py);
+    t.bias[0] = topLeft(d1, d2, clockwise) ? 0 : -1;
+    t.bias[1] = topLeft(d2, d0, clockwise) ? 0 : -1;
+    t.bias[2] = topLeft(d0, d1, clockwise) ? 0 : -1;
+    t.s2s0x = s[0].x - s[2].x;
+    t.s2s1x = s[1].x - s[2].x;
+    t.s2s0y = s[0].y - s[2].y;
+    t.s2s1y = s[1].y - s[2].y;
+    t.box = cut;
+    return true;
+}
+
+// A quotient stepped along a row: n / area rounded down, for n growing by a fixed step.
+struct Stepper {
+    int64_t q, r, dq, dr, area;
+    void start(int64_t n, int64_t step, int64_t a) {
+        area = a;
+        q = n / a;  // n >= 0 inside the triangle
+        r = n - q * a;
+        dq = floorDiv(step, a);
+        dr = step - dq * a;
+    }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= area) {
+            r -= area;
+            ++q;
+        }
+    }
+};
+
+// Mixes a texel (r g b a bytes) into a target's pixel.
+struct GenericMixer {
+    Layout layout;
+    Mix mix;
+    void operator()(uint32_t& pixel, const uint8_t* s) const { mixGeneric(pixel, s[0], s[1], s[2], s[3], layout, mix); }
+};
+
+#if defined(__SSE2__)
+template <Kind K>
+struct FastMixer {
+    Kernel kernel;
+    void operator()(uint32_t& pixel, const uint8_t* s) const {
+        uint32_t texel;
+        std::memcpy(&texel, s, 4);
+        kernel.blend<K>(pixel, kernel.widen(texel));
+    }
+};
+#endif
+
+template <class Mixer>
+void drawTriangle(SDL_Surface* target, const Triangle& t, const QuadFiller::Texels& texels, const Mixer& mixer) {
+    int w[3] = {t.w[0], t.w[1], t.w[2]};
+    for (int y = 0; y < t.box.h; ++y) {
+        // The pixels of this row inside all three edges: w + bias >= 0 for each.
+        int64_t from = 0, to = t.box.w - 1;
+        for (int k = 0; k < 3; ++k) {
+            const int64_t at = int64_t{w[k]} + t.bias[k], step = t.stepX[k];
+            if (step > 0) from = std::max(from, -floorDiv(at, step));  // x >= ceil(-at / step)
+            else if (step < 0) to = std::min(to, floorDiv(at, -step));
+            else if (at < 0) to = -1;
+        }
+        if (from <= to) {
+            const int64_t w0 = w[0] + from * t.stepX[0], w1 = w[1] + from * t.stepX[1];
+            Stepper sx, sy;
+            sx.start(w0 * t.s2s0x + w1 * t.s2s1x + t.s2AreaX, int64_t{t.stepX[0]} * t.s2s0x + int64_t{t.stepX[1]} * t.s2s1x,
+                     t.area);
+            sy.start(w0 * t.s2s0y + w1 * t.s2s1y + t.s2AreaY, int64_t{t.stepX[0]} * t.s2s0y + int64_t{t.stepX[1]} * t.s2s1y,
+                     t.area);
+            auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                     static_cast<size_t>(t.box.y + y) * static_cast<size_t>(target->pitch)) +
+                         t.box.x;
+            for (int64_t x = from; x <= to; ++x, sx.next(), sy.next()) {
+                const uint8_t* s = texels.rgba + (static_cast<size_t>(sy.q) * static_cast<size_t>(texels.width) +
+                                                  static_cast<size_t>(sx.q)) * 4;
+                mixer(line[x], s);
+            }
+        }
+        for (int k = 0; k < 3; ++k) w[k] += t.stepY[k];
+    }
+}
+
+// SDL's linear stretch of n texels over m pixels: where the first pixel centre falls, in 1/65536
+// texel, and the step; how many pixels at the start and end are held at the first and last texel.
+struct Scale {
+    int start, step, leftPad, rightPad;
+};
+
+Scale scaleOf(int n, int m) {
+    Scale s{};
+    s.step = static_cast<int>((static_cast<uint32_t>(n) << 16) / static_cast<uint32_t>(m));
+    const int64_t half = int64_t{s.step} * 0x8000;
+    s.start = static_cast<int>((half + 0x8000) >> 16) - 0x8000;
+    // The pixels before the first texel's centre, and those past the last but one texel.
+    int64_t fp = s.start;
+    for (int i = 0; i < m; ++i, fp += s.step) {
+        if (fp < 0) ++s.leftPad;
+        else if ((fp >> 16) > n - 2) ++s.rightPad;
+    }
+    return s;
+}
+#if defined(__SSE2__)
+// What a stretch's rows are taken from and drawn to.
+struct Rows {
+    const QuadFiller::Texels& texels;
+    SDL_Rect from, to, shown;
+    Scale scale;
+};
+
+// The shown part of the texels' rectangle stretched over the box as SDL's SSE2 stretch mixes them (two
+// texels of two rows, down first by the row's fraction, then across by the column's, in 1/128, the
+// sums kept to the end), blended into the target.
+template <Kind K>
+void stretchRows(SDL_Surface* target, const Rows& r, const int32_t* columns, const Kernel& kernel) {
+    const size_t pitch = static_cast<size_t>(r.texels.width) * 4;
+    for (int y = 0; y < r.shown.h; ++y) {
+        const int j = r.shown.y + y - r.to.y;
+        const int fp = r.scale.start + j * r.scale.step;
+        const bool padded = j < r.scale.leftPad || j > r.to.h - 1 - r.scale.rightPad;
+        const int row = padded ? (j < r.scale.leftPad ? 0 : r.from.h - 1) : fp >> 16;
+        const int f0 = padded ? 0 : (fp >> 9) & 127;
+        const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch;
+        const uint8_t* r1 = padded ? r0 : r0 + pitch;
+        const __m128i h0 = _mm_set1_epi16(static_cast<int16_t>(f0)), h1 = _mm_set1_epi16(static_cast<int16_t>(128 - f0));
+        auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                 static_cast<size_t>(r.shown.y + y) * static_cast<size_t>(target->pitch)) +
+                     r.shown.x;
+        for (int x = 0; x < r.shown.w; ++x) {
+            const int at = columns[x * 2];
+            const auto f = static_cast<int16_t>(columns[x * 2 + 1]), g = static_cast<int16_t>(128 - f);
+            const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + at));
+            const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + at));
+            const __m128i down = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, kernel.zero), h1),
+                                               _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, kernel.zero), h0));
+            const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(down, down), down);
+            const __m128i across = _mm_madd_epi16(pairs, _mm_set_epi16(f, g, f, g, f, g, f, g));
+            const __m128i texel = _mm_srli_epi32(across, 14);
+            kernel.blend<K>(line[x], _mm_packs_epi32(texel, texel));
+        }
+    }
+}
+#endif
+}  // namespace
+
+bool QuadFiller::fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
+                      const SDL_Vertex* v, int mode, bool linear) {
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    Layout layout;
+    if (!target || !target->pixels || SDL_MUSTLOCK(target) || !layoutOf(target->format, layout)) return false;
+    if (!texels.rgba || texels.width < 1 || texels.height < 1) return false;
+    for (int i = 1; i < 4; ++i)
+        if (!sameColour(v[0].color, v[i].color)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(v[i].position.x) <= kReach && std::fabs(v[i].position.y) <= kReach)) return false;
+
+    // SDL takes the two triangles (0 1 2) (2 1 3) for a rectangle when the corners of the second one
+    // nearest the top left (A) and the bottom right (B) have the other two corners of the quad on their
+    // rows and columns; it then copies the texture's rectangle from A's texel to B's over them.
+    const SDL_FPoint& p0 = v[2].position;
+    const SDL_FPoint& p1 = v[1].position;
+    const SDL_FPoint& p2 = v[3].position;
+    int a, b;
+    if (p0.x <= p1.x && p0.y <= p1.y) a = p0.x <= p2.x && p0.y <= p2.y ? 2 : 3;
+    else a = p1.x <= p2.x && p1.y <= p2.y ? 1 : 3;
+    if (p0.x >= p1.x && p0.y >= p1.y) b = p0.x >= p2.x && p0.y >= p2.y ? 2 : 3;
+    else b = p1.x >= p2.x && p1.y >= p2.y ? 1 : 3;
+    const int c = 2 != a && 2 != b ? 2 : 1 != a && 1 != b ? 1 : 3;
+    const int c2 = 0 != a && 0 != b ? 0 : 1 != a && 1 != b ? 1 : 2;
+    const SDL_FPoint& pa = v[a].position;
+    const SDL_FPoint& pb = v[b].position;
+    auto corner = [&](const SDL_FPoint& pc) { return (pa.x == pc.x && pb.y == pc.y) || (pa.y == pc.y && pb.x == pc.x); };
+    if (!corner(v[c].position) || !corner(v[c2].position)) return triangles(target, viewport, clip, texels, v, mode);
+
+    const auto texW = static_cast<float>(texels.width), texH = static_cast<float>(texels.height);
+    SDL_Rect from{static_cast<int>(v[a].tex_coord.x * texW), static_cast<int>(v[a].tex_coord.y * texH), 0, 0};
+    from.w = static_cast<int>(v[b].tex_coord.x * texW - static_cast<float>(from.x));
+    from.h = static_cast<int>(v[b].tex_coord.y * texH - static_cast<float>(from.y));
+    // No texels across (SDL fills the box in the colour alone), or mirrored (SDL turns it another way).
+    if (from.w <= 0 || from.h <= 0) return false;
+    const SDL_Rect whole{0, 0, texels.width, texels.height};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&from, &whole, &cut)) return true;
+    const SDL_FRect box{pa.x, pa.y, pb.x - pa.x, pb.y - pa.y};
+    const SDL_FRect shown{0, 0, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    if (!SDL_HasIntersectionF(&box, &shown)) return true;
+    SDL_Rect to{static_cast<int>(box.x) + viewport.x, static_cast<int>(box.y) + viewport.y, static_cast<int>(box.w),
+                static_cast<int>(box.h)};
+    // At its own size it is a plain blit; and nearest texels are SDL's other stretch.
+    if ((cut.w == to.w && cut.h == to.h) || !linear) return false;
+    if (to.w < 1 || to.h < 1 || to.w > kMaxStretch || to.h > kMaxStretch || cut.w < 2 || cut.h < 2) return false;
+    // Wholly on the target, SDL cuts the stretch itself to the clip (rounding where it starts): only one
+    // within the clip is the same as the stretch over the whole box cut afterwards.
+    const bool onTarget = to.x >= 0 && to.y >= 0 && to.x + to.w <= target->w && to.y + to.h <= target->h;
+    if (onTarget && !(to.x >= clip.x && to.y >= clip.y && to.x + to.w <= clip.x + clip.w && to.y + to.h <= clip.y + clip.h))
+        return false;
+    return stretch(target, clip, texels, cut, to, v, mode);
+}
+
+bool QuadFiller::triangles(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
+                           const SDL_Vertex* v, int mode) {
+    Point d[4], s[4];
+    const auto texW = static_cast<float>(texels.width), texH = static_cast<float>(texels.height);
+    for (int i = 0; i < 4; ++i) {
+        d[i] = {(static_cast<int>(v[i].position.x) + viewport.x) * 2, (static_cast<int>(v[i].position.y) + viewport.y) * 2};
+        s[i] = {static_cast<int>(v[i].tex_coord.x * texW), static_cast<int>(v[i].tex_coord.y * texH)};
+    }
+    SDL_Rect bounds{0, 0, target->w, target->h}, within;
+    if (!SDL_IntersectRect(&bounds, &clip, &within)) return true;
+    const int order[2][3] = {{0, 1, 2}, {2, 1, 3}};
+    Triangle t[2];
+    for (int k = 0; k < 2; ++k) {
+        const Point dk[3] = {d[order[k][0]], d[order[k][1]], d[order[k][2]]};
+        Point sk[3] = {s[order[k][0]], s[order[k][1]], s[order[k][2]]};
+        if (!setUp(dk, sk, within, texels.width, texels.height, t[k])) return false;
+    }
+    Layout layout;
+    layoutOf(target->format, layout);
+    const Mix m = mixOf(v[0].color, mode);
+    for (const Triangle& k : t) {
+        if (k.box.w <= 0 || k.box.h <= 0) continue;
+#if defined(__SSE2__)
+        if (target->format->format == SDL_PIXELFORMAT_RGBA32) {
+            if (m.add) drawTriangle(target, k, texels, FastMixer<Kind::Added>{Kernel(m)});
+            else drawTriangle(target, k, texels, FastMixer<Kind::Mixed>{Kernel(m)});
+            continue;
+        }
+#endif
+        drawTriangle(target, k, texels, GenericMixer{layout, m});
+    }
+    return true;
+}
+
+bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels& texels, const SDL_Rect& from,
+                         const SDL_Rect& to, const SDL_Vertex* v, int mode) {
+#if defined(__SSE2__)
+    // SDL's stretch and blit as they run on this machine; its blitter for this layout is known only for
+    // the layout of the texture itself.
+    if (target->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_Rect bounds{0, 0, target->w, target->h}, within, shown;
+    if (!SDL_IntersectRect(&bounds, &clip, &within) || !SDL_IntersectRect(&to, &within, &shown)) return true;
+    const Scale sw = scaleOf(from.w, to.w), sh = scaleOf(from.h, to.h);
+    // Each shown column's texel column and fraction (in 1/128), in the stretch's own 32-bit sums.
+    columns_.resize(static_cast<size_t>(shown.w) * 2);
+    for (int x = 0; x < shown.w; ++x) {
+        const int i = shown.x + x - to.x;
+        int index = 0, fraction = 0;
+        if (i >= to.w - sw.rightPad) {
+            index = from.w - 2;
+            fraction = 128;
+        } else if (i >= sw.leftPad) {
+            const int fp = sw.start + i * sw.step;
+            index = fp >> 16;
+            fraction = (fp >> 9) & 127;
+        }
+        columns_[static_cast<size_t>(x) * 2] = (from.x + index) * 4;
+        columns_[static_cast<size_t>(x) * 2 + 1] = fraction;
+    }
+    const Mix m = mixOf(v[0].color, mode);
+    const Kernel kernel(m);
+    const Rows rows{texels, from, to, shown, sh};
+    // Blended with no colour or opacity of its own, SDL blends with its MMX blitter; else generically.
+    if (m.add) stretchRows<Kind::Added>(target, rows, columns_.data(), kernel);
+    else if (m.modColour || m.modAlpha) stretchRows<Kind::Mixed>(target, rows, columns_.data(), kernel);
+    else stretchRows<Kind::Plain>(target, rows, columns_.data(), kernel);
+    return true;
+#else
+    (void)target, (void)clip, (void)texels, (void)from, (void)to, (void)v, (void)mode;
+    return false;
+#endif
+}
+
+}  // namespace eng
