@@ -299,40 +299,61 @@ Scale scaleOf(int n, int m) {
     return s;
 }
 #if defined(__SSE2__)
-// What a stretch's rows are taken from and drawn to.
+// What a stretch's rows are taken from and drawn to: the texels' columns [first, first + count) that
+// the shown pixels mix, and per shown pixel its column (from first) and its two weights (in 1/128).
 struct Rows {
     const QuadFiller::Texels& texels;
     SDL_Rect from, to, shown;
     Scale scale;
+    int first, count;
+    const int32_t* columns;  // per shown pixel: its column, and (128 - f) | f << 16
+    int16_t* sums;           // the row's columns mixed down, four channels each
 };
 
 // The shown part of the texels' rectangle stretched over the box as SDL's SSE2 stretch mixes them (two
 // texels of two rows, down first by the row's fraction, then across by the column's, in 1/128, the
-// sums kept to the end), blended into the target.
+// sums kept to the end), blended into the target. A row's columns are mixed down once for all its
+// pixels.
 template <Kind K>
-void stretchRows(SDL_Surface* target, const Rows& r, const int32_t* columns, const Kernel& kernel) {
+void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
     const size_t pitch = static_cast<size_t>(r.texels.width) * 4;
+    int lastRow = -1, lastF0 = -1;
     for (int y = 0; y < r.shown.h; ++y) {
         const int j = r.shown.y + y - r.to.y;
         const int fp = r.scale.start + j * r.scale.step;
         const bool padded = j < r.scale.leftPad || j > r.to.h - 1 - r.scale.rightPad;
         const int row = padded ? (j < r.scale.leftPad ? 0 : r.from.h - 1) : fp >> 16;
         const int f0 = padded ? 0 : (fp >> 9) & 127;
-        const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch;
-        const uint8_t* r1 = padded ? r0 : r0 + pitch;
-        const __m128i h0 = _mm_set1_epi16(static_cast<int16_t>(f0)), h1 = _mm_set1_epi16(static_cast<int16_t>(128 - f0));
+        if (row != lastRow || f0 != lastF0) {
+            const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch + static_cast<size_t>(r.first) * 4;
+            const uint8_t* r1 = padded ? r0 : r0 + pitch;
+            const __m128i h0 = _mm_set1_epi16(static_cast<int16_t>(f0)), h1 = _mm_set1_epi16(static_cast<int16_t>(128 - f0));
+            auto mixDown = [&](__m128i top, __m128i bottom) {
+                return _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, kernel.zero), h1),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, kernel.zero), h0));
+            };
+            int c = 0;
+            for (; c + 1 < r.count; c += 2) {
+                const __m128i down = mixDown(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c * 4)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c * 4)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(r.sums + c * 4), down);
+            }
+            if (c < r.count) {
+                int32_t top, bottom;
+                std::memcpy(&top, r0 + c * 4, 4);
+                std::memcpy(&bottom, r1 + c * 4, 4);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(r.sums + c * 4), mixDown(_mm_cvtsi32_si128(top), _mm_cvtsi32_si128(bottom)));
+            }
+            lastRow = row;
+            lastF0 = f0;
+        }
         auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                  static_cast<size_t>(r.shown.y + y) * static_cast<size_t>(target->pitch)) +
                      r.shown.x;
         for (int x = 0; x < r.shown.w; ++x) {
-            const int at = columns[x * 2];
-            const auto f = static_cast<int16_t>(columns[x * 2 + 1]), g = static_cast<int16_t>(128 - f);
-            const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + at));
-            const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + at));
-            const __m128i down = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, kernel.zero), h1),
-                                               _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, kernel.zero), h0));
+            const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.sums + r.columns[x * 2] * 4));
             const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(down, down), down);
-            const __m128i across = _mm_madd_epi16(pairs, _mm_set_epi16(f, g, f, g, f, g, f, g));
+            const __m128i across = _mm_madd_epi16(pairs, _mm_set1_epi32(r.columns[x * 2 + 1]));
             const __m128i texel = _mm_srli_epi32(across, 14);
             kernel.blend<K>(line[x], _mm_packs_epi32(texel, texel));
         }
@@ -440,6 +461,7 @@ bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels
     const Scale sw = scaleOf(from.w, to.w), sh = scaleOf(from.h, to.h);
     // Each shown column's texel column and fraction (in 1/128), in the stretch's own 32-bit sums.
     columns_.resize(static_cast<size_t>(shown.w) * 2);
+    int first = from.w, last = 0;
     for (int x = 0; x < shown.w; ++x) {
         const int i = shown.x + x - to.x;
         int index = 0, fraction = 0;
@@ -451,16 +473,21 @@ bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels
             index = fp >> 16;
             fraction = (fp >> 9) & 127;
         }
-        columns_[static_cast<size_t>(x) * 2] = (from.x + index) * 4;
-        columns_[static_cast<size_t>(x) * 2 + 1] = fraction;
+        first = std::min(first, index);
+        last = std::max(last, index + 1);
+        columns_[static_cast<size_t>(x) * 2] = index;
+        columns_[static_cast<size_t>(x) * 2 + 1] = (128 - fraction) | fraction << 16;
     }
+    for (int x = 0; x < shown.w; ++x) columns_[static_cast<size_t>(x) * 2] -= first;
+    const int count = last - first + 1;
+    sums_.resize(static_cast<size_t>(count) * 4);
     const Mix m = mixOf(v[0].color, mode);
     const Kernel kernel(m);
-    const Rows rows{texels, from, to, shown, sh};
+    const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data()};
     // Blended with no colour or opacity of its own, SDL blends with its MMX blitter; else generically.
-    if (m.add) stretchRows<Kind::Added>(target, rows, columns_.data(), kernel);
-    else if (m.modColour || m.modAlpha) stretchRows<Kind::Mixed>(target, rows, columns_.data(), kernel);
-    else stretchRows<Kind::Plain>(target, rows, columns_.data(), kernel);
+    if (m.add) stretchRows<Kind::Added>(target, rows, kernel);
+    else if (m.modColour || m.modAlpha) stretchRows<Kind::Mixed>(target, rows, kernel);
+    else stretchRows<Kind::Plain>(target, rows, kernel);
     return true;
 #else
     (void)target, (void)clip, (void)texels, (void)from, (void)to, (void)v, (void)mode;

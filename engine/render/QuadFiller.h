@@ -40,7 +40,8 @@ private:
                  const SDL_Rect& to, const SDL_Vertex* quad, int mode);
     bool triangles(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
                    const SDL_Vertex* quad, int mode);
-    std::vector<int32_t> columns_;  // the stretch's texel column and fraction of each pixel column shown
+    std::vector<int32_t> columns_;  // the stretch's texel column and weights of each pixel column shown
+    std::vector<int16_t> sums_;     // a row of the stretch's texels mixed down
 };
 
 }  // namespace eng
