@@ -32,6 +32,13 @@ eng::BlockPool& bulletPool() {
     return *pool;
 }
 
+// The same for the bullets' courses (asked for with their size): made and given back as bullets leave and
+// enter their flight lanes.
+eng::BlockPool& coursePool(size_t blockSize, size_t alignment) {
+    static auto* pool = new eng::BlockPool(blockSize, 256, alignment);
+    return *pool;
+}
+
 // 360 minus the counter-clockwise angle of v: the sprite's clockwise rotation for a movement.
 float rotationFor(const eng::Vec2& v) { return static_cast<float>(360.0 - std::atan2(v.y, v.x) * 180.0 / kExactPi); }
 }  // namespace
@@ -42,6 +49,15 @@ void* Bullet::operator new(size_t size) {
 
 void Bullet::operator delete(void* block, size_t size) {
     if (size == sizeof(Bullet)) bulletPool().deallocate(block);
+    else ::operator delete(block);
+}
+
+void* Bullet::Course::operator new(size_t size) {
+    return size == sizeof(Course) ? coursePool(sizeof(Course), alignof(Course)).allocate() : ::operator new(size);
+}
+
+void Bullet::Course::operator delete(void* block, size_t size) {
+    if (size == sizeof(Course)) coursePool(sizeof(Course), alignof(Course)).deallocate(block);
     else ::operator delete(block);
 }
 
@@ -158,9 +174,10 @@ void BulletDataModel::writeBackFlight() const {
 
 void Bullet::updateHeading() {
     // Most bullets never turn: the direction's cosine and sine are kept until it changes.
-    if (bulletSpeedDirection_ == heading_.direction) return;
+    Course::Heading& heading = course().heading;
+    if (bulletSpeedDirection_ == heading.direction) return;
     const float c = static_cast<float>(angelConvert(bulletSpeedDirection_) * kBarragePi / 180.0);
-    heading_ = {bulletSpeedDirection_, std::cos(c), std::sin(c)};
+    heading = {bulletSpeedDirection_, true, std::cos(c), std::sin(c)};
 }
 
 namespace {
@@ -174,20 +191,22 @@ double arcSine(double x) {
 }  // namespace
 
 void Bullet::updateThrust() {
-    if (bulletAcceleration_ == thrust_.acceleration && bulletAccelerationDirection_ == thrust_.direction) return;
+    Course::Thrust& thrust = course().thrust;
+    if (bulletAcceleration_ == thrust.acceleration && bulletAccelerationDirection_ == thrust.direction) return;
     // Clockwise degrees: the screen vector is (cos d, -sin d).
     const double d = bulletAccelerationDirection_ * kBarragePi / 180.0;
-    thrust_ = {bulletAcceleration_, bulletAccelerationDirection_, bulletAcceleration_ * std::cos(d),
-               -bulletAcceleration_ * std::sin(d)};
+    thrust = {bulletAcceleration_, bulletAccelerationDirection_, bulletAcceleration_ * std::cos(d),
+              -bulletAcceleration_ * std::sin(d)};
 }
 
 void Bullet::accelerateAcross() {
     updateThrust();
     updateHeading();
     // Along and across the flight (across: a quarter turn clockwise of the heading).
-    const double hx = heading_.cos, hy = heading_.sin;
-    const double along = thrust_.x * hx + thrust_.y * hy;
-    const double across = thrust_.x * hy - thrust_.y * hx;
+    Course& c = *course_;
+    const double hx = c.heading.cos, hy = c.heading.sin;
+    const double along = c.thrust.x * hx + c.thrust.y * hy;
+    const double across = c.thrust.x * hy - c.thrust.y * hx;
     const double forward = bulletSpeed_ + along;
     const double v = std::sqrt(across * across + forward * forward);
     // A velocity cancelled to nothing keeps its direction. Otherwise the flight turns by asin(across / v);
@@ -207,7 +226,7 @@ void Bullet::accelerateAcross() {
         ny -= rest * nx;
         nx = rx;
         bulletSpeedDirection_ = direction;
-        heading_ = {direction, nx, ny};
+        c.heading = {direction, false, nx, ny};
     }
     bulletSpeed_ = static_cast<float>(v);
 }
@@ -229,8 +248,9 @@ void Bullet::moveOrdinary(float t) {
 }
 
 eng::Vec2 Bullet::ordinaryStep() const {
-    float vx = bulletSpeed_ * static_cast<float>(heading_.cos) * bulletSpeedXRatio_;
-    float vy = bulletSpeed_ * static_cast<float>(heading_.sin) * bulletSpeedYRatio_;
+    const Course::Heading& heading = course_->heading;
+    float vx = bulletSpeed_ * static_cast<float>(heading.cos) * bulletSpeedXRatio_;
+    float vy = bulletSpeed_ * static_cast<float>(heading.sin) * bulletSpeedYRatio_;
     if (vx > -1e-6f && vx < 1e-6f) vx = 0;
     if (vy > -1e-6f && vy < 1e-6f) vy = 0;
     return {vx, vy};

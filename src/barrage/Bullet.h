@@ -168,7 +168,8 @@ protected:
     // Shows the model's scale, tint, opacity and rotation on the sprite.
     void applyModelToSprite();
     void moveOrdinary(float timeScale);
-    // The ordinary flight's step per unit of time scale, from the speed, the heading and the ratios.
+    // The ordinary flight's step per unit of time scale, from the speed, the heading and the ratios (after
+    // updateHeading: the bullet has its course).
     eng::Vec2 ordinaryStep() const;
     // The heading of the present flight direction.
     void updateHeading();
@@ -215,13 +216,6 @@ protected:
     std::unique_ptr<Extras> extras_;
     EventRun eventGroups_;
     eng::Vec2 prevPosition_;
-    // The flight direction last moved along, with the cosine and sine of its screen angle (kept in double
-    // precision, so that an accelerating flight can turn the heading itself rather than look it up again).
-    struct Heading {
-        float direction = std::numeric_limits<float>::quiet_NaN();
-        double cos = 1;
-        double sin = 0;
-    } heading_;
     float age_ = 0;
     int32_t frameCounter_ = 0;
     // The flags in one byte (whether the bullet is flown from its flight entry is the model's), the owner
@@ -233,17 +227,39 @@ protected:
     bool destroy_ : 1 = true;
     int8_t bulletOwerType_ = 2;
     // The texture cache, the kinds' library and the system listing the bullet, by their numbers
-    // (LiveNumber), in the room left before the acceleration.
+    // (LiveNumber), in the room left before the course.
     uint16_t bulletTextureCache_ = 0;
     uint16_t bulletShowInfoLib_ = 0;
     uint16_t reportedTo_ = 0;
-    // The acceleration as a screen vector, kept until its size or direction changes.
-    struct Thrust {
-        float acceleration = std::numeric_limits<float>::quiet_NaN();
-        float direction = 0;
-        double x = 0;
-        double y = 0;
-    } thrust_;
+    // What the full frame's ordinary move keeps between frames: the flight direction last moved along, with
+    // the cosine and sine of its screen angle (in double precision, so that an accelerating flight can turn
+    // the heading itself rather than look it up again), and the acceleration as a screen vector, kept until
+    // its size or direction changes. Made by the first such move; a bullet flown from its flight entry needs
+    // none (a turning one keeps its velocity there, a plain one's heading is its direction's), and gives it
+    // back: most bullets in a crowd carry none.
+    struct Course {
+        static void* operator new(size_t size);
+        static void operator delete(void* block, size_t size);
+        struct Heading {
+            float direction = std::numeric_limits<float>::quiet_NaN();
+            // Worked out from the direction alone (not turned by an acceleration): the same numbers again
+            // from the direction.
+            bool fromDirection = false;
+            double cos = 1;
+            double sin = 0;
+        } heading;
+        struct Thrust {
+            float acceleration = std::numeric_limits<float>::quiet_NaN();
+            float direction = 0;
+            double x = 0;
+            double y = 0;
+        } thrust;
+    };
+    Course& course() {
+        if (!course_) course_ = std::make_unique<Course>();
+        return *course_;
+    }
+    std::unique_ptr<Course> course_;
 
     eng::RefPtr<BulletShowInfo> showInfo_;
     BulletDelegate* owningEmitter_ = nullptr;
@@ -265,7 +281,8 @@ private:
     // again, the same rotation); with it, it turns. Checked after every full frame: what most often fails
     // comes first.
     bool mayFlyFromEntry() const {
-        if (extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ || !(heading_.direction == bulletSpeedDirection_))
+        if (extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ || !course_ ||
+            !(course_->heading.direction == bulletSpeedDirection_))
             return false;
         return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + getRotationOffset();
     }
@@ -274,7 +291,7 @@ private:
         const auto* node = reinterpret_cast<const char*>(static_cast<const eng::Node*>(this));
         for (size_t at = 0; at < sizeof(eng::Node); at += 64) __builtin_prefetch(node + at);
         const auto* first = reinterpret_cast<const char*>(&bulletLife_);
-        const auto* last = reinterpret_cast<const char*>(&thrust_ + 1) - 1;
+        const auto* last = reinterpret_cast<const char*>(&course_ + 1) - 1;
         for (const char* at = first; at <= last; at += 64) __builtin_prefetch(at);
         __builtin_prefetch(last);
     }

@@ -84,7 +84,8 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
         writeBack(bullet);
         const Turning& f = turning_[entry.turning];
         const double v = std::sqrt(f.vx * f.vx + f.vy * f.vy);
-        bullet->heading_ = {f.direction, f.vx / v, f.vy / v};
+        // (The acceleration's screen vector is worked out again when first needed: the same numbers.)
+        bullet->course().heading = {f.direction, false, f.vx / v, f.vy / v};
         bullet->flightKept_ = false;
         freeTurning_.push_back(entry.turning);
     }
@@ -120,10 +121,11 @@ void BulletFlight::enterLane(Entry& entry) {
         if (!(bullet->bulletSpeed_ > 0)) return;
         bullet->updateThrust();
         const double s = bullet->bulletSpeed_;
-        const Turning f{s * bullet->heading_.cos,
-                        s * bullet->heading_.sin,
-                        bullet->thrust_.x,
-                        bullet->thrust_.y,
+        const Bullet::Course& course = *bullet->course_;
+        const Turning f{s * course.heading.cos,
+                        s * course.heading.sin,
+                        course.thrust.x,
+                        course.thrust.y,
                         bullet->bulletSpeedDirection_,
                         bullet->bulletSpeedXRatio_,
                         bullet->bulletSpeedYRatio_,
@@ -139,12 +141,17 @@ void BulletFlight::enterLane(Entry& entry) {
         }
         entry.lane = Lane::TURNING;
         bullet->flightKept_ = true;
+        // The record holds all of the course: its heading is the velocity's.
+        bullet->course_.reset();
     } else {
         // The step as the full frame works it out: with the heading and speed kept, the same numbers.
         const eng::Vec2 step = bullet->ordinaryStep();
         entry.stepX = step.x;
         entry.stepY = step.y;
         entry.lane = Lane::PLAIN;
+        // A heading worked out from the direction comes out the same again; one an acceleration turned is
+        // kept. (No acceleration: its screen vector is not needed.)
+        if (bullet->course_->heading.fromDirection) bullet->course_.reset();
     }
     entry.age = bullet->age_;
     entry.until = until;

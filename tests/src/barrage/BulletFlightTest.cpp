@@ -231,3 +231,38 @@ TEST_F(BulletFlightTest, EventsLetABulletFlyFromItsEntryWhileTheyCannotAct) {
         twin->bulletDestroyAction(true);
     }
 }
+
+// A heading an acceleration turned is the bullet's own: flown straight from its entry once the acceleration
+// stops, and handed back later, a ring of bullets goes on the same way, bit for bit, as twins kept on their
+// full frame throughout (their position set again before every frame).
+TEST_F(BulletFlightTest, AHeadingTurnedByAnAccelerationOutlivesTheTurn) {
+    std::vector<std::pair<Bullet*, Bullet*>> ring;
+    for (int i = 0; i < 36; ++i) {
+        Bullet* pair[2];
+        for (Bullet*& b : pair) {
+            b = bullet();
+            b->setBulletSpeedDirection(static_cast<float>(i * 10 + 3));
+            b->setBulletAcceleration(0.05f);
+            b->setBulletAccelerationDirection(90);
+        }
+        ring.emplace_back(pair[0], pair[1]);
+    }
+    for (int frame = 1; frame <= 150; ++frame) {
+        for (auto& [flown, twin] : ring) {
+            if (frame <= 30) flown->setPosition(flown->getPosition());  // turned on the full frame
+            if (frame == 31) {
+                flown->setBulletAcceleration(0);
+                twin->setBulletAcceleration(0);
+            }
+            if (frame == 90) flown->setBulletSpeedXRatio(1);  // handed back, and into its lane again
+            twin->setPosition(twin->getPosition());
+        }
+        frames(1);
+        for (const auto& [flown, twin] : ring) {
+            ASSERT_EQ(flown->getPosition(), twin->getPosition()) << "frame " << frame;
+            if (frame == 60) {
+                EXPECT_TRUE(BulletFlight::getInstance().isFlownFromEntry(flown));
+            }
+        }
+    }
+}
