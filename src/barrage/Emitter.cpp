@@ -228,8 +228,7 @@ const std::vector<EmitPoint>& Emitter::getEmitPoints() const {
     return emitPoints_;
 }
 
-bool Emitter::addToBatch(Bullet* bullet, int32_t group, int32_t order) {
-    BulletTextureCache* cache = getBulletTextureCache();
+bool Emitter::addToBatch(BulletTextureCache* cache, Bullet* bullet, int32_t group, int32_t order) {
     if (!cache) return false;
     const auto g = static_cast<uint32_t>(group);
     return bullet->getBulletHighLightEffect() ? cache->addToHighLight(bullet, g, order)
@@ -273,7 +272,7 @@ void Emitter::fireCopy(const EmitPoint& point) {
     copy->setCoordinateYOffset(point.getPosition().y);
     static_cast<Bullet*>(copy)->setBulletSpeedDirection(point.getRotation());
     // Outside a batch it would never run nor end: without one, nothing is fired.
-    if (!addToBatch(copy, copy->zOrderGroup_, bulletCounter_ + 1)) return;
+    if (!addToBatch(getBulletTextureCache(), copy, copy->zOrderGroup_, bulletCounter_ + 1)) return;
     fired_.pushBack(copy);
     bulletCounter_ += 1;
     copy->bulletCounter_ = bulletCounter_;
@@ -283,11 +282,12 @@ void Emitter::fireCopy(const EmitPoint& point) {
 }
 
 void Emitter::fireBullet(const EmitPoint& point) {
-    Bullet* bullet = Bullet::createByIndex(getBulletTextureCache(), getBulletShowInfoLib(), getBulletId());
+    BulletTextureCache* cache = getBulletTextureCache();
+    Bullet* bullet = Bullet::createByIndex(cache, getBulletShowInfoLib(), getBulletId());
     if (!bullet) return;
     bullet->setBulletModel(getTemplate().copyBulletModel(false), false);
     // Outside a batch it would never run nor end: without one, nothing is fired.
-    if (!addToBatch(bullet, zOrderGroup_, bulletCounter_ + 1)) return;
+    if (!addToBatch(cache, bullet, zOrderGroup_, bulletCounter_ + 1)) return;
     bulletCounter_ += 1;
     bullet->setOwningEmitter(this);
     bullet->setBulletOwerType(bulletOwerType_);

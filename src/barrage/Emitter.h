@@ -113,7 +113,7 @@ private:
     // Without a kind: on the sheet with an empty rectangle.
     bool init(BulletTextureCache* cache, BulletShowInfoLib* library);
     bool init(const std::string& frameName, BulletTextureCache* cache);
-    bool addToBatch(Bullet* bullet, int32_t group, int32_t order);
+    bool addToBatch(BulletTextureCache* cache, Bullet* bullet, int32_t group, int32_t order);
     void showEmitFlash(const eng::Vec2& position);
     void fireCopy(const EmitPoint& point);
     void fireBullet(const EmitPoint& point);
