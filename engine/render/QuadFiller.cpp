@@ -77,6 +77,7 @@ struct Kernel {
     __m128i rgb;       // all ones in the colour lanes
     __m128i solid;     // 255 in the alpha lane
     __m128i all255, one, zero;
+    __m128i mod2, rgb2, solid2;  // the same for two pixels
     explicit Kernel(const Mix& m)
         : mod(_mm_setr_epi16(static_cast<int16_t>(m.modColour ? m.r : 255), static_cast<int16_t>(m.modColour ? m.g : 255),
                              static_cast<int16_t>(m.modColour ? m.b : 255), static_cast<int16_t>(m.modAlpha ? m.a : 255), 0, 0,
@@ -85,11 +86,44 @@ struct Kernel {
           solid(_mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0)),
           all255(_mm_set1_epi16(255)),
           one(_mm_set1_epi16(1)),
-          zero(_mm_setzero_si128()) {}
+          zero(_mm_setzero_si128()),
+          mod2(_mm_unpacklo_epi64(mod, mod)),
+          rgb2(_mm_unpacklo_epi64(rgb, rgb)),
+          solid2(_mm_unpacklo_epi64(solid, solid)) {}
     // x / 255 rounded down, for x up to 255 · 255.
     __m128i div255(__m128i x) const { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); }
     __m128i widen(uint32_t pixel) const { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero); }
     static uint32_t narrow(__m128i x) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))); }
+
+    // The same for two pixels side by side, their texels in the eight 16-bit lanes, with no branches: a
+    // clear texel mixed or added leaves its pixel as it is anyway.
+    template <Kind K>
+    void blendTwo(uint32_t* pixels, __m128i s) const {
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)), zero);
+        auto alphas = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)); };
+        __m128i out;
+        if constexpr (K == Kind::Plain) {
+            const __m128i a = alphas(s);
+            const __m128i taken = _mm_srli_epi16(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgb2), solid2)), 8);
+            const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(all255, a)), 8);
+            const __m128i isSolid = _mm_cmpeq_epi16(a, all255), isClear = _mm_cmpeq_epi16(a, zero);
+            out = _mm_add_epi16(taken, kept);
+            out = _mm_or_si128(_mm_andnot_si128(isSolid, out), _mm_and_si128(isSolid, s));
+            out = _mm_or_si128(_mm_andnot_si128(isClear, out), _mm_and_si128(isClear, d));
+        } else {
+            s = div255(_mm_mullo_epi16(s, mod2));
+            const __m128i a = alphas(s);
+            s = div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(a, rgb2), solid2)));
+            if constexpr (K == Kind::Added) {
+                const __m128i light = _mm_packus_epi16(_mm_and_si128(s, rgb2), zero);
+                const __m128i sum = _mm_adds_epu8(light, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), sum);
+                return;
+            }
+            out = _mm_add_epi16(s, div255(_mm_mullo_epi16(d, _mm_sub_epi16(all255, a))));
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(out, out));
+    }
 
     // s: the texel, r g b a in the low four 16-bit lanes.
     template <Kind K>
@@ -350,12 +384,16 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
         auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                  static_cast<size_t>(r.shown.y + y) * static_cast<size_t>(target->pitch)) +
                      r.shown.x;
-        for (int x = 0; x < r.shown.w; ++x) {
+        auto texel = [&](int x) {
             const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.sums + r.columns[x * 2] * 4));
             const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(down, down), down);
-            const __m128i across = _mm_madd_epi16(pairs, _mm_set1_epi32(r.columns[x * 2 + 1]));
-            const __m128i texel = _mm_srli_epi32(across, 14);
-            kernel.blend<K>(line[x], _mm_packs_epi32(texel, texel));
+            return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(r.columns[x * 2 + 1])), 14);
+        };
+        int x = 0;
+        for (; x + 1 < r.shown.w; x += 2) kernel.blendTwo<K>(line + x, _mm_packs_epi32(texel(x), texel(x + 1)));
+        if (x < r.shown.w) {
+            const __m128i last = texel(x);
+            kernel.blend<K>(line[x], _mm_packs_epi32(last, last));
         }
     }
 }
