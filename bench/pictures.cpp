@@ -212,6 +212,77 @@ BENCHMARK(BM_BatchFrameSoftwareWindow)
     ->ArgNames({"bullets", "side", "look"})
     ->Unit(benchmark::kMillisecond);
 
+// The clear skill's four screen-filling pictures as they fade out over a 480 × 800 frame (600-1,100
+// pixels a side: three upright and stretched, at three opacities, one turned), a soft round picture of
+// 256 pixels growing a little every frame so that none is drawn at a size drawn before.
+struct Shine {
+    Shine() {
+        Director::destroyInstance();
+        TextureCache::destroyInstance();
+        std::vector<uint8_t> pixels(256 * 256 * 4);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                uint8_t* p = &pixels[static_cast<size_t>((y * 256 + x) * 4)];
+                const float d = std::hypot(static_cast<float>(x) - 127.5f, static_cast<float>(y) - 127.5f);
+                p[0] = static_cast<uint8_t>(x);
+                p[1] = static_cast<uint8_t>(y);
+                p[2] = static_cast<uint8_t>(255 - x / 2);
+                p[3] = static_cast<uint8_t>(std::clamp(255 * (1 - d / 128), 0.0f, 255.0f));
+            }
+        Image image;
+        image.initWithRawData(pixels.data(), 256, 256);
+        Texture2D* texture = TextureCache::getInstance().addImage(&image, "bench-shine");
+        Scene* scene = Scene::create();
+        const float scales[4] = {4.4f, 2.9f, 1.2f, 2.3f};
+        const uint8_t opacities[4] = {128, 153, 221, 255};
+        for (int i = 0; i < 4; ++i) {
+            Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, 256, 256));
+            s->setPosition(kWidth / 2, kHeight / 2 + static_cast<float>(i * 20));
+            s->setScale(scales[i]);
+            s->setOpacity(opacities[i]);
+            if (i == 3) s->setRotation(6.5f);
+            scene->addChild(s);
+            pictures.push_back(s);
+        }
+        Director::getInstance().runWithScene(scene);
+        Director::getInstance().mainLoop(1.0f / 60);
+    }
+    ~Shine() {
+        Director::getInstance().setRenderer(nullptr);
+        Director::destroyInstance();
+        TextureCache::destroyInstance();
+    }
+    void grow() {
+        ++frame;
+        const float by = frame % 600 == 0 ? 1 / std::pow(1.0005f, 599.0f) : 1.0005f;
+        for (Sprite* s : pictures) s->setScale(s->getScale() * by);
+    }
+    std::vector<Sprite*> pictures;
+    int frame = 0;
+};
+
+// One frame of those pictures drawn offscreen, with the heap allocations per frame.
+void BM_LargePicturesOffscreen(benchmark::State& state) {
+    Shine shine;
+    auto renderer = SdlRenderer::createOffscreen(480, 800, Size(kWidth, kHeight));
+    if (!renderer) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    Director::getInstance().setRenderer(renderer.get());
+    Director::getInstance().mainLoop(1.0f / 60);
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        shine.grow();
+        Director::getInstance().mainLoop(1.0f / 60);
+    }
+    const long allocations = gAllocations.load() - before;
+    Director::getInstance().setRenderer(nullptr);
+    if (kSdlCounted)
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LargePicturesOffscreen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
