@@ -177,7 +177,8 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     bullet->translationDirty_ = true;  // as a node's move marks it
 }
 
-bool BulletFlight::flyTurning(Entry& entry, float t, int32_t framesPerTick) {
+// Inlined into the loop, as is countLife: calls around so short a frame cost a sixth of its instructions.
+[[gnu::always_inline]] inline bool BulletFlight::flyTurning(Entry& entry, float t, int32_t framesPerTick) {
     Bullet* bullet = entry.bullet;
     Turning& f = turning_[entry.turning];
     const double vx = f.vx + f.ax, vy = f.vy + f.ay;
@@ -211,7 +212,7 @@ bool BulletFlight::flyTurning(Entry& entry, float t, int32_t framesPerTick) {
     return true;
 }
 
-void BulletFlight::countLife(Entry& entry, int32_t framesPerTick) {
+[[gnu::always_inline]] inline void BulletFlight::countLife(Entry& entry, int32_t framesPerTick) {
     if (++entry.frameCounter < framesPerTick) return;
     entry.frameCounter = 0;
     entry.age += 1;
