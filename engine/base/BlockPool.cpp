@@ -1,6 +1,7 @@
 #include "engine/base/BlockPool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,7 +27,10 @@ BlockPool::BlockPool(size_t blockSize, size_t blocksPerSlab, size_t alignment)
                          std::clamp(alignment, alignof(FreeBlock), alignof(std::max_align_t)))),
       blocksPerSlab_(std::max<size_t>(blocksPerSlab, 1)) {}
 
-BlockPool::~BlockPool() { releaseSlabs(); }
+BlockPool::~BlockPool() {
+    reserved_ = 0;
+    startOver();
+}
 
 void* BlockPool::allocate() {
     void* block;
@@ -36,10 +40,9 @@ void* BlockPool::allocate() {
         free_ = free_->next;
     } else {
         if (fresh_ == freshEnd_) {
-            char* slab = static_cast<char*>(::operator new(slabBytes()));
-            slabs_.push_back(slab);
-            fresh_ = slab;
-            freshEnd_ = slab + slabBytes();
+            if (carved_ == slabs_.size()) slabs_.push_back(::operator new(slabBytes()));
+            fresh_ = static_cast<char*>(slabs_[carved_++]);
+            freshEnd_ = fresh_ + slabBytes();
         }
         block = fresh_;
         fresh_ += blockSize_;
@@ -54,15 +57,28 @@ void BlockPool::deallocate(void* block) {
     freed->next = free_;
     free_ = freed;
     ENG_POOL_POISON(reinterpret_cast<char*>(block) + sizeof(FreeBlock), blockSize_ - sizeof(FreeBlock));
-    if (--live_ == 0) releaseSlabs();
+    if (--live_ == 0) startOver();
 }
 
-void BlockPool::releaseSlabs() {
-    for (void* slab : slabs_) {
-        ENG_POOL_UNPOISON(slab, slabBytes());
-        ::operator delete(slab);
+void BlockPool::reserve(size_t blocks) {
+    reserved_ = blocks;
+    if (live_ == 0) startOver();
+    while (slabs_.size() < slabsFor(blocks)) {
+        void* slab = ::operator new(slabBytes());
+        // Written through, so the pages are there when the blocks are made.
+        std::memset(slab, 0, slabBytes());
+        slabs_.push_back(slab);
     }
-    slabs_.clear();
+}
+
+void BlockPool::startOver() {
+    const size_t keep = slabsFor(reserved_);
+    for (size_t i = 0; i < slabs_.size(); ++i) {
+        ENG_POOL_UNPOISON(slabs_[i], slabBytes());
+        if (i >= keep) ::operator delete(slabs_[i]);
+    }
+    slabs_.resize(std::min(keep, slabs_.size()));
+    carved_ = 0;
     free_ = nullptr;
     fresh_ = freshEnd_ = nullptr;
 }

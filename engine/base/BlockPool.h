@@ -8,7 +8,8 @@ namespace eng {
 // Blocks of one size carved from large slabs, for objects made and dropped by the ten thousand a second
 // (bullets): they sit packed together in the order they were made, with no heap header each, and making
 // one is a pointer bump or a pop. A freed block is the next one given out. When no block is in use any
-// more the slabs go back to the heap, so a finished fight leaves nothing behind.
+// more the slabs go back to the heap, so a finished fight leaves nothing behind, all but a reserve kept on
+// purpose (see reserve()).
 // Single-threaded, like everything that uses it.
 class BlockPool {
 public:
@@ -22,6 +23,13 @@ public:
     void* allocate();
     void deallocate(void* block);
 
+    // Holds slabs for at least `blocks` blocks, written through now so that their pages are the process's
+    // before a frame needs them: a burst of thousands of objects made later takes no heap allocation and
+    // no page fault for them. The reserve stays while the pool is empty (it then starts again from its
+    // first slab); reserve(0) lets it go with the last block in use (at once when none is).
+    void reserve(size_t blocks);
+    size_t getReservedBlocks() const { return reserved_; }
+
     size_t getBlockSize() const { return blockSize_; }
     size_t getLiveCount() const { return live_; }
     // Bytes taken from the heap for slabs.
@@ -32,16 +40,22 @@ private:
         FreeBlock* next;
     };
     size_t slabBytes() const { return blockSize_ * blocksPerSlab_; }
-    void releaseSlabs();
+    size_t slabsFor(size_t blocks) const { return (blocks + blocksPerSlab_ - 1) / blocksPerSlab_; }
+    // With no block in use: every slab past the reserve goes back to the heap, and the pool serves again
+    // from its first slab.
+    void startOver();
 
     size_t blockSize_;
     size_t blocksPerSlab_;
     std::vector<void*> slabs_;
+    // Slabs given out from so far, in order; those after them are reserved and not yet used.
+    size_t carved_ = 0;
     FreeBlock* free_ = nullptr;
-    // The part of the newest slab never given out yet.
+    // The part of the newest carved slab never given out yet.
     char* fresh_ = nullptr;
     char* freshEnd_ = nullptr;
     size_t live_ = 0;
+    size_t reserved_ = 0;
 };
 
 }  // namespace eng

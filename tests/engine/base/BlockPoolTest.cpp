@@ -63,3 +63,29 @@ TEST(BlockPoolTest, TheSlabsGoBackWhenTheLastBlockDoes) {
     EXPECT_EQ(pool.getReservedBytes(), 8 * pool.getBlockSize());
     pool.deallocate(c);
 }
+
+TEST(BlockPoolTest, AReserveIsHeldWhileEmptyAndServedFromItsFirstSlab) {
+    BlockPool pool(32, 4);
+    pool.reserve(10);  // three slabs, before any block is asked for
+    const size_t slab = 4 * pool.getBlockSize();
+    EXPECT_EQ(pool.getReservedBytes(), 3 * slab);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 13; ++i) blocks.push_back(pool.allocate());  // one slab past the reserve
+    EXPECT_EQ(pool.getReservedBytes(), 4 * slab);
+    EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), blocks.size());
+    for (void* b : blocks) pool.deallocate(b);
+    // Empty, the pool keeps the reserve only, and gives out the same first blocks again.
+    EXPECT_EQ(pool.getReservedBytes(), 3 * slab);
+    void* again = pool.allocate();
+    EXPECT_EQ(again, blocks[0]);
+    EXPECT_EQ(pool.allocate(), blocks[1]);
+    pool.deallocate(again);
+    pool.reserve(0);  // a block is still in use: the slabs stay until it goes
+    EXPECT_EQ(pool.getReservedBytes(), 3 * slab);
+    pool.deallocate(blocks[1]);
+    EXPECT_EQ(pool.getReservedBytes(), 0u);
+    pool.reserve(2);
+    EXPECT_EQ(pool.getReservedBytes(), slab);
+    pool.reserve(0);  // empty: at once
+    EXPECT_EQ(pool.getReservedBytes(), 0u);
+}
