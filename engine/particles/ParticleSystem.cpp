@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
+#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
@@ -108,7 +110,57 @@ Texture2D* keptTexture(KeptFile& file) {
     return texture;
 }
 
+// Systems and small particle arrays are made by the thousand in a frame (a trail for every point of a burst):
+// they come from pools, kept for the whole run (systems may outlive any other static); a pool holds no
+// memory while none of its blocks lives, unless a reserve is asked for.
+BlockPool& systemPool() {
+    static auto* pool = new BlockPool(sizeof(ParticleSystem), 64, alignof(ParticleSystem));
+    return *pool;
+}
+
+// Arrays of up to this many particles come from a pool of their own size.
+constexpr int kPooledParticles = 64;
+
+BlockPool* particlePool(int count) {
+    if (count < 1 || count > kPooledParticles) return nullptr;
+    static BlockPool* pools[kPooledParticles] = {};
+    BlockPool*& pool = pools[count - 1];
+    if (!pool) {
+        const size_t bytes = static_cast<size_t>(count) * sizeof(ParticleSystem::Particle);
+        pool = new BlockPool(bytes, std::max<size_t>(1, 64 * 1024 / bytes), alignof(ParticleSystem::Particle));
+    }
+    return pool;
+}
+
+ParticleSystem::Particle* makeParticles(int count) {
+    if (BlockPool* pool = particlePool(count)) return static_cast<ParticleSystem::Particle*>(pool->allocate());
+    return static_cast<ParticleSystem::Particle*>(::operator new(static_cast<size_t>(count) * sizeof(ParticleSystem::Particle)));
+}
+
+void dropParticles(ParticleSystem::Particle* particles, int count) {
+    if (!particles) return;
+    if (BlockPool* pool = particlePool(count)) pool->deallocate(particles);
+    else ::operator delete(particles);
+}
+
 }  // namespace
+
+void* ParticleSystem::operator new(size_t size) {
+    return size == sizeof(ParticleSystem) ? systemPool().allocate() : ::operator new(size);
+}
+
+void ParticleSystem::operator delete(void* block, size_t size) {
+    if (size == sizeof(ParticleSystem)) systemPool().deallocate(block);
+    else ::operator delete(block);
+}
+
+void ParticleSystem::reserve(int systems, int particlesEach) {
+    const size_t n = static_cast<size_t>(std::max(systems, 0));
+    systemPool().reserve(n);
+    if (BlockPool* pool = particlePool(std::min(particlesEach, kMaxParticles))) pool->reserve(n);
+}
+
+ParticleSystem::~ParticleSystem() { dropParticles(particles_, totalParticles_); }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return Factory::create<ParticleSystem>(plistFile);
@@ -149,8 +201,12 @@ void ParticleSystem::clearFileCache() { keptFiles().clear(); }
 
 bool ParticleSystem::init(int count) {
     if (count <= 0) return false;
-    totalParticles_ = std::min(count, kMaxParticles);
-    particles_.assign(static_cast<size_t>(totalParticles_), Particle{});
+    count = std::min(count, kMaxParticles);
+    if (!particles_ || count != totalParticles_) {
+        dropParticles(particles_, totalParticles_);
+        particles_ = makeParticles(count);
+        totalParticles_ = count;
+    }
     // The drawing buffers are made by the first draw of its own: a system in a batch never needs them.
     vertices_.clear();
     indices_.clear();
@@ -250,7 +306,8 @@ Vec2 ParticleSystem::emitterPosition() const {
 
 void ParticleSystem::addParticle() {
     if (particleCount_ >= totalParticles_) return;
-    Particle& p = particles_[static_cast<size_t>(particleCount_++)];
+    // Each particle begins its life in the array when it is first born there.
+    Particle& p = *new (&particles_[static_cast<size_t>(particleCount_++)]) Particle{};
     const FileSettings& s = settings_;
     p.timeToLive = std::max(0.0f, s.life + s.lifeVar * minus1to1());
     p.pos = {s.sourcePosition.x + s.posVar.x * minus1to1(), s.sourcePosition.y + s.posVar.y * minus1to1()};
@@ -395,14 +452,15 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         if (particleCount_ > 0) renderer.countDrawCall();
         return;
     }
-    if (indices_.size() != particles_.size() * 6) {
-        vertices_.reserve(particles_.size() * 4);
-        indices_.resize(particles_.size() * 6);
-        for (size_t q = 0; q < particles_.size(); ++q)
+    const size_t room = static_cast<size_t>(totalParticles_);
+    if (indices_.size() != room * 6) {
+        vertices_.reserve(room * 4);
+        indices_.resize(room * 6);
+        for (size_t q = 0; q < room; ++q)
             for (size_t k = 0; k < 6; ++k) indices_[q * 6 + k] = static_cast<int>(q * 4) + Renderer::kQuadIndices[k];
     }
     vertices_.clear();
-    appendQuads(vertices_, transform, particles_.size(), texture_.get());
+    appendQuads(vertices_, transform, room, texture_.get());
     if (vertices_.empty()) return;
     renderer.drawTriangles(vertices_.data(), vertices_.size(), indices_.data(), vertices_.size() / 4 * 6, texture_.get(),
                            settings_.blend);

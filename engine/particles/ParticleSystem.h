@@ -38,6 +38,14 @@ public:
     // A system with model's emitter settings, picture and position type, new and empty: a burst of
     // identical effects reads its file and looks up its picture once, for the first.
     static ParticleSystem* createLike(const ParticleSystem& model);
+    // Systems and their particle arrays come from pools, one block size each. reserve makes room ahead for
+    // `systems` systems of `particlesEach` particles, its memory touched now, so that a burst of that many
+    // made in one frame takes no heap allocation and no page fault for them; the room is kept until
+    // reserve(0, particlesEach). A count too large for a pool comes from the heap.
+    static void reserve(int systems, int particlesEach);
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+    ~ParticleSystem() override;
     using Node::init;
     bool init(const std::string& plistFile);
     // dirname: folder the texture file name is relative to.
@@ -160,7 +168,7 @@ public:
         Vec2 center;
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
     };
-    const Particle* getParticles() const { return particles_.data(); }
+    const Particle* getParticles() const { return particles_; }
 
 protected:
     ParticleSystem() = default;
@@ -172,7 +180,9 @@ private:
     // Takes the settings; texture is their picture when the caller has it at hand (else it is looked up).
     bool initWithSettings(const FileSettings& settings, Texture2D* texture);
 
-    std::vector<Particle> particles_;  // sized once; the first particleCount_ are alive
+    // totalParticles_ of them, made once (from a pool when the count is small); the first particleCount_ are
+    // alive, the rest not yet written.
+    Particle* particles_ = nullptr;
     int particleCount_ = 0;
     int totalParticles_ = 0;
     bool active_ = true;

@@ -141,6 +141,17 @@ TEST_F(ParticleTest, ALikeSystemRunsAsItsModelFromEmpty) {
     EXPECT_EQ(changed->getPositionType(), ParticleSystem::PositionType::GROUPED);
 }
 
+TEST_F(ParticleTest, SystemsMadeInReservedRoomPlayAsAnyOther) {
+    const std::vector<Vec2> fresh = run(7);
+    ASSERT_FALSE(fresh.empty());
+    // Room for a burst of three: the systems made in it (and in the blocks the ones before left) start empty.
+    ParticleSystem::reserve(3, 50);
+    EXPECT_EQ(run(7), fresh);
+    EXPECT_EQ(run(7), fresh);
+    ParticleSystem::reserve(0, 50);
+    EXPECT_EQ(run(7), fresh);
+}
+
 TEST_F(ParticleTest, PositionTypes) {
     // Moving the emitter after birth: free particles stay in the world, grouped ones move along.
     struct Case {
