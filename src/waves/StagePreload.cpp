@@ -1,5 +1,7 @@
 #include "src/waves/StagePreload.h"
 
+#include <algorithm>
+
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/JsonFields.h"
@@ -89,6 +91,7 @@ void StagePreload::addWaveFile(const WaveFile& wave) {
             for (const UnitRecord& unit : WaveFile::readPlane(object).units) {
                 addMonster(unit.dataIndex);
                 if (unit.hasDropID) addDrop(unit.dropID);
+                if (unit.hasPoint) mostPoints_ = std::max(mostPoints_, unit.point);
                 const auto& monsters = TableManager::getInstance().monsterInfos;
                 auto it = monsters.find(unit.dataIndex);
                 if (it != monsters.end() && it->second.type == EnemySprite::kBossType)

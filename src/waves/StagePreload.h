@@ -59,6 +59,8 @@ public:
     const std::set<std::string>& getSounds() const { return sounds_; }
     const std::set<std::string>& getMusic() const { return music_; }
     const std::set<std::string>& getFonts() const { return fonts_; }
+    // The most score points one unit of the waves bursts into when it dies (0: none).
+    int getMostPoints() const { return mostPoints_; }
 
 private:
     std::set<std::string> waves_;
@@ -73,6 +75,7 @@ private:
     std::set<int> monsters_;
     std::set<int> drops_;
     std::set<int> dragons_;
+    int mostPoints_ = 0;
 };
 
 }  // namespace skyjoust

@@ -48,6 +48,8 @@ TEST_F(StagePreloadTest, TheListCoversEverythingTheWavesName) {
     // The bosses' and gunners' own pattern, and those the events switch to (a step without a name looks
     // for the pattern "", as the command does).
     EXPECT_EQ(preload.getPatterns(), (Names{"ring", "spray", ""}));
+    // The boss bursts into the most score points; the fight makes room for their trails ahead.
+    EXPECT_EQ(preload.getMostPoints(), 5000);
 }
 
 // A dragon the craft can become brings its armature and its rider's, its hit point's picture, and its patterns
