@@ -11,6 +11,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/base/Create.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Animation.h"
@@ -42,6 +43,7 @@ namespace {
 
 constexpr int kAwardZ = 1000;
 constexpr float kFrameSeconds = 0.033f;  // the coin's and the point's frame time
+constexpr const char* kPointTrail = "res/particle/A0009_1.plist";
 
 int randomBelow(int n) { return n > 0 ? static_cast<int>(eng::random31() % static_cast<uint32_t>(n)) : 0; }
 
@@ -77,11 +79,50 @@ eng::Sprite* loopingIcon(const char* format, int first, int last, FightAwards::I
     return icon;
 }
 
+// The end of a drop's flight out: it starts falling to the craft. An action of its own that holds the drop,
+// so that a burst of thousands makes no callable on the heap for each.
+class StartFall : public eng::ActionInstant {
+public:
+    static StartFall* create(FightAwards& awards, const GoldDrop& drop) {
+        return eng::Factory::create<StartFall>(awards, drop);
+    }
+    StartFall* clone() const override { return create(*awards_, drop_); }
+    void update(float /*t*/) override { awards_->startGoldFall(drop_); }
+
+private:
+    friend struct eng::Factory;
+    StartFall() = default;
+    bool init(FightAwards& awards, const GoldDrop& drop) {
+        awards_ = &awards;
+        drop_ = drop;
+        return true;
+    }
+
+    FightAwards* awards_ = nullptr;
+    GoldDrop drop_;
+};
+
 }  // namespace
 
 FightAwards::FightAwards(FightLayer& fight, FightState& state) : fight_(fight), state_(state) {}
 
-FightAwards::~FightAwards() = default;
+FightAwards::~FightAwards() {
+    // The trails still in the scene give their room back as they go.
+    if (reservedTrails_) eng::ParticleSystem::reserve(0, pointTrail_->getTotalParticles());
+}
+
+eng::ParticleSystem* FightAwards::pointTrailModel() {
+    if (!pointTrail_) pointTrail_ = eng::ParticleSystem::create(kPointTrail);
+    return pointTrail_.get();
+}
+
+void FightAwards::preloadPointBurst(int points) {
+    if (points < 1 || reservedTrails_ || !Global::getInstance()->getShowParticles()) return;
+    if (eng::ParticleSystem* trail = pointTrailModel()) {
+        eng::ParticleSystem::reserve(points, trail->getTotalParticles());
+        reservedTrails_ = true;
+    }
+}
 
 bool FightAwards::craftAlive() const {
     PalyerPlane* player = fight_.getPlayer();
@@ -135,10 +176,9 @@ eng::FiniteTimeAction* FightAwards::createGoldDrop(int amount, int radius, const
 eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int spread, int kind, bool counted) {
     std::vector<eng::FiniteTimeAction*> flights;
     flights.reserve(static_cast<size_t>(count));
-    const bool particles = kind == GoldDrop::kPoint && Global::getInstance()->getShowParticles();
-    static const std::string kTrail = "res/particle/A0009_1.plist";  // made once, not once an icon
-    // The first trail reads the file; the rest copy it, with no look-up by name.
-    eng::RefPtr<eng::ParticleSystem> firstTrail;
+    // Every trail copies the one made from the file, with no look-up by name.
+    eng::ParticleSystem* trailModel =
+        kind == GoldDrop::kPoint && Global::getInstance()->getShowParticles() ? pointTrailModel() : nullptr;
     for (int i = 0; i < count; ++i) {
         eng::Sprite* icon = kind == GoldDrop::kGold ? createDropGoldIcon() : createDropPointIcon();
         if (kind == GoldDrop::kPoint) icon->setScale(0.6f);
@@ -146,10 +186,8 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
         GoldDrop drop;
         drop.icon = icon;
         drop.kind = kind;
-        if (particles)
-            if (eng::ParticleSystem* trail = firstTrail ? eng::ParticleSystem::createLike(*firstTrail)
-                                                        : eng::ParticleSystem::create(kTrail)) {
-                if (!firstTrail) firstTrail = trail;
+        if (trailModel)
+            if (eng::ParticleSystem* trail = eng::ParticleSystem::createLike(*trailModel)) {
                 trail->setPosition(from);
                 eng::Node* batch = fight_.getParticleBatch();
                 if (batch) batch->addChild(trail);
@@ -163,7 +201,7 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
         float seconds = (target - from).length() / kBurstSpeed;
         flights.push_back(eng::TargetedAction::create(
             icon, eng::Sequence::create(eng::EaseOut::create(eng::MoveTo::create(seconds, target), 0.5f),
-                                        LambdaCallFunc::create([this, drop] { startGoldFall(drop); }))));
+                                        StartFall::create(*this, drop))));
     }
     return eng::Spawn::create(flights);
 }

@@ -10,6 +10,7 @@ namespace eng {
 class Animation;
 class FiniteTimeAction;
 class Node;
+class ParticleSystem;
 class Sprite;
 class SpriteFrame;
 }  // namespace eng
@@ -76,6 +77,10 @@ public:
     eng::FiniteTimeAction* createPointDrop(int points, EnemySprite* unit);
     // A pick-up from a dead unit, flying off to an edge of the box and bouncing there.
     void createItemDrop(int itemId, EnemySprite* unit);
+    // Before the first frame: room for the trails of a burst of `points` score points (the most one unit of
+    // the fight bursts into), so the frame of that burst takes no heap allocation and no fresh page for
+    // them. The room is kept for the fight (nothing when particles are not shown).
+    void preloadPointBurst(int points);
 
     // An icon's first frame and its loop, looked up once.
     struct IconFrames {
@@ -132,6 +137,11 @@ private:
     int fallingCount_ = 0;
     int blackHoleSerial_ = 0;  // 0 to 99
     IconFrames goldFrames_, pointFrames_;
+    // The trail every score point leaves: made once from its file, and copied for every point. Not in the
+    // scene.
+    eng::ParticleSystem* pointTrailModel();
+    eng::RefPtr<eng::ParticleSystem> pointTrail_;
+    bool reservedTrails_ = false;
     bool item201Held_ = false;
     // Reused by the ticks, so that they allocate nothing.
     std::vector<eng::RefPtr<FightAwardNode>> touched_;

@@ -263,6 +263,8 @@ void FightLayer::preloadFight() {
     // The HUD's labels and those the scripts make over the fight (pause menu, revival offer).
     preload_->addFont("Arial");
     preload_->load();
+    // Only endless mode bursts dead units into score points.
+    if (state_.stageId == kEndlessStage) awards_->preloadPointBurst(preload_->getMostPoints());
 }
 
 const std::string* FightLayer::getPreloadedWave(const std::string& name) {
