@@ -5,11 +5,11 @@
 // counter's new digits, on the ticks that count coins).
 //
 // And a dead boss's burst of score points: each an icon with its loop, its trail and its flight, all made in
-// one frame. Counters: the time per burst and the heap allocations per point. The bursts after the first
-// reuse the memory the one before let go of, so they time the making without the page faults of fresh
-// memory that the fight's first burst also pays.
+// one frame. Counters: the time per burst, the heap allocations per point and the page faults per burst
+// (memory touched for the first time, or again after the heap gave it back).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cmath>
@@ -19,6 +19,7 @@
 
 #include "bench/CountedAllocations.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -34,6 +35,12 @@
 
 namespace skyjoust {
 namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 const char* kBag = R"([["id","flag","name","level","is_loading","loading_position","is_locking","is_trial","trial_remain_times"],
 [101,1,"",10,1,0,0,0,-1]])";
@@ -113,13 +120,18 @@ void BM_PointBurst(benchmark::State& state) {
     }
     Burster awards(*fight, fight->getState());
     const int points = static_cast<int>(state.range(0));
-    long allocations = 0;
+    // As endless mode does before its first frame: room for the trails of its largest burst.
+    awards.preloadPointBurst(points);
+    long allocations = 0, faults = 0;
     for (auto _ : state) {
-        long before = gAllocations.load(std::memory_order_relaxed);
+        long before = gAllocations.load(std::memory_order_relaxed), faultsBefore = minorFaults();
         fight->runAction(awards.burst(points, {240, 600}, 200, GoldDrop::kPoint, false));
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        faults += minorFaults() - faultsBefore;
         state.PauseTiming();
-        fight->stopAllActions();
+        // Stopped actions are let go of by the manager's next pass, which the bench never runs: release them
+        // now, with the icons and trails their flights hold.
+        eng::Director::getInstance().getActionManager().removeAllActions();
         fight->getCoinBatch()->removeAllChildren();
         if (eng::Node* trails = fight->getParticleBatch()) trails->removeAllChildren();
         // The frame's end lets go of what the burst made, so the next burst reuses that memory.
@@ -128,6 +140,7 @@ void BM_PointBurst(benchmark::State& state) {
     }
     state.counters["allocs_per_point"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations() * points);
+    state.counters["faults_per_burst"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
     eng::Director::destroyInstance();
     eng::setLogSink({});
 }
