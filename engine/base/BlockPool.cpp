@@ -38,6 +38,9 @@ void* BlockPool::allocate() {
         ENG_POOL_UNPOISON(free_, blockSize_);
         block = free_;
         free_ = free_->next;
+        // The next block's link is read by the next allocation: a burst of thousands would otherwise wait
+        // on memory for each, one after the other.
+        if (free_) __builtin_prefetch(free_);
     } else {
         if (fresh_ == freshEnd_) {
             if (carved_ == slabs_.size()) slabs_.push_back(::operator new(slabBytes()));
