@@ -54,7 +54,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning() || node->isPaused();
-    byNode_[node].push_back(listener);
+    std::vector<EventListener*>& ofNode = byNode_[node];
+    if (ofNode.empty()) ++nodeFilter_[nodeFilterSlot(node)];
+    ofNode.push_back(listener);
     addListener(listener);
 }
 
@@ -81,7 +83,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         auto it = byNode_.find(listener->node_);
         if (it != byNode_.end()) {
             std::erase(it->second, listener);
-            if (it->second.empty()) byNode_.erase(it);
+            if (it->second.empty()) {
+                --nodeFilter_[nodeFilterSlot(it->first)];
+                byNode_.erase(it);
+            }
         }
         listener->node_ = nullptr;
     }
@@ -90,6 +95,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    if (!mayListen(node)) return;
     auto it = byNode_.find(node);
     if (it == byNode_.end()) return;
     std::vector<EventListener*> list = it->second;
@@ -125,12 +131,14 @@ void EventDispatcher::finishDispatch() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    if (!mayListen(node)) return;
     auto it = byNode_.find(node);
     if (it == byNode_.end()) return;
     for (EventListener* listener : it->second) listener->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    if (!mayListen(node)) return;
     auto it = byNode_.find(node);
     if (it == byNode_.end()) return;
     for (EventListener* listener : it->second) listener->paused_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +91,15 @@ private:
     Order orders_[3];                        // by EventListener::Type
     std::vector<std::vector<EventListener*>> spareLists_;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
+    // The nodes of byNode_ counted by a hash of their address: most nodes entering or leaving the scene (a
+    // burst of thousands of icons) have no listener, and for them one read of this table answers.
+    static constexpr size_t kNodeFilterSlots = 256;
+    static size_t nodeFilterSlot(const Node* node) {
+        const auto a = reinterpret_cast<uintptr_t>(node);
+        return ((a >> 4) ^ (a >> 12)) & (kNodeFilterSlots - 1);
+    }
+    bool mayListen(const Node* node) const { return nodeFilter_[nodeFilterSlot(node)] != 0; }
+    std::array<uint32_t, kNodeFilterSlots> nodeFilter_{};
     RefPtr<Touch> activeTouch_;
     unsigned registrations_ = 0;
     int dispatching_ = 0;

@@ -286,6 +286,28 @@ TEST_F(EventTest, CustomEventsReachListenersOfTheirName) {
     EXPECT_EQ(events.getListenerCount(), 2u);
 }
 
+TEST_F(EventTest, PauseAndResumeReachEveryListeningNodeAmongMany) {
+    // More listening nodes than the dispatcher has slots to tell them from nodes without listeners, so
+    // many share a slot; every other one loses its listener again.
+    EventDispatcher& events = director().getEventDispatcher();
+    std::vector<Node*> nodes;
+    std::vector<EventListenerTouchOneByOne*> listeners;
+    for (int i = 0; i < 600; ++i) {
+        Node* node = Node::create();
+        scene->addChild(node);
+        auto* listener = EventListenerTouchOneByOne::create();
+        events.addEventListenerWithSceneGraphPriority(listener, node);
+        nodes.push_back(node);
+        listeners.push_back(listener);
+    }
+    for (size_t i = 0; i < nodes.size(); i += 2) events.removeEventListenersForTarget(nodes[i]);
+    for (Node* node : nodes) node->pause();
+    for (size_t i = 1; i < nodes.size(); i += 2) EXPECT_TRUE(listeners[i]->isPaused()) << i;
+    for (Node* node : nodes) node->resume();
+    for (size_t i = 1; i < nodes.size(); i += 2) EXPECT_FALSE(listeners[i]->isPaused()) << i;
+    EXPECT_EQ(events.getListenerCount(), 300u);
+}
+
 TEST_F(EventTest, ListenersGoWithTheirNode) {
     EventDispatcher& events = director().getEventDispatcher();
     Log log;
