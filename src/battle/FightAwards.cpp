@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/actions/ActionComposites.h"
@@ -12,6 +13,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/base/Create.h"
+#include "engine/base/Pooled.h"
 #include "engine/base/Random.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/resources/Animation.h"
@@ -72,10 +74,10 @@ eng::Sprite* loopingIcon(const char* format, int first, int last, FightAwards::I
         kept.loop->setDelayPerUnit(kFrameSeconds);
     }
     // Without its frames the icon still falls and counts, unseen.
-    eng::Sprite* icon = kept.first ? eng::Sprite::createWithSpriteFrame(kept.first.get()) : nullptr;
+    eng::Sprite* icon = kept.first ? eng::Pooled<eng::Sprite>::create(kept.first.get()) : nullptr;
     if (!icon) return eng::Sprite::create();
     if (kept.loop->getFrameCount() > 0)
-        icon->runAction(eng::RepeatForever::create(eng::Animate::create(kept.loop.get())));
+        icon->runAction(eng::Pooled<eng::RepeatForever>::create(eng::Pooled<eng::Animate>::create(kept.loop.get())));
     return icon;
 }
 
@@ -83,13 +85,10 @@ eng::Sprite* loopingIcon(const char* format, int first, int last, FightAwards::I
 // so that a burst of thousands makes no callable on the heap for each.
 class StartFall : public eng::ActionInstant {
 public:
-    static StartFall* create(FightAwards& awards, const GoldDrop& drop) {
-        return eng::Factory::create<StartFall>(awards, drop);
-    }
-    StartFall* clone() const override { return create(*awards_, drop_); }
+    StartFall* clone() const override { return eng::Factory::create<StartFall>(*awards_, drop_); }
     void update(float /*t*/) override { awards_->startGoldFall(drop_); }
 
-private:
+protected:
     friend struct eng::Factory;
     StartFall() = default;
     bool init(FightAwards& awards, const GoldDrop& drop) {
@@ -102,13 +101,33 @@ private:
     GoldDrop drop_;
 };
 
+// The fight whose room for a burst of points is kept (the pools are the program's, and the next fight may
+// be made before the one before it is gone).
+const FightAwards* burstRoomHolder = nullptr;
+
+// Room for a burst of `points` score points (0: let it go): every point's icon, its loop and its flight.
+void reserveIcons(size_t points) {
+    eng::Pooled<eng::Sprite>::reserve(points);
+    eng::Pooled<eng::RepeatForever>::reserve(points);
+    eng::Pooled<eng::Animate>::reserve(points);
+    eng::Pooled<eng::TargetedAction>::reserve(points);
+    eng::Pooled<eng::Sequence>::reserve(points);
+    eng::Pooled<eng::EaseOut>::reserve(points);
+    eng::Pooled<eng::MoveTo>::reserve(points);
+    eng::Pooled<StartFall>::reserve(points);
+}
+
 }  // namespace
 
 FightAwards::FightAwards(FightLayer& fight, FightState& state) : fight_(fight), state_(state) {}
 
 FightAwards::~FightAwards() {
-    // The trails still in the scene give their room back as they go.
-    if (reservedTrails_) eng::ParticleSystem::reserve(0, pointTrail_->getTotalParticles());
+    // A fight that follows this one may have made the room its own already.
+    if (burstRoomHolder != this) return;
+    burstRoomHolder = nullptr;
+    // The icons and trails still in the scene give their room back as they go.
+    reserveIcons(0);
+    if (pointTrail_) eng::ParticleSystem::reserve(0, pointTrail_->getTotalParticles());
 }
 
 eng::ParticleSystem* FightAwards::pointTrailModel() {
@@ -117,11 +136,11 @@ eng::ParticleSystem* FightAwards::pointTrailModel() {
 }
 
 void FightAwards::preloadPointBurst(int points) {
-    if (points < 1 || reservedTrails_ || !Global::getInstance()->getShowParticles()) return;
-    if (eng::ParticleSystem* trail = pointTrailModel()) {
-        eng::ParticleSystem::reserve(points, trail->getTotalParticles());
-        reservedTrails_ = true;
-    }
+    if (points < 1) return;
+    burstRoomHolder = this;
+    reserveIcons(static_cast<size_t>(points));
+    if (!Global::getInstance()->getShowParticles()) return;
+    if (eng::ParticleSystem* trail = pointTrailModel()) eng::ParticleSystem::reserve(points, trail->getTotalParticles());
 }
 
 bool FightAwards::craftAlive() const {
@@ -199,9 +218,11 @@ eng::FiniteTimeAction* FightAwards::burst(int count, const eng::Vec2& from, int 
         int dy = randomBelow(spread) - spread / 2;
         eng::Vec2 target = from + eng::Vec2(static_cast<float>(dx), static_cast<float>(dy));
         float seconds = (target - from).length() / kBurstSpeed;
-        flights.push_back(eng::TargetedAction::create(
-            icon, eng::Sequence::create(eng::EaseOut::create(eng::MoveTo::create(seconds, target), 0.5f),
-                                        StartFall::create(*this, drop))));
+        eng::FiniteTimeAction* flight[] = {
+            eng::Pooled<eng::EaseOut>::create(eng::Pooled<eng::MoveTo>::create(seconds, target), 0.5f),
+            eng::Pooled<StartFall>::create(*this, drop)};
+        flights.push_back(eng::Pooled<eng::TargetedAction>::create(
+            icon, eng::Pooled<eng::Sequence>::create(std::span<eng::FiniteTimeAction* const>(flight))));
     }
     return eng::Spawn::create(flights);
 }

@@ -77,9 +77,9 @@ public:
     eng::FiniteTimeAction* createPointDrop(int points, EnemySprite* unit);
     // A pick-up from a dead unit, flying off to an edge of the box and bouncing there.
     void createItemDrop(int itemId, EnemySprite* unit);
-    // Before the first frame: room for the trails of a burst of `points` score points (the most one unit of
-    // the fight bursts into), so the frame of that burst takes no heap allocation and no fresh page for
-    // them. The room is kept for the fight (nothing when particles are not shown).
+    // Before the first frame: room for a burst of `points` score points (the most one unit of the fight
+    // bursts into), their icons, flights and trails, so the frame of that burst takes almost no heap
+    // allocation and no fresh page. The room is kept for the fight.
     void preloadPointBurst(int points);
 
     // An icon's first frame and its loop, looked up once.
@@ -141,7 +141,6 @@ private:
     // scene.
     eng::ParticleSystem* pointTrailModel();
     eng::RefPtr<eng::ParticleSystem> pointTrail_;
-    bool reservedTrails_ = false;
     bool item201Held_ = false;
     // Reused by the ticks, so that they allocate nothing.
     std::vector<eng::RefPtr<FightAwardNode>> touched_;
