@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace eng {
@@ -56,6 +57,23 @@ private:
     char* freshEnd_ = nullptr;
     size_t live_ = 0;
     size_t reserved_ = 0;
+};
+
+// The pool of a class whose objects are made by the thousand (a bullet, a particle system), kept for the
+// whole run: its objects may outlive any other static, and it holds no memory while none of its blocks
+// lives, unless a reserve is kept. The class's own operator new and delete call allocate and deallocate:
+// an object of exactly T's size comes from the pool, one of a class derived from T from the heap.
+template <class T, size_t BlocksPerSlab = 256>
+struct PoolOf {
+    static BlockPool& pool() {
+        static auto* blocks = new BlockPool(sizeof(T), BlocksPerSlab, alignof(T));
+        return *blocks;
+    }
+    static void* allocate(size_t size) { return size == sizeof(T) ? pool().allocate() : ::operator new(size); }
+    static void deallocate(void* block, size_t size) {
+        if (size == sizeof(T)) pool().deallocate(block);
+        else ::operator delete(block);
+    }
 };
 
 }  // namespace eng

@@ -23,24 +23,14 @@ public:
         return Factory::create<Pooled>(std::forward<Args>(args)...);
     }
     // Room for `count` of them, made now and kept while none lives (0: let it go); see BlockPool::reserve.
-    static void reserve(size_t count) { pool().reserve(count); }
+    static void reserve(size_t count) { PoolOf<Pooled>::pool().reserve(count); }
 
-    static void* operator new(size_t size) { return size == sizeof(Pooled) ? pool().allocate() : ::operator new(size); }
-    static void operator delete(void* block, size_t size) {
-        if (size == sizeof(Pooled)) pool().deallocate(block);
-        else ::operator delete(block);
-    }
+    static void* operator new(size_t size) { return PoolOf<Pooled>::allocate(size); }
+    static void operator delete(void* block, size_t size) { PoolOf<Pooled>::deallocate(block, size); }
 
 private:
     friend struct Factory;
     Pooled() = default;
-
-    // Kept for the whole run (an object may outlive any other static); it holds no memory while none of its
-    // blocks lives, unless a reserve is kept.
-    static BlockPool& pool() {
-        static auto* blocks = new BlockPool(sizeof(Pooled), 256, alignof(Pooled));
-        return *blocks;
-    }
 };
 
 }  // namespace eng

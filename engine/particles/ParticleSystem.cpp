@@ -113,10 +113,7 @@ Texture2D* keptTexture(KeptFile& file) {
 // Systems and small particle arrays are made by the thousand in a frame (a trail for every point of a burst):
 // they come from pools, kept for the whole run (systems may outlive any other static); a pool holds no
 // memory while none of its blocks lives, unless a reserve is asked for.
-BlockPool& systemPool() {
-    static auto* pool = new BlockPool(sizeof(ParticleSystem), 64, alignof(ParticleSystem));
-    return *pool;
-}
+using SystemPool = PoolOf<ParticleSystem, 64>;
 
 // Arrays of up to this many particles come from a pool of their own size.
 constexpr int kPooledParticles = 64;
@@ -145,18 +142,13 @@ void dropParticles(ParticleSystem::Particle* particles, int count) {
 
 }  // namespace
 
-void* ParticleSystem::operator new(size_t size) {
-    return size == sizeof(ParticleSystem) ? systemPool().allocate() : ::operator new(size);
-}
+void* ParticleSystem::operator new(size_t size) { return SystemPool::allocate(size); }
 
-void ParticleSystem::operator delete(void* block, size_t size) {
-    if (size == sizeof(ParticleSystem)) systemPool().deallocate(block);
-    else ::operator delete(block);
-}
+void ParticleSystem::operator delete(void* block, size_t size) { SystemPool::deallocate(block, size); }
 
 void ParticleSystem::reserve(int systems, int particlesEach) {
     const size_t n = static_cast<size_t>(std::max(systems, 0));
-    systemPool().reserve(n);
+    SystemPool::pool().reserve(n);
     if (BlockPool* pool = particlePool(std::min(particlesEach, kMaxParticles))) pool->reserve(n);
 }
 

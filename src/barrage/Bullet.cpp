@@ -26,40 +26,18 @@ constexpr double kExactPi = 3.141592653589793;
 
 float timeScale() { return eng::Director::getInstance().getScheduler().getTimeScale(); }
 
-// Kept for the whole run (bullets may outlive any other static); it holds no memory while no bullet lives.
-eng::BlockPool& bulletPool() {
-    static auto* pool = new eng::BlockPool(sizeof(Bullet), 256, alignof(Bullet));
-    return *pool;
-}
-
-// The same for the bullets' courses (asked for with their size): made and given back as bullets leave and
-// enter their flight lanes.
-eng::BlockPool& coursePool(size_t blockSize, size_t alignment) {
-    static auto* pool = new eng::BlockPool(blockSize, 256, alignment);
-    return *pool;
-}
-
 // 360 minus the counter-clockwise angle of v: the sprite's clockwise rotation for a movement.
 float rotationFor(const eng::Vec2& v) { return static_cast<float>(360.0 - std::atan2(v.y, v.x) * 180.0 / kExactPi); }
 }  // namespace
 
-void* Bullet::operator new(size_t size) {
-    return size == sizeof(Bullet) ? bulletPool().allocate() : ::operator new(size);
-}
+void* Bullet::operator new(size_t size) { return eng::PoolOf<Bullet>::allocate(size); }
 
-void Bullet::operator delete(void* block, size_t size) {
-    if (size == sizeof(Bullet)) bulletPool().deallocate(block);
-    else ::operator delete(block);
-}
+void Bullet::operator delete(void* block, size_t size) { eng::PoolOf<Bullet>::deallocate(block, size); }
 
-void* Bullet::Course::operator new(size_t size) {
-    return size == sizeof(Course) ? coursePool(sizeof(Course), alignof(Course)).allocate() : ::operator new(size);
-}
+// Courses are made and given back as bullets leave and enter their flight lanes.
+void* Bullet::Course::operator new(size_t size) { return eng::PoolOf<Course>::allocate(size); }
 
-void Bullet::Course::operator delete(void* block, size_t size) {
-    if (size == sizeof(Course)) coursePool(sizeof(Course), alignof(Course)).deallocate(block);
-    else ::operator delete(block);
-}
+void Bullet::Course::operator delete(void* block, size_t size) { eng::PoolOf<Course>::deallocate(block, size); }
 
 Bullet* Bullet::createByIndex(BulletTextureCache* cache, BulletShowInfoLib* library, int32_t index) {
     return eng::Factory::create<Bullet>(cache, library, index);
