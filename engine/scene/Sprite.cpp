@@ -31,6 +31,15 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
 }
 
+// A frame of the sprite's own: the picture it shows when set by a texture or a rectangle, with the frame
+// last set (if any), which getSpriteFrame still answers.
+class Sprite::OwnFrame : public SpriteFrame {
+public:
+    RefPtr<SpriteFrame> named;
+};
+
+const Rect Sprite::kNoRect;
+
 bool Sprite::init() {
     anchorPoint_ = Vec2::ANCHOR_MIDDLE;
     return true;
@@ -51,13 +60,13 @@ bool Sprite::init(const std::string& filename, const Rect& rect) {
 
 bool Sprite::init(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture || !init()) return false;
-    texture_ = texture;
+    ownPicture().setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
 
 bool Sprite::init(SpriteFrame* frame) {
-    if (!frame || !init(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    if (!frame || !frame->getTexture() || !init()) return false;
     setSpriteFrame(frame);
     return true;
 }
@@ -66,33 +75,56 @@ SpriteBatchNode* Sprite::getBatchNode() const {
     return inBatch_ ? static_cast<SpriteBatchNode*>(getParent()) : nullptr;
 }
 
+SpriteFrame& Sprite::ownPicture() {
+    if (ownPicture_) return *picture_;
+    auto* own = new OwnFrame;
+    if (picture_) {
+        own->setTexture(picture_->getTexture());
+        own->setRect(picture_->getRect());
+        own->setRotated(picture_->isRotated());
+        own->setOffset(picture_->getOffset());
+        own->setOriginalSize(picture_->getOriginalSize());
+        own->named = picture_;
+    }
+    picture_ = own;
+    own->release();  // picture_ holds it
+    ownPicture_ = true;
+    return *own;
+}
+
 void Sprite::setTexture(Texture2D* texture) {
-    texture_ = texture;
-    if (texture && rect_.size == Size::ZERO) setTextureRect(Rect{Vec2::ZERO, texture->getContentSize()});
+    if (texture != getTexture()) ownPicture().setTexture(texture);
+    if (texture && getTextureRect().size == Size::ZERO) setTextureRect(Rect{Vec2::ZERO, texture->getContentSize()});
 }
 
 void Sprite::setTexture(const std::string& filename) { setTexture(TextureCache::getInstance().addImage(filename)); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
-    rect_ = rect;
-    rotated_ = rotated;
+    if (!(rect == getTextureRect() && rotated == isTextureRectRotated())) {
+        SpriteFrame& own = ownPicture();
+        own.setRect(rect);
+        own.setRotated(rotated);
+    }
     setContentSize(untrimmedSize);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
-    spriteFrame_ = frame;
-    frameOffset_ = !(frame->getOffset() == Vec2::ZERO);
-    if (frame->getTexture() != texture_.get()) texture_ = frame->getTexture();
-    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    picture_ = frame;
+    ownPicture_ = false;
+    setContentSize(frame->getOriginalSize());
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
     setSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
 }
 
+SpriteFrame* Sprite::getSpriteFrame() const {
+    return ownPicture_ ? static_cast<OwnFrame*>(picture_.get())->named.get() : picture_.get();
+}
+
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
+    return frame && frame->getTexture() == getTexture() && frame->getRect() == getTextureRect();
 }
 
 void Sprite::setFlippedX(bool flipped) { flipX_ = flipped; }
@@ -101,9 +133,11 @@ void Sprite::setFlippedY(bool flipped) { flipY_ = flipped; }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     // A batch draws its children itself and never visits them, so reaching here means drawing alone.
-    if (rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    if (texture_ && !rotated_ && (texture_->getWrapS() == Texture2D::Wrap::REPEAT ||
-                                  texture_->getWrapT() == Texture2D::Wrap::REPEAT)) {
+    const Rect& rect = getTextureRect();
+    Texture2D* texture = getTexture();
+    if (rect.size.width <= 0 || rect.size.height <= 0) return;
+    if (texture && !isTextureRectRotated() && (texture->getWrapS() == Texture2D::Wrap::REPEAT ||
+                                               texture->getWrapT() == Texture2D::Wrap::REPEAT)) {
         drawRepeated(renderer, transform);
         return;
     }
@@ -113,34 +147,36 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     }
     Vertex quad[4];
     makeQuad(quad, transform);
-    renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);
+    renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture, blend_);
 }
 
 void Sprite::drawRepeated(Renderer& renderer, const AffineTransform& transform) {
     // The renderer clamps texture coordinates, so a rectangle reaching past a repeating picture is
     // drawn as tiles, each inside one copy of the picture.
-    auto texW = static_cast<float>(texture_->getPixelsWide()), texH = static_cast<float>(texture_->getPixelsHigh());
-    bool repeatS = texture_->getWrapS() == Texture2D::Wrap::REPEAT;
-    bool repeatT = texture_->getWrapT() == Texture2D::Wrap::REPEAT;
+    Texture2D* texture = getTexture();
+    const Rect& rect = getTextureRect();
+    auto texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+    bool repeatS = texture->getWrapS() == Texture2D::Wrap::REPEAT;
+    bool repeatT = texture->getWrapT() == Texture2D::Wrap::REPEAT;
     float tileW = repeatS ? texW : 1e30f, tileH = repeatT ? texH : 1e30f;
-    Rect local{getOffsetPosition(), rect_.size};
+    Rect local{getOffsetPosition(), rect.size};
     Color4B color{displayedColor_, displayedOpacity_};
     constexpr int kMaxTiles = 1024;  // a runaway rectangle costs a bounded amount
     int tiles = 0;
-    for (float ty = rect_.getMinY(); ty < rect_.getMaxY() && tiles < kMaxTiles;) {
+    for (float ty = rect.getMinY(); ty < rect.getMaxY() && tiles < kMaxTiles;) {
         float copyY = std::floor(ty / tileH) * tileH;
-        float th = std::min(rect_.getMaxY(), copyY + tileH) - ty;
-        for (float tx = rect_.getMinX(); tx < rect_.getMaxX() && tiles < kMaxTiles; ++tiles) {
+        float th = std::min(rect.getMaxY(), copyY + tileH) - ty;
+        for (float tx = rect.getMinX(); tx < rect.getMaxX() && tiles < kMaxTiles; ++tiles) {
             float copyX = std::floor(tx / tileW) * tileW;
-            float tw = std::min(rect_.getMaxX(), copyX + tileW) - tx;
-            float dx = tx - rect_.getMinX(), dy = ty - rect_.getMinY();
+            float tw = std::min(rect.getMaxX(), copyX + tileW) - tx;
+            float dx = tx - rect.getMinX(), dy = ty - rect.getMinY();
             // Texture x runs with local x, texture y (down) against local y (up); flips mirror both.
             float lx = flipX_ ? local.getMaxX() - dx - tw : local.getMinX() + dx;
             float ly = flipY_ ? local.getMinY() + dy : local.getMaxY() - dy - th;
             Vertex quad[4];
-            Renderer::makeQuad(quad, transform, Rect{lx, ly, tw, th}, texture_.get(),
+            Renderer::makeQuad(quad, transform, Rect{lx, ly, tw, th}, texture,
                                Rect{tx - copyX, ty - copyY, tw, th}, false, color, flipX_, flipY_);
-            renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture_.get(), blend_);
+            renderer.drawTriangles(quad, 4, Renderer::kQuadIndices, 6, texture, blend_);
             tx += tw;
         }
         ty += th;

@@ -94,12 +94,12 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 inline void SpriteBatchNode::appendQuad(const Sprite* sprite, const AffineTransform& world, LastTexture& last) {
-    const Size& size = sprite->rect_.size;
+    const Size& size = sprite->getTextureRect().size;
     if (size.width <= 0 || size.height <= 0) return;
     // Nested sprites can outnumber the direct children the buffers were sized for.
     if (quadCount_ == capacity_) reserveCapacity(capacity_ * 2);
-    if (sprite->texture_.get() != last.texture) {
-        last.texture = sprite->texture_.get();
+    if (sprite->getTexture() != last.texture) {
+        last.texture = sprite->getTexture();
         last.texel = TexelSize::of(last.texture);
     }
     sprite->makeQuad(&vertices_[quadCount_ * 4], world, last.texel);
@@ -121,7 +121,7 @@ void SpriteBatchNode::appendSprite(Sprite* sprite, const AffineTransform& parent
 
 size_t SpriteBatchNode::quadsOf(const Sprite* sprite) {
     if (!sprite->visible_) return 0;
-    const Size& size = sprite->rect_.size;
+    const Size& size = sprite->getTextureRect().size;
     size_t quads = size.width > 0 && size.height > 0 ? 1 : 0;
     for (const Node* kid : sprite->getChildrenWithGaps())
         if (auto* s = dynamic_cast<const Sprite*>(kid)) quads += quadsOf(s);
