@@ -13,7 +13,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     action->attached_ = true;
     // Append to the target's list so look-ups by tag find the oldest first.
-    Action** link = &target->firstAction_;
+    Action** link = &target->rare().firstAction;
     while (*link) link = &(*link)->nextForTarget_;
     *link = action;
     ++running_;
@@ -26,8 +26,8 @@ void ActionManager::addAction(Action* action, Node* target) {
 void ActionManager::detach(Action* action) {
     if (!action->attached_) return;
     Node* target = action->originalTarget_;
-    if (target) {
-        for (Action** link = &target->firstAction_; *link; link = &(*link)->nextForTarget_) {
+    if (target && target->rare_) {
+        for (Action** link = &target->rare_->firstAction; *link; link = &(*link)->nextForTarget_) {
             if (*link == action) {
                 *link = action->nextForTarget_;
                 break;
@@ -78,12 +78,12 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
-    while (target->firstAction_) detach(target->firstAction_);
+    while (Action* first = target->firstAction()) detach(first);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!target) return;
-    for (Action* a = target->firstAction_; a; a = a->nextForTarget_) {
+    for (Action* a = target->firstAction(); a; a = a->nextForTarget_) {
         if (a->tag_ == tag) {
             detach(a);
             return;
@@ -93,7 +93,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!target) return;
-    for (Action* a = target->firstAction_; a;) {
+    for (Action* a = target->firstAction(); a;) {
         Action* next = a->nextForTarget_;
         if (a->tag_ == tag) detach(a);
         a = next;
@@ -105,7 +105,7 @@ void ActionManager::removeAllActions() {
     // holds one) whose other actions come later in the list.
     for (Action* action : actions_) {
         if (!action->attached_) continue;
-        action->originalTarget_->firstAction_ = nullptr;
+        action->originalTarget_->rare_->firstAction = nullptr;  // an attached action's target has the block
         action->nextForTarget_ = nullptr;
         action->attached_ = false;
         action->stop();
@@ -123,7 +123,7 @@ void ActionManager::removeAllActions() {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (!target) return nullptr;
-    for (Action* a = target->firstAction_; a; a = a->nextForTarget_)
+    for (Action* a = target->firstAction(); a; a = a->nextForTarget_)
         if (a->tag_ == tag) return a;
     return nullptr;
 }
@@ -131,7 +131,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     size_t n = 0;
     if (target)
-        for (Action* a = target->firstAction_; a; a = a->nextForTarget_) ++n;
+        for (Action* a = target->firstAction(); a; a = a->nextForTarget_) ++n;
     return n;
 }
 

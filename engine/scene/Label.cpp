@@ -115,7 +115,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 bool Label::init(const std::string& text, const std::string& font, float fontSize, const Size& dimensions,
                  TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (!init()) return false;
-    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    Node::setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     text_ = text;
     fontName_ = font;
     fontSize_ = fontSize;

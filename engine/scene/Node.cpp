@@ -133,8 +133,8 @@ void Node::insertChild(Node* child, int localZOrder) {
     if (!c.list.empty() && localZOrder < c.list.back()->localZOrder_) c.reorderDirty = true;
     child->indexInParent_ = static_cast<uint32_t>(c.list.size());
     c.list.push_back(child);
-    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
-    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (rare_->cascadeOpacity) child->updateDisplayedOpacity(displayedOpacity_);
+    if (rare_->cascadeColor) child->updateDisplayedColor(displayedColor_);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -266,8 +266,9 @@ void Node::setPosition(const Vec2& p) {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (anchorPoint_ == anchor) return;
-    anchorPoint_ = anchor;
+    if (getAnchorPoint() == anchor) return;
+    anchorMiddle_ = anchor == Vec2::ANCHOR_MIDDLE;
+    if (!anchorMiddle_ && (rare_ || !(anchor == Vec2::ZERO))) rare().anchorPoint = anchor;
     setTransformDirty();
 }
 
@@ -359,20 +360,20 @@ Rect Node::getBoundingBox() const {
 
 void Node::setOpacity(uint8_t opacity) {
     realOpacity_ = opacity;
-    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+    uint8_t parentOpacity = (parent_ && parent_->isCascadeOpacityEnabled()) ? parent_->displayedOpacity_ : 255;
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
-    if (cascadeOpacity_)
+    if (isCascadeOpacityEnabled())
         for (Node* child : childList())
             if (child) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setColor(const Color3B& color) {
     realColor_ = color;
-    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+    Color3B parentColor = (parent_ && parent_->isCascadeColorEnabled()) ? parent_->displayedColor_ : Color3B::WHITE;
     updateDisplayedColor(parentColor);
 }
 
@@ -380,20 +381,20 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     displayedColor_ = {static_cast<uint8_t>(realColor_.r * parentColor.r / 255),
                        static_cast<uint8_t>(realColor_.g * parentColor.g / 255),
                        static_cast<uint8_t>(realColor_.b * parentColor.b / 255)};
-    if (cascadeColor_)
+    if (isCascadeColorEnabled())
         for (Node* child : childList())
             if (child) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-    cascadeOpacity_ = enabled;
+    if (rare_ || enabled) rare().cascadeOpacity = enabled;
     uint8_t pass = enabled ? displayedOpacity_ : 255;
     for (Node* child : childList())
         if (child) child->updateDisplayedOpacity(pass);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-    cascadeColor_ = enabled;
+    if (rare_ || enabled) rare().cascadeColor = enabled;
     Color3B pass = enabled ? displayedColor_ : Color3B::WHITE;
     for (Node* child : childList())
         if (child) child->updateDisplayedColor(pass);
@@ -441,7 +442,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    if (firstAction_) actionManager().removeAllActionsFromTarget(this);
+    if (firstAction()) actionManager().removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) { actionManager().removeAction(action); }

@@ -89,9 +89,16 @@ public:
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
     void setPositionY(float y) { setPosition(Vec2{position_.x, y}); }
-    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    // Most nodes keep one of two anchors, the bottom-left corner or the middle (a sprite's, and so every
+    // bullet's): only another one takes room, in the rare block.
+    const Vec2& getAnchorPoint() const {
+        return anchorMiddle_ ? Vec2::ANCHOR_MIDDLE : rare_ ? rare_->anchorPoint : Vec2::ZERO;
+    }
     virtual void setAnchorPoint(const Vec2& anchor);
-    Vec2 getAnchorPointInPoints() const { return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        const Vec2& anchor = getAnchorPoint();
+        return {anchor.x * contentSize_.width, anchor.y * contentSize_.height};
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
     void setIgnoreAnchorPointForPosition(bool ignore);
     const Size& getContentSize() const { return contentSize_; }
@@ -134,9 +141,9 @@ public:
     const Color3B& getColor() const { return realColor_; }
     const Color3B& getDisplayedColor() const { return displayedColor_; }
     virtual void setColor(const Color3B& color);
-    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    bool isCascadeOpacityEnabled() const { return rare_ && rare_->cascadeOpacity; }
     void setCascadeOpacityEnabled(bool enabled);
-    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    bool isCascadeColorEnabled() const { return rare_ && rare_->cascadeColor; }
     void setCascadeColorEnabled(bool enabled);
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
@@ -210,10 +217,14 @@ protected:
         size_t holes = 0;
         bool reorderDirty = false;  // an insert or a new z-order left the list out of order
     };
-    // What few nodes carry (bullets never do), the children list included: kept out of line, made when
-    // first set, and kept for the node's life.
+    // What few nodes carry (bullets never do), the children list and the running actions included: kept out
+    // of line, made when first set, and kept for the node's life.
     struct Rare {
         Children children;
+        Action* firstAction = nullptr;  // the actions running on the node, oldest first (the action manager's)
+        Vec2 anchorPoint;  // unless the anchor is the middle
+        bool cascadeOpacity = false;
+        bool cascadeColor = false;
         std::string name;
         void* userData = nullptr;
         Ref* userObject = nullptr;  // retained
@@ -225,12 +236,6 @@ protected:
         int updateIndex = -1;
     };
     std::unique_ptr<Rare> rare_;
-
-private:
-    Action* firstAction_ = nullptr;
-
-protected:
-    Vec2 anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     mutable AffineTransform transform_;
@@ -252,8 +257,7 @@ protected:
     bool visible_ : 1 = true;
     bool running_ : 1 = false;
     bool paused_ : 1 = true;
-    bool cascadeOpacity_ : 1 = false;
-    bool cascadeColor_ : 1 = false;
+    bool anchorMiddle_ : 1 = false;  // else the rare block's anchor, or the bottom-left corner without one
     bool ignoreAnchorPointForPosition_ : 1 = false;
 
     Rare& rare();
@@ -269,6 +273,7 @@ private:
     friend struct Factory;
     int updateBucket() const { return rare_ ? rare_->updateBucket : kNotScheduled; }
     int updateIndex() const { return rare_ ? rare_->updateIndex : -1; }
+    Action* firstAction() const { return rare_ ? rare_->firstAction : nullptr; }
     // Setting a node's slot to "not scheduled" makes no rare block.
     void setUpdateSlot(int bucket, int index) {
         if (!rare_ && bucket == kNotScheduled) return;

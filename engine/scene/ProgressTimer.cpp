@@ -24,7 +24,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) { return Factory::create<Pr
 
 bool ProgressTimer::init(Sprite* sprite) {
     if (!init()) return false;
-    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    Node::setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     setSprite(sprite);
     return true;
 }

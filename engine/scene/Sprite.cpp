@@ -41,7 +41,7 @@ public:
 const Rect Sprite::kNoRect;
 
 bool Sprite::init() {
-    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    Node::setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
 

@@ -34,7 +34,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
 }
 
 bool Scale9Sprite::init() {
-    anchorPoint_ = Vec2::ANCHOR_MIDDLE;
+    Node::setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     return true;
 }
 
