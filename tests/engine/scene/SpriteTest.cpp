@@ -133,6 +133,41 @@ TEST_F(SpriteTest, ChangingTheFrameChangesRectAndSize) {
     EXPECT_EQ(s->getContentSize(), Size(2, 4));
 }
 
+// A sprite shows its frame's picture from the frame itself: changing one sprite's picture must leave the
+// frame, and every other sprite of it, as they were.
+TEST_F(SpriteTest, ARectangleOrTextureSetOnOneSpriteLeavesItsFrameAndTheOthersAlone) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().findSpriteFrame("trim.png");
+    ASSERT_NE(frame, nullptr);
+    const Rect frameRect = frame->getRect();
+    Sprite* a = Sprite::createWithSpriteFrame(frame);
+    Sprite* b = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->setTextureRect(Rect(0, 0, 4, 2), true, Size(8, 6));
+    EXPECT_EQ(frame->getRect(), frameRect);
+    EXPECT_FALSE(frame->isRotated());
+    EXPECT_EQ(b->getTextureRect(), frameRect);
+    EXPECT_FALSE(b->isTextureRectRotated());
+    EXPECT_EQ(a->getTextureRect(), Rect(0, 0, 4, 2));
+    EXPECT_TRUE(a->isTextureRectRotated());
+    EXPECT_EQ(a->getSpriteFrame(), frame);  // still the frame last set
+    EXPECT_FALSE(a->isFrameDisplayed(frame));
+    // The frame's offset still places the changed picture: centred (2, 2), moved right 1 and down 1.
+    EXPECT_EQ(a->getOffsetPosition(), Vec2(3, 1));
+
+    Texture2D* other = TextureCache::getInstance().addImage("white4.png");
+    ASSERT_NE(other, nullptr);
+    b->setTexture(other);
+    EXPECT_EQ(b->getTexture(), other);
+    EXPECT_EQ(b->getTextureRect(), frameRect);
+    EXPECT_NE(frame->getTexture(), other);
+
+    a->setSpriteFrame(frame);
+    EXPECT_TRUE(a->isFrameDisplayed(frame));
+    EXPECT_FALSE(a->isTextureRectRotated());
+    EXPECT_EQ(a->getContentSize(), frame->getOriginalSize());
+}
+
 TEST_F(SpriteTest, DrawsOneQuadWithItsColourOpacityAndBlend) {
     Sprite* s = Sprite::create("white4.png");
     s->setPosition(100, 50);
