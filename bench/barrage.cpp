@@ -118,8 +118,10 @@ void BM_BarrageEngine(benchmark::State& state) {
 }
 
 // The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
-// (a dead bullet is reborn in place as a new bullet, first velocity and event again, so the count holds), the
-// speed event as a timer, the off-screen test.
+// (a dead bullet is reborn in place as a new bullet, first velocity, picture and event again, so the count
+// holds), the speed event as a timer, the off-screen test. The ring's pictures turn with the flight, as the
+// engine's do: an accelerating bullet's faces its velocity every frame (the angle from the velocity, the
+// plainest form), one turned by the event turns by the event's degree a frame, a straight one never turns.
 struct PlainBullet {
     float x, y, vx, vy, ax, ay, age, life, rotation;
     float eventTurn, eventLeft;
@@ -131,6 +133,11 @@ bool offScreen(float x, float y) { return x < -96 || x > 576 || y < -160 || y > 
 // The direction of the ring's i-th bullet, in radians.
 float ringAngle(size_t i) { return static_cast<float>(i % 36) * 10 * 3.14159265f / 180; }
 
+constexpr float kDegrees = 180 / 3.14159265f;
+// The direction of a velocity in degrees, counterclockwise on the screen (y grows downwards), as a bullet's
+// picture faces it.
+float facing(float vx, float vy) { return std::atan2(-vy, vx) * kDegrees; }
+
 void BM_PlainStructsBaseline(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
     const auto count = static_cast<size_t>(state.range(1));
@@ -140,7 +147,7 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
     for (size_t i = 0; i < count; ++i) {
         const float a = ringAngle(i);
         bullets[i] = {240, 400, std::cos(a), -std::sin(a), 0, flight == ACCELERATING ? -0.01f : 0,
-                      static_cast<float>(i / kBulletsPerTick), life, a, 0, eventFrames, true};
+                      static_cast<float>(i / kBulletsPerTick), life, a * kDegrees, 0, eventFrames, true};
     }
     double bulletTicks = 0;
     const double start = threadNanos();
@@ -149,11 +156,12 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
             for (size_t i = 0; i < count; ++i) {
                 PlainBullet& b = bullets[i];
                 if (b.eventLeft > 0 && b.age >= 60) {
-                    // one degree a frame: the velocity turns
+                    // one degree a frame: the velocity turns, and the picture with it
                     const float c = 0.9998477f, s = 0.0174524f;
                     const float vx = b.vx * c - b.vy * s;
                     b.vy = b.vx * s + b.vy * c;
                     b.vx = vx;
+                    b.rotation -= 1;
                     b.eventLeft -= 1;
                 }
                 b.vx += b.ax;
@@ -162,15 +170,17 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
                 b.y += b.vy;
                 b.age += 1;
                 if (b.age >= b.life || offScreen(b.x, b.y)) {
-                    // reborn as a new bullet of the ring: its first velocity, its event to run again
+                    // reborn as a new bullet of the ring: its first velocity and picture, its event to run again
                     const float a = ringAngle(i);
                     b.age = 0;
                     b.x = 240;
                     b.y = 400;
                     b.vx = std::cos(a);
                     b.vy = -std::sin(a);
+                    if (flight == ONE_EVENT) b.rotation = a * kDegrees;  // (a straight one's never turned)
                     b.eventLeft = eventFrames;
                 }
+                if (flight == ACCELERATING) b.rotation = facing(b.vx, b.vy);
             }
             benchmark::DoNotOptimize(bullets.data());
             bulletTicks += static_cast<double>(count);
@@ -181,19 +191,44 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
     state.counters["bytes_per_bullet"] = sizeof(PlainBullet);
 }
 
+// The one-array loop's flight of every bullet, its rebirth included; with `kPictureTurned`, a reborn
+// bullet's picture faces its first direction again.
+template <bool kPictureTurned>
+void flyArrays(size_t count, float life, float eventFrames, float* x, float* y, float* vx, float* vy,
+               const float* vx0, const float* vy0, const float* ax, const float* ay, float* age, float* left,
+               float* rotation, const float* rotation0) {
+    for (size_t i = 0; i < count; ++i) {
+        vx[i] += ax[i];
+        vy[i] += ay[i];
+        x[i] += vx[i];
+        y[i] += vy[i];
+        age[i] += 1;
+        // reborn as a new bullet of the ring: its first velocity, its event to run again
+        const bool gone = age[i] >= life || offScreen(x[i], y[i]);
+        age[i] = gone ? 0 : age[i];
+        x[i] = gone ? 240 : x[i];
+        y[i] = gone ? 400 : y[i];
+        vx[i] = gone ? vx0[i] : vx[i];
+        vy[i] = gone ? vy0[i] : vy[i];
+        left[i] = gone ? eventFrames : left[i];
+        if constexpr (kPictureTurned) rotation[i] = gone ? rotation0[i] : rotation[i];
+    }
+}
+
 // The same again with one array per field: the machine's limit for this work.
 void BM_PlainArraysBaseline(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
     const auto count = static_cast<size_t>(state.range(1));
     const float life = static_cast<float>(count / kBulletsPerTick + 1);
     std::vector<float> x(count, 240), y(count, 400), vx(count), vy(count), vx0(count), vy0(count), ax(count, 0);
-    std::vector<float> age(count);
+    std::vector<float> age(count), rotation(count), rotation0(count);
     const float eventFrames = flight == ONE_EVENT ? 30.0f : 0;
     std::vector<float> ay(count, flight == ACCELERATING ? -0.01f : 0), left(count, eventFrames);
     for (size_t i = 0; i < count; ++i) {
         const float a = ringAngle(i);
         vx[i] = vx0[i] = std::cos(a);
         vy[i] = vy0[i] = -std::sin(a);
+        rotation[i] = rotation0[i] = a * kDegrees;
         age[i] = static_cast<float>(i / kBulletsPerTick);
     }
     double bulletTicks = 0;
@@ -203,35 +238,36 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
             if (flight == ONE_EVENT)
                 for (size_t i = 0; i < count; ++i)
                     if (left[i] > 0 && age[i] >= 60) {
+                        // one degree a frame: the velocity turns, and the picture with it
                         const float c = 0.9998477f, s = 0.0174524f;
                         const float nx = vx[i] * c - vy[i] * s;
                         vy[i] = vx[i] * s + vy[i] * c;
                         vx[i] = nx;
+                        rotation[i] -= 1;
                         left[i] -= 1;
                     }
-            for (size_t i = 0; i < count; ++i) {
-                vx[i] += ax[i];
-                vy[i] += ay[i];
-                x[i] += vx[i];
-                y[i] += vy[i];
-                age[i] += 1;
-                // reborn as a new bullet of the ring: its first velocity, its event to run again
-                const bool gone = age[i] >= life || offScreen(x[i], y[i]);
-                age[i] = gone ? 0 : age[i];
-                x[i] = gone ? 240 : x[i];
-                y[i] = gone ? 400 : y[i];
-                vx[i] = gone ? vx0[i] : vx[i];
-                vy[i] = gone ? vy0[i] : vy[i];
-                left[i] = gone ? eventFrames : left[i];
-            }
+            if (flight == ONE_EVENT)
+                flyArrays<true>(count, life, eventFrames, x.data(), y.data(), vx.data(), vy.data(), vx0.data(),
+                                vy0.data(), ax.data(), ay.data(), age.data(), left.data(), rotation.data(),
+                                rotation0.data());
+            else
+                flyArrays<false>(count, life, eventFrames, x.data(), y.data(), vx.data(), vy.data(), vx0.data(),
+                                 vy0.data(), ax.data(), ay.data(), age.data(), left.data(), rotation.data(),
+                                 rotation0.data());
+            // the pictures face the velocities, the reborn ones' included
+            if (flight == ACCELERATING)
+                for (size_t i = 0; i < count; ++i) rotation[i] = facing(vx[i], vy[i]);
             benchmark::DoNotOptimize(x.data());
             benchmark::DoNotOptimize(y.data());
+            benchmark::DoNotOptimize(rotation.data());
             bulletTicks += static_cast<double>(count);
         }
     }
     const double ns = threadNanos() - start;
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
-    state.counters["bytes_per_bullet"] = 10 * sizeof(float);
+    // (rotation for the pictures that turn, rotation0 for those reborn turned)
+    state.counters["bytes_per_bullet"] =
+        static_cast<double>((flight == STRAIGHT ? 10 : flight == ACCELERATING ? 11 : 12) * sizeof(float));
 }
 
 void ringSizes(benchmark::internal::Benchmark* b) {
