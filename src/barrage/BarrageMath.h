@@ -40,15 +40,16 @@ inline bool insideFlightArea(const eng::Vec2& p, const eng::Size& window) {
     return p.x >= -0.2f * window.width && p.x <= 1.2f * window.width && p.y >= -0.2f * window.height &&
            p.y <= 1.2f * window.height;
 }
-// atan(x): by its series for |x| <= 1/16 (the first seven terms reach the double's precision there), else
-// the library's. An accelerating flight turns by a small angle each frame. The terms are summed in pairs
-// of pairs, so that a frame waits on three products in a row rather than seven.
-inline double arcTangent(double x) {
-    if (!(x >= -0.0625 && x <= 0.0625)) return std::atan(x);
-    const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
-    const double low = (1.0 - x2 * (1.0 / 3)) + x4 * (1.0 / 5 - x2 * (1.0 / 7));
-    const double high = (1.0 / 9 - x2 * (1.0 / 11)) + x4 * (1.0 / 13);
-    return x * (low + x8 * high);
+// atan(x) in degrees, to a float's precision: by its series for |x| <= 1/16 (three terms reach it there:
+// the first one left out is below a float's last bit), else the library's. An accelerating flight turns by
+// a small angle each frame.
+inline float arcTangentDegrees(float x) {
+    constexpr double kDegrees = 180.0 / kBarragePi;
+    if (!(x >= -0.0625f && x <= 0.0625f)) return static_cast<float>(std::atan(static_cast<double>(x)) * kDegrees);
+    constexpr float k1 = static_cast<float>(kDegrees), k3 = static_cast<float>(kDegrees / -3),
+                    k5 = static_cast<float>(kDegrees / 5);
+    const float x2 = x * x;
+    return x * (k1 + x2 * (k3 + x2 * k5));
 }
 // Radians to degrees.
 float asinfCorrection(float angle, float a, float b);

@@ -190,8 +190,9 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
         return false;
     }
     const double across = f.vy * vx - f.vx * vy;
-    constexpr double kDegrees = 180.0 / kBarragePi;
-    const float direction = f.direction + static_cast<float>(arcTangent(across / along) * kDegrees);
+    // The turn to a float's precision, as the direction keeps it (the velocity keeps the flight's own).
+    const float direction =
+        f.direction + arcTangentDegrees(static_cast<float>(across) / static_cast<float>(along));
     f.direction = direction;
     f.vx = vx;
     f.vy = vy;
@@ -243,7 +244,10 @@ void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {
             if (next.lane == Lane::PLAIN) next.bullet->prefetchPlainState();
             else if (next.lane == Lane::TURNING) {
                 next.bullet->prefetchTurningState();
-                __builtin_prefetch(&turning_[next.turning], 1);
+                // (a record may lie across two lines)
+                const auto* record = reinterpret_cast<const char*>(&turning_[next.turning]);
+                __builtin_prefetch(record, 1);
+                __builtin_prefetch(record + sizeof(Turning) - 1, 1);
             }
             else if (next.bullet) next.bullet->prefetchFlightState();
         }

@@ -26,8 +26,8 @@ class Bullet;
 //
 // An accelerating bullet in the same state turns instead: its velocity is kept here as a screen vector, in
 // double precision, and a frame adds the acceleration to it. The speed is its length and the direction turns
-// by the angle between the last velocity and the new one (the arc tangent of a small angle, from its series);
-// the step is the velocity times the ratios. No sine or cosine per frame. The speed and direction are kept
+// by the angle between the last velocity and the new one (the arc tangent of a small angle, from its series,
+// to the float's precision the direction keeps); the step is the velocity times the ratios. No sine or cosine per frame. The speed and direction are kept
 // here too, and written into the bullet's model when anyone reads them there (a frame touches only the
 // entry, the position and the rotation). A braked flight whose new velocity
 // would point more than a quarter turn back flies that frame the full way (the model turns it the short way
