@@ -196,11 +196,17 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     f.direction = direction;
     f.vx = vx;
     f.vy = vy;
+    // A step of less than a millionth is none, as the full frame has it (a mask rather than two branches).
     float sx = static_cast<float>(vx) * f.xRatio;
     float sy = static_cast<float>(vy) * f.yRatio;
-    if (sx > -1e-6f && sx < 1e-6f) sx = 0;
-    if (sy > -1e-6f && sy < 1e-6f) sy = 0;
-    move(bullet, t * sx, t * sy);
+    sx = std::fabs(sx) < 1e-6f ? 0.0f : sx;
+    sy = std::fabs(sy) < 1e-6f ? 0.0f : sy;
+    // Marked moved without asking whether it did, as a turning bullet nearly always has: one that stands
+    // still costs its transform worked out again, where asking cost every frame.
+    eng::Vec2& p = bullet->position_;
+    p.x += t * sx;
+    p.y += t * sy;
+    bullet->translationDirty_ = true;
     if (f.turnsPicture) {
         // As a node's turn marks it: the whole transform is stale.
         const float rotation = direction + f.rotationOffset;
