@@ -377,19 +377,36 @@ void SdlRenderer::dropSheet(Texture2D* texture) {
 void SdlRenderer::makeRoomForPicture(size_t pixels) {
     auto full = [&] { return pictures_.size() + 2 > kMaxPictures || picturePixels_ + pixels > kMaxPicturePixels; };
     if (!full()) return;
+    // The pictures left undrawn the longest go first, until half the room is free: those of a growing or
+    // fading sprite, drawn once each, go, and those drawn in the last frames stay, the rest of this
+    // frame's included, so none is made again at once and the next sweep is far off.
+    ages_.clear();
+    for (const auto& [key, picture] : pictures_)
+        if (picture.used != frame_) ages_.push_back({picture.used, pixelsOf(picture)});
+    std::sort(ages_.begin(), ages_.end(), [](const Age& a, const Age& b) { return a.used < b.used; });
+    size_t count = pictures_.size(), kept = picturePixels_ + pixels;
+    uint32_t before = 0;  // those last drawn before this frame go
+    for (const Age& age : ages_) {
+        if (count <= kMaxPictures / 2 && kept <= kMaxPicturePixels / 2 && age.used != before - 1) break;
+        --count;
+        kept -= age.pixels;
+        before = age.used + 1;
+    }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it->second.used == frame_) {
+        if (it->second.used >= before || it->second.used == frame_) {
             ++it;
             continue;
         }
-        if (SDL_Surface* surface = it->second.pixels) {
-            picturePixels_ -= static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
-            SDL_FreeSurface(surface);
-        }
-        picturePixels_ -= it->second.shown.size();
+        picturePixels_ -= pixelsOf(it->second);
+        SDL_FreeSurface(it->second.pixels);
         it = pictures_.erase(it);
     }
     if (full()) dropPictures();
+}
+
+size_t SdlRenderer::pixelsOf(const Picture& picture) {
+    const size_t own = picture.pixels ? static_cast<size_t>(picture.pixels->w) * static_cast<size_t>(picture.pixels->h) : 0;
+    return own + picture.shown.size();
 }
 
 void SdlRenderer::dropPictures() {

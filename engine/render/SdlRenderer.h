@@ -52,6 +52,8 @@ public:
     // Quads are drawn from kept pictures straight into the target (offscreen, and in a window drawn by
     // SDL's software renderer once a frame has begun); else all go through SDL's triangles.
     bool blitsQuads() const { return target_ != nullptr; }
+    // Offscreen pictures made so far (each quad of a new look, cut, turned, sized or coloured, makes one).
+    size_t getPicturesMade() const { return picturesMade_; }
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     SDL_Window* getWindow() const { return window_; }
@@ -75,8 +77,11 @@ private:
     SDL_Surface* drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& key, int width, int height,
                            const SDL_FPoint corners[4]);
     void dropPictures();
-    // Makes room for a picture of the given pixels: those not drawn this frame go first, all if need be.
+    // Makes room for a picture of the given pixels: those drawn the longest ago go, until half the room is
+    // free; all if need be.
     void makeRoomForPicture(size_t pixels);
+    // The pixels a kept picture holds.
+    static size_t pixelsOf(const Picture& picture);
     SDL_Surface* sheetOf(Texture2D* texture, int mode);
     void dropSheet(Texture2D* texture);
     // The design rectangle in output pixels, y down.
@@ -127,6 +132,12 @@ private:
         RunPicture shown;
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
+    // A sweep's look at when each picture was last drawn, and its pixels.
+    struct Age {
+        uint32_t used;
+        size_t pixels;
+    };
+    std::vector<Age> ages_;
     size_t picturePixels_ = 0;
     uint32_t frame_ = 0;
     size_t picturesMade_ = 0;

@@ -393,3 +393,20 @@ TEST_F(RenderTest, FadedOutSpritesLeaveTheFrameAsItWas) {
     expectColor(pixelAt(32, 32), 255, 0, 0, 0);
     expectColor(pixelAt(2, 2), 0, 0, 0, 0);
 }
+
+TEST_F(RenderTest, PicturesDrawnEveryFrameOutlastOnesDrawnOnce) {
+    // Every frame a hundred sprites of new colours (each drawn once, as a fading sprite is) and then the
+    // same fifty: the kept pictures fill up and are swept many times, but the fifty are never made again.
+    SpriteBatchNode* batch = SpriteBatchNode::create("white4.png");
+    scene->addChild(batch);
+    std::vector<Sprite*> once;
+    for (int i = 0; i < 100; ++i) once.push_back(square(batch, 8, 8, 6, Color3B::WHITE));
+    for (int i = 0; i < 50; ++i) square(batch, 40, 40, 6, Color3B(static_cast<uint8_t>(i), 10, 200));
+    frames(1);
+    const size_t first = renderer->getPicturesMade();
+    for (int frame = 1; frame <= 100; ++frame) {
+        for (int i = 0; i < 100; ++i) once[static_cast<size_t>(i)]->setColor(Color3B(static_cast<uint8_t>(frame), static_cast<uint8_t>(i), 0));
+        frames(1);
+    }
+    EXPECT_EQ(renderer->getPicturesMade() - first, 100u * 100u);
+}
