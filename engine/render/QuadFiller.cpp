@@ -454,6 +454,88 @@ bool QuadFiller::fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_R
     return stretch(target, clip, texels, cut, to, v, mode);
 }
 
+bool QuadFiller::fillRect(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const SDL_Vertex* v,
+                          int mode) {
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    if (!target || !target->pixels || SDL_MUSTLOCK(target) || !target->format ||
+        target->format->format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (!sameColour(v[0].color, v[i].color)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(v[i].position.x) <= kReach && std::fabs(v[i].position.y) <= kReach)) return false;
+    // Corners a b c d from the bottom left, anticlockwise on the target (y down), as a shape node's
+    // rectangle comes: SDL fills those as two triangles (others, such as one from the top left, it takes
+    // for a rectangle and fills another way).
+    const SDL_FPoint &a = v[0].position, &b = v[1].position, &c = v[2].position, &d = v[3].position;
+    if (!(a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x && a.x < b.x && d.y < a.y)) return false;
+    const int x0 = static_cast<int>(a.x), x1 = static_cast<int>(b.x), y0 = static_cast<int>(d.y), y1 = static_cast<int>(a.y);
+    const SDL_Rect box{x0 + viewport.x, y0 + viewport.y, x1 - x0, y1 - y0};
+    const SDL_Rect bounds{0, 0, target->w, target->h};
+    SDL_Rect within, shown;
+    if (box.w <= 0 || box.h <= 0 || !SDL_IntersectRect(&bounds, &clip, &within) || !SDL_IntersectRect(&box, &within, &shown))
+        return true;
+    const SDL_Color colour = v[0].color;
+    const uint32_t alpha = colour.a;
+    if (alpha == 0) return true;
+    uint8_t* rows = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(shown.y) * static_cast<size_t>(target->pitch) +
+                    static_cast<size_t>(shown.x) * 4;
+    const auto pitch = static_cast<size_t>(target->pitch);
+    if (mode == SDL_BLENDMODE_BLEND && alpha == 255) {
+        const uint8_t bytes[4] = {colour.r, colour.g, colour.b, 255};
+        uint32_t solid;
+        std::memcpy(&solid, bytes, 4);
+        for (int y = 0; y < shown.h; ++y, rows += pitch) {
+            auto* line = reinterpret_cast<uint32_t*>(rows);
+            std::fill(line, line + shown.w, solid);
+        }
+        return true;
+    }
+    // What each channel of the colour puts in: blended, its share by alpha/256 down (the alpha's by
+    // 255/256), the target keeping (255 - alpha)/256 of its own; added, its light by alpha/255.
+    const bool add = mode == SDL_BLENDMODE_ADD;
+    const uint32_t keep = add ? 256 : 255 - alpha;
+    uint32_t put[4];
+    const uint32_t channels[4] = {colour.r, colour.g, colour.b, 255};
+    for (int k = 0; k < 4; ++k) {
+        if (add) put[k] = k == 3 ? 0 : channels[k] * alpha / 255;
+        else put[k] = k == 3 ? alpha * 255 >> 8 : channels[k] * alpha >> 8;
+    }
+    for (int y = 0; y < shown.h; ++y, rows += pitch) {
+        uint8_t* p = rows;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
+        const __m128i put16 = _mm_setr_epi16(static_cast<int16_t>(put[0]), static_cast<int16_t>(put[1]), static_cast<int16_t>(put[2]),
+                                             static_cast<int16_t>(put[3]), static_cast<int16_t>(put[0]), static_cast<int16_t>(put[1]),
+                                             static_cast<int16_t>(put[2]), static_cast<int16_t>(put[3]));
+        const __m128i light = _mm_packus_epi16(put16, put16);
+        for (; x + 4 <= shown.w; x += 4, p += 16) {
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i out;
+            if (add) {
+                out = _mm_adds_epu8(dst, light);
+            } else {
+                const __m128i low = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8), put16);
+                const __m128i high = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8), put16);
+                out = _mm_packus_epi16(low, high);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+        }
+#endif
+        for (; x < shown.w; ++x, p += 4)
+            for (int k = 0; k < 4; ++k) {
+                if (add) {
+                    if (k < 3) p[k] = static_cast<uint8_t>(std::min(255u, p[k] + put[k]));
+                } else {
+                    p[k] = static_cast<uint8_t>((p[k] * keep >> 8) + put[k]);
+                }
+            }
+    }
+    return true;
+}
+
 bool QuadFiller::triangles(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
                            const SDL_Vertex* v, int mode) {
     Point d[4], s[4];

@@ -34,6 +34,15 @@ public:
     // alone.
     bool fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
               const SDL_Vertex* quad, int mode, bool linear);
+    // Fills an upright rectangle of one colour given as two triangles a b c and a c d (corners a b c d from
+    // its bottom left, anticlockwise, positions in the viewport) as SDL's software renderer fills them: corners cut to
+    // whole pixels, every pixel inside once, blended as SDL's blitter blends a picture of that colour
+    // (s·a/256 + d·(255 - a)/256 down, the alpha likewise, a solid colour copied) or added (the colour
+    // times its alpha, /255 down, at most 255, the target's alpha kept). False when SDL would fill it
+    // another way (shaded, not upright, its corners in another order, far out) or the target is not laid out r g b a in memory: then the
+    // target is left alone.
+    static bool fillRect(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const SDL_Vertex* corners,
+                         int mode);
 
 private:
     bool stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels& texels, const SDL_Rect& from,

@@ -67,6 +67,16 @@ bool isQuadList(const int* indices, size_t vertexCount, size_t indexCount) {
     return true;
 }
 
+// Rectangles as a shape node gives them: corners a b c d around each, as triangles a b c and a c d.
+bool isRectList(const int* indices, size_t vertexCount, size_t indexCount) {
+    constexpr int kRectIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (vertexCount % 4 != 0 || indexCount != vertexCount / 4 * 6) return false;
+    for (size_t q = 0; q < vertexCount / 4; ++q)
+        for (size_t k = 0; k < 6; ++k)
+            if (indices[q * 6 + k] != static_cast<int>(q * 4) + kRectIndices[k]) return false;
+    return true;
+}
+
 bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 SDL_BlendMode blendModeOf(const BlendFunc& blend) {
@@ -287,6 +297,12 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, size_t vertexCount, cons
         ++drawCalls_;
         return;
     }
+    if (target_ && !texture && target_->format->format == SDL_PIXELFORMAT_RGBA32 &&
+        isRectList(indices, vertexCount, indexCount)) {
+        fillRects(indices, vertexCount / 4, mode);
+        ++drawCalls_;
+        return;
+    }
     if (handle) SDL_SetTextureBlendMode(handle, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, handle, scratch_.data(), static_cast<int>(vertexCount), indices,
@@ -413,6 +429,24 @@ void SdlRenderer::dropPictures() {
     for (auto& [key, picture] : pictures_) SDL_FreeSurface(picture.pixels);
     pictures_.clear();
     picturePixels_ = 0;
+}
+
+void SdlRenderer::fillRects(const int* indices, size_t rects, int mode) {
+    SDL_Rect clip{0, 0, width_, height_};
+    if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
+    SDL_Rect clipInTarget{clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h};
+    const SDL_Rect viewport{viewportX_, viewportY_, width_, height_};
+    SDL_Rect sdlClip{};
+    SDL_IntersectRect(&viewport, &clipInTarget, &sdlClip);
+    // What SDL has queued lands first; a rectangle the filler does not take is SDL's, in its place.
+    SDL_RenderFlush(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(mode));
+    for (size_t r = 0; r < rects; ++r) {
+        const SDL_Vertex* corners = &scratch_[r * 4];
+        if (QuadFiller::fillRect(target_, viewport, sdlClip, corners, mode)) continue;
+        SDL_RenderGeometry(renderer_, nullptr, corners, 4, indices, 6);
+        SDL_RenderFlush(renderer_);
+    }
 }
 
 void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode) {

@@ -69,6 +69,9 @@ private:
     // every small rectangle of a quad list in one colour is drawn straight into the target from a kept
     // picture of it as it shows (cut, turned, sized and coloured), drawing only its pixels that show.
     void blitQuads(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode);
+    // Offscreen, untextured rectangles of one colour (a shape node's) are filled straight into the target
+    // as SDL fills them, the rest by SDL in their place.
+    void fillRects(const int* indices, size_t rects, int mode);
     // Clears a window drawn by the software renderer; its surface when the renderer draws into it, else null.
     SDL_Surface* clearWindowSurface();
     struct Picture;

@@ -170,3 +170,69 @@ TEST(QuadFillerTest, LeavesToSdlWhatItDrawsAnotherWay) {
     SDL_FreeSurface(surface);
     SDL_FreeSurface(before);
 }
+
+TEST(QuadFillerTest, FillsRectanglesAsSdlsSoftwareRendererFills) {
+    struct Rect {
+        const char* what;
+        float x0, y0, x1, y1;  // top left, bottom right
+        SDL_Rect clip;
+    };
+    const Rect rects[] = {
+        {"the whole target and past it", -3.5f, -2.25f, kW + 5.5f, kH + 7.75f, {}},
+        {"inside, at fractions", 20.7f, 10.2f, 77.4f, 51.9f, {}},
+        {"whole pixels", 20, 10, 77, 52, {}},
+        {"off the bottom right", 90.3f, 60.6f, 140.2f, 100.1f, {}},
+        {"clipped", 5, 5, 110, 80, {30, 20, 41, 33}},
+        {"less than a pixel across", 40.2f, 10, 40.9f, 60, {}},
+    };
+    const uint8_t alphas[] = {0, 1, 125, 128, 254, 255};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const SDL_Rect viewport{0, 0, kW, kH};
+    for (const Rect& r : rects)
+        for (int mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD})
+            for (uint8_t alpha : alphas) {
+                SDL_Surface* bySdl = target(SDL_PIXELFORMAT_RGBA32);
+                SDL_Surface* byUs = target(SDL_PIXELFORMAT_RGBA32);
+                SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(bySdl);
+                ASSERT_NE(renderer, nullptr);
+                SDL_Rect clip{0, 0, kW, kH};
+                if (r.clip.w > 0) {
+                    SDL_RenderSetClipRect(renderer, &r.clip);
+                    clip = r.clip;
+                }
+                const SDL_Color colour{200, 37, 255, alpha};
+                // From the bottom left, anticlockwise on the target, as a shape node gives them.
+                const SDL_Vertex corners[4] = {{{r.x0, r.y1}, colour, {0, 0}}, {{r.x1, r.y1}, colour, {0, 0}},
+                                               {{r.x1, r.y0}, colour, {0, 0}}, {{r.x0, r.y0}, colour, {0, 0}}};
+                SDL_SetRenderDrawBlendMode(renderer, static_cast<SDL_BlendMode>(mode));
+                SDL_RenderGeometry(renderer, nullptr, corners, 4, indices, 6);
+                SDL_RenderFlush(renderer);
+                EXPECT_TRUE(QuadFiller::fillRect(byUs, viewport, clip, corners, mode)) << r.what;
+                int differing = 0;
+                EXPECT_TRUE(samePixels(bySdl, byUs, differing))
+                    << r.what << ", mode " << mode << ", alpha " << int{alpha} << ": " << differing << " pixels differ";
+                SDL_DestroyRenderer(renderer);
+                SDL_FreeSurface(bySdl);
+                SDL_FreeSurface(byUs);
+            }
+    // Shaded, turned, from another corner or in another layout, it is SDL's to fill.
+    SDL_Surface* surface = target(SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* other = target(SDL_PIXELFORMAT_RGB888);
+    const SDL_Color grey{100, 100, 100, 100};
+    const SDL_Vertex rect[4] = {{{10, 40}, grey, {}}, {{50, 40}, grey, {}}, {{50, 10}, grey, {}}, {{10, 10}, grey, {}}};
+    EXPECT_FALSE(QuadFiller::fillRect(other, viewport, viewport, rect, SDL_BLENDMODE_BLEND));
+    SDL_Vertex shaded[4] = {rect[0], rect[1], rect[2], rect[3]};
+    shaded[2].color = {255, 0, 0, 100};
+    EXPECT_FALSE(QuadFiller::fillRect(surface, viewport, viewport, shaded, SDL_BLENDMODE_BLEND));
+    SDL_Vertex turned[4] = {rect[0], rect[1], rect[2], rect[3]};
+    turned[1].position.y = 42;
+    EXPECT_FALSE(QuadFiller::fillRect(surface, viewport, viewport, turned, SDL_BLENDMODE_BLEND));
+    const SDL_Vertex fromTopLeft[4] = {rect[3], rect[2], rect[1], rect[0]};
+    EXPECT_FALSE(QuadFiller::fillRect(surface, viewport, viewport, fromTopLeft, SDL_BLENDMODE_BLEND));
+    SDL_Surface* before = target(SDL_PIXELFORMAT_RGBA32);
+    int differing = 0;
+    EXPECT_TRUE(samePixels(surface, before, differing)) << differing;
+    SDL_FreeSurface(surface);
+    SDL_FreeSurface(other);
+    SDL_FreeSurface(before);
+}
