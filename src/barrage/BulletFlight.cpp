@@ -3,6 +3,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/scene/Director.h"
 #include "src/barrage/BarrageMath.h"
 #include "src/barrage/Bullet.h"
@@ -196,16 +200,27 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     f.direction = direction;
     f.vx = vx;
     f.vy = vy;
-    // A step of less than a millionth is none, as the full frame has it (a mask rather than two branches).
+    // A step of less than a millionth is none, as the full frame has it. Marked moved without asking whether
+    // it did, as a turning bullet nearly always has: one that stands still costs its transform worked out
+    // again, where asking cost every frame.
+    eng::Vec2& p = bullet->position_;
+#if defined(__SSE2__)
+    // Both coordinates at once: the same operations on each as below.
+    // (two floats in the low half, loaded and stored as one 64-bit lane: a float's alignment is enough)
+    const __m128 ratios = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&f.xRatio)));
+    const __m128 s = _mm_mul_ps(_mm_cvtpd_ps(_mm_set_pd(vy, vx)), ratios);
+    const __m128 kept = _mm_cmpnlt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), s), _mm_set1_ps(1e-6f));
+    const __m128 step = _mm_mul_ps(_mm_set1_ps(t), _mm_and_ps(s, kept));
+    const __m128 at = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_castps_si128(_mm_add_ps(at, step)));
+#else
     float sx = static_cast<float>(vx) * f.xRatio;
     float sy = static_cast<float>(vy) * f.yRatio;
     sx = std::fabs(sx) < 1e-6f ? 0.0f : sx;
     sy = std::fabs(sy) < 1e-6f ? 0.0f : sy;
-    // Marked moved without asking whether it did, as a turning bullet nearly always has: one that stands
-    // still costs its transform worked out again, where asking cost every frame.
-    eng::Vec2& p = bullet->position_;
     p.x += t * sx;
     p.y += t * sy;
+#endif
     bullet->translationDirty_ = true;
     if (f.turnsPicture) {
         // As a node's turn marks it: the whole transform is stale.
