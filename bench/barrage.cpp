@@ -20,6 +20,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "src/barrage/BarrageMath.h"
 #include "src/barrage/BarrageSystem.h"
 #include "src/barrage/BulletShowInfoLib.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -120,8 +121,8 @@ void BM_BarrageEngine(benchmark::State& state) {
 // The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
 // (a dead bullet is reborn in place as a new bullet, first velocity, picture and event again, so the count
 // holds), the speed event as a timer, the off-screen test. The ring's pictures turn with the flight, as the
-// engine's do: an accelerating bullet's faces its velocity every frame (the angle from the velocity, the
-// plainest form), one turned by the event turns by the event's degree a frame, a straight one never turns.
+// engine's do: an accelerating bullet's turns every frame by the angle between its last velocity and its new
+// one, one turned by the event turns by the event's degree a frame, a straight one never turns.
 struct PlainBullet {
     float x, y, vx, vy, ax, ay, age, life, rotation;
     float eventTurn, eventLeft;
@@ -134,9 +135,12 @@ bool offScreen(float x, float y) { return x < -96 || x > 576 || y < -160 || y > 
 float ringAngle(size_t i) { return static_cast<float>(i % 36) * 10 * 3.14159265f / 180; }
 
 constexpr float kDegrees = 180 / 3.14159265f;
-// The direction of a velocity in degrees, counterclockwise on the screen (y grows downwards), as a bullet's
-// picture faces it.
-float facing(float vx, float vy) { return std::atan2(-vy, vx) * kDegrees; }
+// How far a picture facing velocity (vx, vy) turns, in degrees counterclockwise on the screen (y grows
+// downwards), when the velocity becomes (nx, ny): the arc tangent of the angle between them (the cross over
+// the dot product), by the series of a small angle as the engine turns, the cheapest plain form.
+float facingTurn(float vx, float vy, float nx, float ny) {
+    return -skyjoust::arcTangentDegrees((vx * ny - vy * nx) / (vx * nx + vy * ny));
+}
 
 void BM_PlainStructsBaseline(benchmark::State& state) {
     const auto flight = static_cast<Flight>(state.range(0));
@@ -164,6 +168,7 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
                     b.rotation -= 1;
                     b.eventLeft -= 1;
                 }
+                if (flight == ACCELERATING) b.rotation += facingTurn(b.vx, b.vy, b.vx + b.ax, b.vy + b.ay);
                 b.vx += b.ax;
                 b.vy += b.ay;
                 b.x += b.vx;
@@ -177,10 +182,9 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
                     b.y = 400;
                     b.vx = std::cos(a);
                     b.vy = -std::sin(a);
-                    if (flight == ONE_EVENT) b.rotation = a * kDegrees;  // (a straight one's never turned)
+                    if (flight != STRAIGHT) b.rotation = a * kDegrees;  // (a straight one's never turned)
                     b.eventLeft = eventFrames;
                 }
-                if (flight == ACCELERATING) b.rotation = facing(b.vx, b.vy);
             }
             benchmark::DoNotOptimize(bullets.data());
             bulletTicks += static_cast<double>(count);
@@ -192,12 +196,14 @@ void BM_PlainStructsBaseline(benchmark::State& state) {
 }
 
 // The one-array loop's flight of every bullet, its rebirth included; with `kPictureTurned`, a reborn
-// bullet's picture faces its first direction again.
-template <bool kPictureTurned>
+// bullet's picture faces its first direction again; with `kPictureFacesVelocity`, every picture turns with its
+// velocity.
+template <bool kPictureTurned, bool kPictureFacesVelocity = false>
 void flyArrays(size_t count, float life, float eventFrames, float* x, float* y, float* vx, float* vy,
                const float* vx0, const float* vy0, const float* ax, const float* ay, float* age, float* left,
                float* rotation, const float* rotation0) {
     for (size_t i = 0; i < count; ++i) {
+        if constexpr (kPictureFacesVelocity) rotation[i] += facingTurn(vx[i], vy[i], vx[i] + ax[i], vy[i] + ay[i]);
         vx[i] += ax[i];
         vy[i] += ay[i];
         x[i] += vx[i];
@@ -246,7 +252,11 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
                         rotation[i] -= 1;
                         left[i] -= 1;
                     }
-            if (flight == ONE_EVENT)
+            if (flight == ACCELERATING)
+                flyArrays<true, true>(count, life, eventFrames, x.data(), y.data(), vx.data(), vy.data(),
+                                      vx0.data(), vy0.data(), ax.data(), ay.data(), age.data(), left.data(),
+                                      rotation.data(), rotation0.data());
+            else if (flight == ONE_EVENT)
                 flyArrays<true>(count, life, eventFrames, x.data(), y.data(), vx.data(), vy.data(), vx0.data(),
                                 vy0.data(), ax.data(), ay.data(), age.data(), left.data(), rotation.data(),
                                 rotation0.data());
@@ -254,9 +264,6 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
                 flyArrays<false>(count, life, eventFrames, x.data(), y.data(), vx.data(), vy.data(), vx0.data(),
                                  vy0.data(), ax.data(), ay.data(), age.data(), left.data(), rotation.data(),
                                  rotation0.data());
-            // the pictures face the velocities, the reborn ones' included
-            if (flight == ACCELERATING)
-                for (size_t i = 0; i < count; ++i) rotation[i] = facing(vx[i], vy[i]);
             benchmark::DoNotOptimize(x.data());
             benchmark::DoNotOptimize(y.data());
             benchmark::DoNotOptimize(rotation.data());
@@ -266,8 +273,7 @@ void BM_PlainArraysBaseline(benchmark::State& state) {
     const double ns = threadNanos() - start;
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     // (rotation for the pictures that turn, rotation0 for those reborn turned)
-    state.counters["bytes_per_bullet"] =
-        static_cast<double>((flight == STRAIGHT ? 10 : flight == ACCELERATING ? 11 : 12) * sizeof(float));
+    state.counters["bytes_per_bullet"] = static_cast<double>((flight == STRAIGHT ? 10 : 12) * sizeof(float));
 }
 
 void ringSizes(benchmark::internal::Benchmark* b) {
