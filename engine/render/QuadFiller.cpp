@@ -274,6 +274,7 @@ template <Kind K>
 struct FastMixer {
     Kernel kernel;
     void operator()(uint32_t& pixel, const uint8_t* s) const {
+        if (s[3] == 0) return;  // a clear texel leaves a pixel with an alpha channel as it is
         uint32_t texel;
         std::memcpy(&texel, s, 4);
         kernel.blend<K>(pixel, kernel.widen(texel));
@@ -342,7 +343,67 @@ struct Rows {
     int first, count;
     const int32_t* columns;  // per shown pixel: its column, and (128 - f) | f << 16
     int16_t* sums;           // the row's columns mixed down, four channels each
+    // The runs of the rows' texels that are not clear: those of row firstRow + i are the column pairs
+    // (from first) runs[runStart[i] .. runStart[i + 1]).
+    int firstRow;
+    const int32_t* runStart;
+    const int32_t* runs;
 };
+
+// The texel row a stretched pixel row j mixes down from (and the one below it, unless padded: then
+// the first or last row alone), and the weight of the row below in 1/128.
+struct RowPick {
+    int row, f0;
+    bool padded;
+};
+
+RowPick pickRow(const Scale& scale, int j, int toH, int fromH) {
+    const int fp = scale.start + j * scale.step;
+    const bool padded = j < scale.leftPad || j > toH - 1 - scale.rightPad;
+    return {padded ? (j < scale.leftPad ? 0 : fromH - 1) : fp >> 16, padded ? 0 : (fp >> 9) & 127, padded};
+}
+
+// The first shown pixel whose column is at least c.
+int firstReaching(const int32_t* columns, int pixels, int c) {
+    int low = 0, high = pixels;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (columns[mid * 2] < c) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
+// Calls draw(from, to) for the runs of shown pixels that reach a texel of rows a or b (from firstRow)
+// that is not clear: a pixel mixes its column and the next, so one reaching none of those mixes to
+// nothing, which every blend leaves as it is. Runs of both rows less than two columns apart are one, so
+// no pixel is drawn twice.
+template <class Draw>
+void shownRuns(const Rows& r, int a, int b, const Draw& draw) {
+    const int32_t *ra = r.runs + r.runStart[a] * 2, *ea = r.runs + r.runStart[a + 1] * 2;
+    const int32_t *rb = r.runs + r.runStart[b] * 2, *eb = r.runs + r.runStart[b + 1] * 2;
+    if (a == b) rb = eb;
+    int start = 0, end = -1;
+    bool open = false;
+    auto flush = [&] {
+        const int from = firstReaching(r.columns, r.shown.w, start - 1), to = firstReaching(r.columns, r.shown.w, end + 1);
+        if (from < to) draw(from, to);
+    };
+    while (ra < ea || rb < eb) {
+        const int32_t* next = rb >= eb || (ra < ea && ra[0] <= rb[0]) ? ra : rb;
+        if (open && next[0] <= end + 2) {
+            end = std::max(end, next[1]);
+        } else {
+            if (open) flush();
+            start = next[0];
+            end = next[1];
+            open = true;
+        }
+        if (next == ra) ra += 2;
+        else rb += 2;
+    }
+    if (open) flush();
+}
 
 // The shown part of the texels' rectangle stretched over the box as SDL's SSE2 stretch mixes them (two
 // texels of two rows, down first by the row's fraction, then across by the column's, in 1/128, the
@@ -353,11 +414,11 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
     const size_t pitch = static_cast<size_t>(r.texels.width) * 4;
     int lastRow = -1, lastF0 = -1;
     for (int y = 0; y < r.shown.h; ++y) {
-        const int j = r.shown.y + y - r.to.y;
-        const int fp = r.scale.start + j * r.scale.step;
-        const bool padded = j < r.scale.leftPad || j > r.to.h - 1 - r.scale.rightPad;
-        const int row = padded ? (j < r.scale.leftPad ? 0 : r.from.h - 1) : fp >> 16;
-        const int f0 = padded ? 0 : (fp >> 9) & 127;
+        const RowPick pick = pickRow(r.scale, r.shown.y + y - r.to.y, r.to.h, r.from.h);
+        const int row = pick.row, f0 = pick.f0;
+        const bool padded = pick.padded;
+        const int a = row - r.firstRow, b = padded ? a : a + 1;
+        if (r.runStart[a] == r.runStart[a + 1] && r.runStart[b] == r.runStart[b + 1]) continue;  // all clear
         if (row != lastRow || f0 != lastF0) {
             const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch + static_cast<size_t>(r.first) * 4;
             const uint8_t* r1 = padded ? r0 : r0 + pitch;
@@ -389,12 +450,14 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
             const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(down, down), down);
             return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(r.columns[x * 2 + 1])), 14);
         };
-        int x = 0;
-        for (; x + 1 < r.shown.w; x += 2) kernel.blendTwo<K>(line + x, _mm_packs_epi32(texel(x), texel(x + 1)));
-        if (x < r.shown.w) {
-            const __m128i last = texel(x);
-            kernel.blend<K>(line[x], _mm_packs_epi32(last, last));
-        }
+        shownRuns(r, a, b, [&](int from, int to) {
+            int x = from;
+            for (; x + 1 < to; x += 2) kernel.blendTwo<K>(line + x, _mm_packs_epi32(texel(x), texel(x + 1)));
+            if (x < to) {
+                const __m128i last = texel(x);
+                kernel.blend<K>(line[x], _mm_packs_epi32(last, last));
+            }
+        });
     }
 }
 #endif
@@ -603,7 +666,25 @@ bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels
     sums_.resize(static_cast<size_t>(count) * 4);
     const Mix m = mixOf(v[0].color, mode);
     const Kernel kernel(m);
-    const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data()};
+    // The runs of texels that are not clear in each row the shown pixels mix down.
+    const int firstRow = pickRow(sh, shown.y - to.y, to.h, from.h).row;
+    const RowPick lastPick = pickRow(sh, shown.y + shown.h - 1 - to.y, to.h, from.h);
+    const int lastRow = lastPick.padded ? lastPick.row : lastPick.row + 1;
+    runStart_.clear();
+    runs_.clear();
+    const size_t texelPitch = static_cast<size_t>(texels.width) * 4;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        runStart_.push_back(static_cast<int32_t>(runs_.size() / 2));
+        const uint8_t* alpha = texels.rgba + static_cast<size_t>(from.y + row) * texelPitch + static_cast<size_t>(from.x + first) * 4 + 3;
+        for (int c = 0; c < count; ++c) {
+            if (alpha[static_cast<size_t>(c) * 4] == 0) continue;
+            if (!runs_.empty() && runStart_.back() * 2 < static_cast<int32_t>(runs_.size()) && runs_.back() == c - 1) runs_.back() = c;
+            else runs_.insert(runs_.end(), {c, c});
+        }
+    }
+    runStart_.push_back(static_cast<int32_t>(runs_.size() / 2));
+    const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data(),
+                    firstRow, runStart_.data(), runs_.data()};
     // Blended with no colour or opacity of its own, SDL blends with its MMX blitter; else generically.
     if (m.add) stretchRows<Kind::Added>(target, rows, kernel);
     else if (m.modColour || m.modAlpha) stretchRows<Kind::Mixed>(target, rows, kernel);

@@ -51,6 +51,8 @@ private:
                    const SDL_Vertex* quad, int mode);
     std::vector<int32_t> columns_;  // the stretch's texel column and weights of each pixel column shown
     std::vector<int16_t> sums_;     // a row of the stretch's texels mixed down
+    std::vector<int32_t> runStart_;  // per texel row the stretch reads, where its runs that show begin
+    std::vector<int32_t> runs_;      // those runs: first and last column
 };
 
 }  // namespace eng

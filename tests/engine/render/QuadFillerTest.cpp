@@ -30,6 +30,20 @@ std::vector<uint8_t> texels() {
     return p;
 }
 
+// The same, clear but for a ring and a dot (a glow's picture): the stretch draws only what reaches them.
+std::vector<uint8_t> sparseTexels() {
+    std::vector<uint8_t> p = texels();
+    for (int y = 0; y < kTexH; ++y)
+        for (int x = 0; x < kTexW; ++x) {
+            const int dx = x - 18, dy = y - 14, r2 = dx * dx + dy * dy;
+            const bool shows = (r2 >= 81 && r2 <= 130) || (x == 3 && y == 25);
+            uint8_t* q = &p[static_cast<size_t>((y * kTexW + x) * 4)];
+            if (!shows) q[3] = 0;
+            else if (q[3] == 0) q[3] = 90;
+        }
+    return p;
+}
+
 // A target with something under every pixel: colours of every level, alpha of every kind.
 SDL_Surface* target(uint32_t format) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
@@ -51,6 +65,7 @@ struct Case {
     int mode;
     bool linear;
     SDL_Rect clip;  // w 0: none
+    bool sparse = false;  // the ring's texels
 };
 
 // Corners bottom-left, bottom-right, top-left, top-right of the rectangle, turned about its centre.
@@ -98,7 +113,14 @@ TEST(QuadFillerTest, DrawsWhatSdlsSoftwareRendererDraws) {
         {"turned half round, added", 61.5f, 44.5f, 40, 30, 180.7f, all, tinted, add, false, {}},
         {"turned, clipped", 60, 45, 50, 50, 45, all, tinted, blend, false, {30, 20, 40, 33}},
         {"turned a quarter, shrunk", 60, 45, 12.5f, 9.5f, 90.2f, part, faded, blend, false, {}},
+        // Mostly clear: only the pixels reaching the ring or the dot change.
+        {"a ring, upright, off the edges", 58.3f, 44.6f, 70.2f, 55.1f, 0, all, white, blend, true, {}, true},
+        {"a ring, upright, faded and tinted", 61.1f, 43.8f, 40.4f, 38.2f, 0, part, tinted, blend, true, {}, true},
+        {"a ring, upright, added", 59.6f, 46.3f, 66.6f, 50.5f, 0, all, tinted, add, true, {}, true},
+        {"a ring, upright, clipped", 60, 45, 80, 60, 0, all, faded, blend, true, {15, 5, 50, 61}, true},
     };
+    const std::vector<uint8_t> sparse = sparseTexels();
+    const QuadFiller::Texels sparseFrom{sparse.data(), kTexW, kTexH};
     for (uint32_t format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888}) {
         for (const Case& c : cases) {
             SDL_Surface* bySdl = target(format);
@@ -107,7 +129,7 @@ TEST(QuadFillerTest, DrawsWhatSdlsSoftwareRendererDraws) {
             ASSERT_NE(renderer, nullptr);
             SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
             ASSERT_NE(texture, nullptr);
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), kTexW * 4);
+            SDL_UpdateTexture(texture, nullptr, c.sparse ? sparse.data() : pixels.data(), kTexW * 4);
             SDL_SetTextureScaleMode(texture, c.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(c.mode));
             SDL_Rect clip{0, 0, kW, kH};
@@ -122,7 +144,7 @@ TEST(QuadFillerTest, DrawsWhatSdlsSoftwareRendererDraws) {
 
             QuadFiller filler;
             const SDL_Rect viewport{0, 0, kW, kH};
-            const bool drawn = filler.fill(byUs, viewport, clip, from, quad, c.mode, c.linear);
+            const bool drawn = filler.fill(byUs, viewport, clip, c.sparse ? sparseFrom : from, quad, c.mode, c.linear);
             // SDL's stretch and blit are followed into the texture's own layout only.
             const bool stretched = c.degrees == 0;
             EXPECT_EQ(drawn, !stretched || format == SDL_PIXELFORMAT_RGBA32) << c.what;
