@@ -49,9 +49,10 @@ bool BarrageSystem::init(BulletTextureCache* cache, BulletShowInfoLib* library, 
 
 BarrageSystem::~BarrageSystem() {
     // Whatever outlives the system (copies and bullets in flight) must not call back into it.
+    closing_ = true;
     for (Emitter* emitter : emitters_) forgetSystem(emitter);
     for (ReboundPlate* plate : plates_) plate->setDelegate(nullptr);
-    bullets_.forEach([](Bullet* b) { b->setReportedTo(nullptr); });
+    keptBullets_.forEach([](Bullet* b) { b->setReportedTo(nullptr); });
 }
 
 // ---- loading ----
@@ -307,15 +308,29 @@ void BarrageSystem::addNewEmitter(Emitter* emitter) { emitters_.pushBack(emitter
 void BarrageSystem::removeEmitter(Emitter* emitter) { emitters_.eraseObject(emitter); }
 
 void BarrageSystem::addNewBullet(Bullet* bullet) {
-    if (!bullet) return;
-    bullets_.pushBack(bullet);
+    if (!bullet || bullet->getReportedTo() == this) return;
     bullet->setReportedTo(this);
+    ++reportedBullets_;
+    // A fired bullet is held by its emitter's list, and passes to ours when that lets it go.
+    if (!bullet->getOwningEmitter()) keptBullets_.pushBack(bullet);
 }
 
 void BarrageSystem::removeBullet(Bullet* bullet) {
     if (!bullet) return;
-    if (bullet->getReportedTo() == this) bullet->setReportedTo(nullptr);
-    bullets_.erase(bullet);  // may drop the last reference
+    if (bullet->getReportedTo() == this) {
+        bullet->setReportedTo(nullptr);
+        --reportedBullets_;
+    }
+    keptBullets_.erase(bullet);  // may drop the last reference
+}
+
+void BarrageSystem::keepBullet(Bullet* bullet) {
+    if (!bullet || bullet->getReportedTo() != this) return;
+    if (closing_) {
+        bullet->setReportedTo(nullptr);
+        return;
+    }
+    keptBullets_.pushBack(bullet);
 }
 
 eng::Vec2 BarrageSystem::targetPlanePosition(bool* found) {

@@ -83,7 +83,8 @@ public:
     int32_t getFrameCounter() const { return frameCounter_; }
     bool isSystemRunning() const { return running_; }
     bool isSystemPaused() const { return paused_; }
-    BulletList& getBullets() { return bullets_; }
+    // The bullets told of by addNewBullet and not yet removed, fired by the emitters or outliving them.
+    size_t getReportedBulletCount() const { return reportedBullets_; }
 
     // ReboundPlateDelegate
     eng::RefVector<Emitter> getBulletsVector(ReboundPlate* plate) override;
@@ -94,6 +95,7 @@ public:
     void removeEmitter(Emitter* emitter) override;
     void addNewBullet(Bullet* bullet) override;
     void removeBullet(Bullet* bullet) override;
+    void keepBullet(Bullet* bullet) override;
     eng::Vec2 targetPlanePosition(bool* found) override;
     eng::Vec2 selfPlanePosition() override;
 
@@ -110,7 +112,10 @@ private:
     BarrageSystemDelegate* systemDelegate_ = nullptr;
     eng::RefVector<Emitter> emitters_;
     eng::RefVector<ReboundPlate> plates_;
-    BulletList bullets_{BulletList::REPORTED};
+    // Of the reported bullets, those no emitter lists (a fired bullet stands in its emitter's list alone).
+    BulletList keptBullets_{BulletList::KEPT};
+    size_t reportedBullets_ = 0;
+    bool closing_ = false;  // in the destructor: bullets let go now are no longer the system's
     int32_t frameCount_ = 0;
     int32_t bulletOwerType_ = 2;
     int32_t frameCounter_ = 0;

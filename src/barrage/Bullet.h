@@ -263,7 +263,7 @@ protected:
 
     eng::RefPtr<BulletShowInfo> showInfo_;
     BulletDelegate* owningEmitter_ = nullptr;
-    int32_t listSlot_[2] = {-1, -1};
+    int32_t listSlot_ = -1;  // in the one BulletList holding the bullet
     int32_t flightSlot_ = -1;
     uint32_t serial_;
 

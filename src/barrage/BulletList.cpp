@@ -1,28 +1,35 @@
 #include "src/barrage/BulletList.h"
 
 #include "src/barrage/Bullet.h"
+#include "src/barrage/EmitterDelegate.h"
 #include "src/barrage/SparingGrowth.h"
 
 namespace skyjoust {
 
 void BulletList::pushBack(Bullet* bullet) {
-    if (!bullet || bullet->listSlot_[kind_] >= 0) return;
+    if (!bullet || bullet->listSlot_ >= 0) return;
     bullet->retain();
-    bullet->listSlot_[kind_] = static_cast<int32_t>(items_.size());
+    bullet->listSlot_ = static_cast<int32_t>(items_.size());
     pushBackSparingRoom(items_, bullet);
 }
 
 bool BulletList::erase(Bullet* bullet) {
     if (!bullet) return false;
-    const int32_t slot = bullet->listSlot_[kind_];
+    const int32_t slot = bullet->listSlot_;
     if (slot < 0 || static_cast<size_t>(slot) >= items_.size() || items_[static_cast<size_t>(slot)] != bullet)
         return false;
     items_[static_cast<size_t>(slot)] = nullptr;
-    bullet->listSlot_[kind_] = -1;
+    bullet->listSlot_ = -1;
     ++holes_;
     compactIfSparse();
-    bullet->release();
+    letGo(bullet);
     return true;
+}
+
+void BulletList::letGo(Bullet* bullet) const {
+    if (kind_ == FIRED)
+        if (EmitterDelegate* system = bullet->getReportedTo()) system->keepBullet(bullet);
+    bullet->release();
 }
 
 void BulletList::clear() {
@@ -31,14 +38,14 @@ void BulletList::clear() {
     holes_ = 0;
     for (Bullet* b : old) {
         if (!b) continue;
-        b->listSlot_[kind_] = -1;
-        b->release();
+        b->listSlot_ = -1;
+        letGo(b);
     }
 }
 
 bool BulletList::contains(const Bullet* bullet) const {
     if (!bullet) return false;
-    const int32_t slot = bullet->listSlot_[kind_];
+    const int32_t slot = bullet->listSlot_;
     return slot >= 0 && static_cast<size_t>(slot) < items_.size() && items_[static_cast<size_t>(slot)] == bullet;
 }
 
@@ -57,7 +64,7 @@ void BulletList::compactIfSparse() {
     for (size_t i = 0; i < items_.size(); ++i) {
         Bullet* b = items_[i];
         if (!b) continue;
-        b->listSlot_[kind_] = static_cast<int32_t>(out);
+        b->listSlot_ = static_cast<int32_t>(out);
         items_[out++] = b;
     }
     items_.resize(out);

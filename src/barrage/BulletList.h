@@ -8,13 +8,14 @@ namespace skyjoust {
 
 class Bullet;
 
-// The bullets an emitter fired, or a barrage system's reported bullets: in order of arrival, each retained
-// while listed. Tens of thousands live at once and die in any order, so removal marks the bullet's slot
-// (each bullet knows its slot) and the list compacts itself once holes make up half of it.
+// The bullets an emitter fired, or those a barrage system was told of that outlived the emitter that fired
+// them: in order of arrival, each retained while listed. A bullet stands in one list at a time: a fired one
+// that its emitter's list lets go while a live system still counts it passes to that system's list
+// (EmitterDelegate::keepBullet). Tens of thousands live at once and die in any order, so removal marks the
+// bullet's slot (each bullet knows its slot) and the list compacts itself once holes make up half of it.
 class BulletList {
 public:
-    // Which of a bullet's two slot numbers this list uses (a bullet is in at most one list of each kind).
-    enum Kind : uint8_t { FIRED = 0, REPORTED = 1 };
+    enum Kind : uint8_t { FIRED = 0, KEPT = 1 };
 
     explicit BulletList(Kind kind) : kind_(kind) {}
     BulletList(const BulletList&) = delete;
@@ -44,6 +45,8 @@ public:
 
 private:
     void compactIfSparse();
+    // Gives up the list's reference to a bullet that has left it.
+    void letGo(Bullet* bullet) const;
     std::vector<Bullet*> items_;
     size_t holes_ = 0;
     int iterating_ = 0;

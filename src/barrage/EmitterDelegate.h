@@ -24,6 +24,9 @@ public:
     virtual void removeEmitter(Emitter* emitter) = 0;
     virtual void addNewBullet(Bullet* bullet) = 0;
     virtual void removeBullet(Bullet* bullet) = 0;
+    // A bullet told of by addNewBullet that the emitter's list lets go of while it flies on: the system
+    // holds it from now on.
+    virtual void keepBullet(Bullet* bullet) = 0;
 };
 
 }  // namespace skyjoust

@@ -57,7 +57,7 @@ TEST_F(BarrageSystemTest, CountsPausesAndCleansUp) {
     system->startSystem();
     frames(3);  // the system ticks from the first of them
     EXPECT_EQ(system->getBulletsCount(), 9);
-    EXPECT_EQ(system->getBullets().size(), 9u);
+    EXPECT_EQ(system->getReportedBulletCount(), 9u);
     system->onPause();
     const eng::Vec2 before = cache_->getAllBullets().at(0)->getPosition();
     frames(3);
@@ -70,20 +70,26 @@ TEST_F(BarrageSystemTest, CountsPausesAndCleansUp) {
     EXPECT_TRUE(system->getEmitterArray().empty());
     frames(2);
     EXPECT_EQ(liveBullets(), 12u);  // bullets in flight fly on
+    EXPECT_EQ(system->getReportedBulletCount(), 12u);  // and the system holds them now
     system->removeFromParent();
     frames(1);
     EXPECT_NE(cache_->getAllBullets().at(0)->getPosition(), before);
 }
 
 TEST_F(BarrageSystemTest, DeadBulletsLeaveEveryList) {
-    BarrageSystem* system = load(pattern(emitterArray(1, 1, 40, 360, 1, 0), bulletArray(3, 1)));
-    system->startSystem();
-    frames(2);
-    EXPECT_EQ(system->getBullets().size(), 40u);
-    frames(5);
-    EXPECT_EQ(liveBullets(), 0u);
-    EXPECT_EQ(system->getBullets().size(), 0u);
-    EXPECT_EQ(system->getBulletsCount(), 0);
+    // With their emitter, and after it has gone (the system holds them then).
+    for (const bool emitterGone : {false, true}) {
+        BarrageSystem* system = load(pattern(emitterArray(1, 1, 40, 360, 1, 0), bulletArray(3, 1)));
+        system->startSystem();
+        frames(2);
+        EXPECT_EQ(system->getReportedBulletCount(), 40u) << emitterGone;
+        if (emitterGone) system->cleanUp();
+        frames(5);
+        EXPECT_EQ(liveBullets(), 0u) << emitterGone;
+        EXPECT_EQ(system->getReportedBulletCount(), 0u) << emitterGone;
+        EXPECT_EQ(system->getBulletsCount(), 0) << emitterGone;
+        system->removeFromParent();
+    }
 }
 
 TEST_F(BarrageSystemTest, ResetWithClearingRemovesBulletsInFlight) {
@@ -93,7 +99,7 @@ TEST_F(BarrageSystemTest, ResetWithClearingRemovesBulletsInFlight) {
     ASSERT_GT(liveBullets(), 0u);
     system->resetSystem(true);
     EXPECT_EQ(liveBullets(), 0u);
-    EXPECT_EQ(system->getBullets().size(), 0u);
+    EXPECT_EQ(system->getReportedBulletCount(), 0u);
 }
 
 TEST_F(BarrageSystemTest, BulletsOutliveTheirSystem) {
