@@ -212,12 +212,8 @@ protected:
     }
 
     // What a frame of flight reads comes first, right after the model's flight parameters, so that a
-    // bullet's tick touches as few cache lines as it can; the rest follows.
-    std::unique_ptr<Extras> extras_;
-    EventRun eventGroups_;
-    eng::Vec2 prevPosition_;
-    float age_ = 0;
-    int32_t frameCounter_ = 0;
+    // bullet's tick touches as few cache lines as it can; the rest follows. The small members come first:
+    // they fill the room the model leaves after its flags.
     // The flags in one byte (whether the bullet is flown from its flight entry is the model's), the owner
     // type (1 to 4) beside them.
     bool hasBH_ : 1 = false;
@@ -227,10 +223,16 @@ protected:
     bool destroy_ : 1 = true;
     int8_t bulletOwerType_ = 2;
     // The texture cache, the kinds' library and the system listing the bullet, by their numbers
-    // (LiveNumber), in the room left before the course.
+    // (LiveNumber).
     uint16_t bulletTextureCache_ = 0;
     uint16_t bulletShowInfoLib_ = 0;
     uint16_t reportedTo_ = 0;
+    float age_ = 0;
+    std::unique_ptr<Extras> extras_;
+    EventRun eventGroups_;
+    eng::Vec2 prevPosition_;
+    int32_t frameCounter_ = 0;
+    int32_t listSlot_ = -1;  // in the one BulletList holding the bullet
     // What the full frame's ordinary move keeps between frames: the flight direction last moved along, with
     // the cosine and sine of its screen angle (in double precision, so that an accelerating flight can turn
     // the heading itself rather than look it up again), and the acceleration as a screen vector, kept until
@@ -263,7 +265,6 @@ protected:
 
     eng::RefPtr<BulletShowInfo> showInfo_;
     BulletDelegate* owningEmitter_ = nullptr;
-    int32_t listSlot_ = -1;  // in the one BulletList holding the bullet
     int32_t flightSlot_ = -1;
     uint32_t serial_;
 

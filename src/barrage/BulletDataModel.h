@@ -33,11 +33,12 @@ namespace skyjoust {
     X(float, BulletSpeedXRatio, bulletSpeedXRatio, 1.0f)                \
     X(float, BulletSpeedYRatio, bulletSpeedYRatio, 1.0f)
 #define BULLET_PARAMS_WITH_SPREAD(X) BULLET_PARAMS_SHOWN_WITH_SPREAD(X) BULLET_PARAMS_FLIGHT_WITH_SPREAD(X)
-#define BULLET_PARAMS_SHOWN_RECORDED(X)                                            \
-    X(int32_t, BulletTypeId, bulletTypeId, 1)                                     \
+#define BULLET_PARAMS_SHOWN_RECORDED_NUMBER(X) X(int32_t, BulletTypeId, bulletTypeId, 1)
+#define BULLET_PARAMS_SHOWN_RECORDED_FLAGS(X)                                      \
     X(bool, BulletAtomization, bulletAtomization, false)                          \
     X(bool, ReversebulletSpeedDirection, reversebulletSpeedDirection, false)      \
     X(bool, BulletHighLightEffect, bulletHighLightEffect, false)
+#define BULLET_PARAMS_SHOWN_RECORDED(X) BULLET_PARAMS_SHOWN_RECORDED_NUMBER(X) BULLET_PARAMS_SHOWN_RECORDED_FLAGS(X)
 #define BULLET_PARAMS_FLIGHT_RECORDED(X)                                                   \
     X(bool, BulletDirectionEqualSpeedDirection, bulletDirectionEqualSpeedDirection, true) \
     X(bool, BulletOutScreenRemove, bulletOutScreenRemove, false)
@@ -153,18 +154,22 @@ protected:
     }
 
 #define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
+#define BULLET_LIVE_FLAG(T, Name, name, init) T name##_ : 1 = init;
     BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
-    BULLET_PARAMS_SHOWN_RECORDED(BULLET_LIVE_FIELD)
+    BULLET_PARAMS_SHOWN_RECORDED_NUMBER(BULLET_LIVE_FIELD)
     float bulletDamage_ = 1.0f;
     // What every frame of a flight reads: last, so that a bullet finds it beside its own flight state.
     BULLET_PARAMS_FLIGHT_WITH_SPREAD(BULLET_LIVE_FIELD)
     int32_t bulletType_ = 0;
-    BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FIELD)
+    // The flags in one byte, the bullet's own small members right after it.
+    BULLET_PARAMS_SHOWN_RECORDED_FLAGS(BULLET_LIVE_FLAG)
+    BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FLAG)
 #undef BULLET_LIVE_FIELD
-    bool flightKept_ = false;
+#undef BULLET_LIVE_FLAG
+    bool flightKept_ : 1 = false;
     // The bullet's: flown from its flight entry (see BulletFlight): its age, frame counter and previous
     // position are kept there, and an accelerating flight's velocity.
-    bool plainLane_ = false;
+    bool plainLane_ : 1 = false;
 };
 
 }  // namespace skyjoust
