@@ -343,9 +343,9 @@ struct Rows {
     int first, count;
     const int32_t* columns;  // per shown pixel: its column, and (128 - f) | f << 16
     int16_t* sums;           // the row's columns mixed down, four channels each
-    // The runs of the rows' texels that are not clear: those of row firstRow + i are the column pairs
-    // (from first) runs[runStart[i] .. runStart[i + 1]).
-    int firstRow;
+    // The runs of the part's texels that are not clear: those of its row i are the column pairs (from
+    // the part's left, firstColumn columns before first) runs[runStart[i] .. runStart[i + 1]).
+    int firstColumn;
     const int32_t* runStart;
     const int32_t* runs;
 };
@@ -374,7 +374,7 @@ int firstReaching(const int32_t* columns, int pixels, int c) {
     return low;
 }
 
-// Calls draw(from, to) for the runs of shown pixels that reach a texel of rows a or b (from firstRow)
+// Calls draw(from, to) for the runs of shown pixels that reach a texel of the part's rows a or b
 // that is not clear: a pixel mixes its column and the next, so one reaching none of those mixes to
 // nothing, which every blend leaves as it is. Runs of both rows less than two columns apart are one, so
 // no pixel is drawn twice.
@@ -386,7 +386,8 @@ void shownRuns(const Rows& r, int a, int b, const Draw& draw) {
     int start = 0, end = -1;
     bool open = false;
     auto flush = [&] {
-        const int from = firstReaching(r.columns, r.shown.w, start - 1), to = firstReaching(r.columns, r.shown.w, end + 1);
+        const int from = firstReaching(r.columns, r.shown.w, start - r.firstColumn - 1);
+        const int to = firstReaching(r.columns, r.shown.w, end - r.firstColumn + 1);
         if (from < to) draw(from, to);
     };
     while (ra < ea || rb < eb) {
@@ -417,7 +418,7 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
         const RowPick pick = pickRow(r.scale, r.shown.y + y - r.to.y, r.to.h, r.from.h);
         const int row = pick.row, f0 = pick.f0;
         const bool padded = pick.padded;
-        const int a = row - r.firstRow, b = padded ? a : a + 1;
+        const int a = row, b = padded ? a : a + 1;
         if (r.runStart[a] == r.runStart[a + 1] && r.runStart[b] == r.runStart[b + 1]) continue;  // all clear
         if (row != lastRow || f0 != lastF0) {
             const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch + static_cast<size_t>(r.first) * 4;
@@ -633,6 +634,47 @@ bool QuadFiller::triangles(SDL_Surface* target, const SDL_Rect& viewport, const 
     return true;
 }
 
+const QuadFiller::TexelRuns& QuadFiller::runsOf(const Texels& texels, const SDL_Rect& part) {
+    constexpr size_t kKept = 8;
+    ++stretches_;
+    for (TexelRuns& kept : runCache_)
+        if (kept.rgba == texels.rgba && kept.version == texels.version && kept.width == texels.width &&
+            kept.x == part.x && kept.y == part.y && kept.w == part.w && kept.h == part.h) {
+            kept.used = stretches_;
+            return kept;
+        }
+    TexelRuns* runs = nullptr;
+    if (runCache_.size() < kKept) {
+        runs = &runCache_.emplace_back();
+    } else {
+        runs = &*std::min_element(runCache_.begin(), runCache_.end(),
+                                  [](const TexelRuns& a, const TexelRuns& b) { return a.used < b.used; });
+    }
+    runs->rgba = texels.rgba;
+    runs->version = texels.version;
+    runs->width = texels.width;
+    runs->x = part.x;
+    runs->y = part.y;
+    runs->w = part.w;
+    runs->h = part.h;
+    runs->used = stretches_;
+    runs->start.clear();
+    runs->runs.clear();
+    const size_t pitch = static_cast<size_t>(texels.width) * 4;
+    for (int row = 0; row < part.h; ++row) {
+        const auto first = static_cast<int32_t>(runs->runs.size());
+        runs->start.push_back(first / 2);
+        const uint8_t* alpha = texels.rgba + static_cast<size_t>(part.y + row) * pitch + static_cast<size_t>(part.x) * 4 + 3;
+        for (int c = 0; c < part.w; ++c) {
+            if (alpha[static_cast<size_t>(c) * 4] == 0) continue;
+            if (static_cast<int32_t>(runs->runs.size()) > first && runs->runs.back() == c - 1) runs->runs.back() = c;
+            else runs->runs.insert(runs->runs.end(), {c, c});
+        }
+    }
+    runs->start.push_back(static_cast<int32_t>(runs->runs.size() / 2));
+    return *runs;
+}
+
 bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels& texels, const SDL_Rect& from,
                          const SDL_Rect& to, const SDL_Vertex* v, int mode) {
 #if defined(__SSE2__)
@@ -666,25 +708,10 @@ bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels
     sums_.resize(static_cast<size_t>(count) * 4);
     const Mix m = mixOf(v[0].color, mode);
     const Kernel kernel(m);
-    // The runs of texels that are not clear in each row the shown pixels mix down.
-    const int firstRow = pickRow(sh, shown.y - to.y, to.h, from.h).row;
-    const RowPick lastPick = pickRow(sh, shown.y + shown.h - 1 - to.y, to.h, from.h);
-    const int lastRow = lastPick.padded ? lastPick.row : lastPick.row + 1;
-    runStart_.clear();
-    runs_.clear();
-    const size_t texelPitch = static_cast<size_t>(texels.width) * 4;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        runStart_.push_back(static_cast<int32_t>(runs_.size() / 2));
-        const uint8_t* alpha = texels.rgba + static_cast<size_t>(from.y + row) * texelPitch + static_cast<size_t>(from.x + first) * 4 + 3;
-        for (int c = 0; c < count; ++c) {
-            if (alpha[static_cast<size_t>(c) * 4] == 0) continue;
-            if (!runs_.empty() && runStart_.back() * 2 < static_cast<int32_t>(runs_.size()) && runs_.back() == c - 1) runs_.back() = c;
-            else runs_.insert(runs_.end(), {c, c});
-        }
-    }
-    runStart_.push_back(static_cast<int32_t>(runs_.size() / 2));
+    // The runs of texels that are not clear in each row of the part, from its left.
+    const TexelRuns& runs = runsOf(texels, from);
     const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data(),
-                    firstRow, runStart_.data(), runs_.data()};
+                    first, runs.start.data(), runs.runs.data()};
     // Blended with no colour or opacity of its own, SDL blends with its MMX blitter; else generically.
     if (m.add) stretchRows<Kind::Added>(target, rows, kernel);
     else if (m.modColour || m.modAlpha) stretchRows<Kind::Mixed>(target, rows, kernel);

@@ -25,6 +25,7 @@ public:
     struct Texels {
         const uint8_t* rgba;
         int width, height;
+        uint32_t version = 0;  // changes whenever the pixels do
     };
     // Draws the quad (corners bottom-left, bottom-right, top-left, top-right, as a quad list has them;
     // positions in the viewport, a rectangle of the target) within the clip rectangle (of the target,
@@ -41,6 +42,8 @@ public:
     // times its alpha, /255 down, at most 255, the target's alpha kept). False when SDL would fill it
     // another way (shaded, not upright, its corners in another order, far out) or the target is not laid out r g b a in memory: then the
     // target is left alone.
+    // Forgets what it learnt of texels (their clear runs): the pixels at some address are another picture's.
+    void forgetTexels() { runCache_.clear(); }
     static bool fillRect(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const SDL_Vertex* corners,
                          int mode);
 
@@ -51,8 +54,20 @@ private:
                    const SDL_Vertex* quad, int mode);
     std::vector<int32_t> columns_;  // the stretch's texel column and weights of each pixel column shown
     std::vector<int16_t> sums_;     // a row of the stretch's texels mixed down
-    std::vector<int32_t> runStart_;  // per texel row the stretch reads, where its runs that show begin
-    std::vector<int32_t> runs_;      // those runs: first and last column
+    // The runs of texels that are not clear in each row of a part of some texels (first and last column,
+    // from the part's left), worked out once and kept for the next frames that stretch it.
+    struct TexelRuns {
+        const uint8_t* rgba;
+        uint32_t version;
+        int width;
+        int x, y, w, h;  // the part
+        uint64_t used;
+        std::vector<int32_t> start;  // per row of the part, where its runs begin (and one past the last)
+        std::vector<int32_t> runs;
+    };
+    const TexelRuns& runsOf(const Texels& texels, const SDL_Rect& part);
+    std::vector<TexelRuns> runCache_;
+    uint64_t stretches_ = 0;
 };
 
 }  // namespace eng

@@ -268,6 +268,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 
 void SdlRenderer::textureDestroyed(Texture2D* texture) {
     dropPictures();
+    filler_.forgetTexels();
     dropSheet(texture);  // a new texture may come at the same address
     if (auto* handle = static_cast<SDL_Texture*>(texture->getBackendHandle(this))) SDL_DestroyTexture(handle);
     uploaded_.erase(texture);
@@ -488,7 +489,7 @@ void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* 
             targetReady = false;
             const Image& image = texture->getImage();
             if (image.getWidth() != texture->getPixelsWide() || image.getHeight() != texture->getPixelsHigh()) continue;
-            const QuadFiller::Texels texels{image.getData(), image.getWidth(), image.getHeight()};
+            const QuadFiller::Texels texels{image.getData(), image.getWidth(), image.getHeight(), texture->getVersion()};
             if (filler_.fill(target_, viewport, sdlClip, texels, v, mode, texture->getFilter() == Texture2D::Filter::LINEAR))
                 pending = q + 1;
             continue;
