@@ -432,13 +432,27 @@ void SdlRenderer::dropPictures() {
     picturePixels_ = 0;
 }
 
-void SdlRenderer::fillRects(const int* indices, size_t rects, int mode) {
+struct SdlRenderer::TargetClip {
+    SDL_Rect clip;      // in the viewport
+    SDL_Rect viewport;  // on the target
+    SDL_Rect onTarget;  // the clip on the target
+    SDL_Rect both;      // the clip on the target within the viewport
+};
+
+SdlRenderer::TargetClip SdlRenderer::targetClip() const {
     SDL_Rect clip{0, 0, width_, height_};
     if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
-    SDL_Rect clipInTarget{clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h};
-    const SDL_Rect viewport{viewportX_, viewportY_, width_, height_};
-    SDL_Rect sdlClip{};
-    SDL_IntersectRect(&viewport, &clipInTarget, &sdlClip);
+    // Positions are in the viewport; the target is the whole window.
+    TargetClip t{clip, {viewportX_, viewportY_, width_, height_}, {clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h}, {}};
+    // SDL's renderer clips to the viewport too.
+    SDL_IntersectRect(&t.viewport, &t.onTarget, &t.both);
+    return t;
+}
+
+void SdlRenderer::fillRects(const int* indices, size_t rects, int mode) {
+    const TargetClip t = targetClip();
+    const SDL_Rect& viewport = t.viewport;
+    const SDL_Rect& sdlClip = t.both;
     // What SDL has queued lands first; a rectangle the filler does not take is SDL's, in its place.
     SDL_RenderFlush(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(mode));
@@ -451,14 +465,11 @@ void SdlRenderer::fillRects(const int* indices, size_t rects, int mode) {
 }
 
 void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* indices, size_t quads, int mode) {
-    SDL_Rect clip{0, 0, width_, height_};
-    if (!clips_.empty()) toPixels(clips_.back(), clip.x, clip.y, clip.w, clip.h);
-    // The quads' positions are in the viewport; the target is the whole window.
-    SDL_Rect clipInTarget{clip.x + viewportX_, clip.y + viewportY_, clip.w, clip.h};
-    // SDL's renderer clips to the viewport too.
-    const SDL_Rect viewport{viewportX_, viewportY_, width_, height_};
-    SDL_Rect sdlClip{};
-    SDL_IntersectRect(&viewport, &clipInTarget, &sdlClip);
+    const TargetClip t = targetClip();
+    const SDL_Rect& viewport = t.viewport;
+    const SDL_Rect& clip = t.clip;
+    const SDL_Rect& clipInTarget = t.onTarget;
+    const SDL_Rect& sdlClip = t.both;
     // Quads the blitter cannot take are gathered and filled as triangles, in their place in the order.
     size_t pending = 0;
     size_t made = picturesMade_;

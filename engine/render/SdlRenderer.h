@@ -72,6 +72,9 @@ private:
     // Offscreen, untextured rectangles of one colour (a shape node's) are filled straight into the target
     // as SDL fills them, the rest by SDL in their place.
     void fillRects(const int* indices, size_t rects, int mode);
+    // Where drawing may land: the clip in the viewport, the viewport, the clip on the target, and both at once.
+    struct TargetClip;
+    TargetClip targetClip() const;
     // Clears a window drawn by the software renderer; its surface when the renderer draws into it, else null.
     SDL_Surface* clearWindowSurface();
     struct Picture;
