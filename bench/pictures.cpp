@@ -50,15 +50,26 @@ Vec2 wrap(Vec2 p) {
     return p;
 }
 
+// The director and texture cache made afresh for a bench's scene, and let go with it.
+struct FreshDirector {
+    FreshDirector() {
+        Director::destroyInstance();
+        TextureCache::destroyInstance();
+    }
+    ~FreshDirector() {
+        Director::getInstance().setRenderer(nullptr);
+        Director::destroyInstance();
+        TextureCache::destroyInstance();
+    }
+};
+
 // A running scene with one batch of bullets, and the velocities kept beside them as a game would.
-struct Fight {
+struct Fight : FreshDirector {
     // side: the bullet's picture in pixels (side 8 a white square; larger a disc fading out at its edge, as
     // the game's bullets are); look 0: upright; 1: each bullet at its own angle (as bullets facing their
     // flight are); 2: a fight's mix: a third turned, a third upright, a third drawn at 3/4 size, in four
     // colours and two opacities, one in five glowing (in a second batch of added light).
     explicit Fight(int count = kBullets, int side = 8, int look = 0) {
-        Director::destroyInstance();
-        TextureCache::destroyInstance();
         std::vector<uint8_t> pixels(32 * 32 * 4, 255);
         for (int y = 0; y < 32 && side > 8; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -91,11 +102,6 @@ struct Fight {
         }
         Director::getInstance().runWithScene(scene);
         Director::getInstance().mainLoop(1.0f / 60);
-    }
-    ~Fight() {
-        Director::getInstance().setRenderer(nullptr);
-        Director::destroyInstance();
-        TextureCache::destroyInstance();
     }
     void moveAll() {
         for (size_t i = 0; i < bullets.size(); ++i) bullets[i]->setPosition(wrap(bullets[i]->getPosition() + velocities[i]));
@@ -215,10 +221,8 @@ BENCHMARK(BM_BatchFrameSoftwareWindow)
 // The clear skill's four screen-filling pictures as they fade out over a 480 × 800 frame (600-1,100
 // pixels a side: three upright and stretched, at three opacities, one turned), a soft round picture of
 // 256 pixels growing a little every frame so that none is drawn at a size drawn before.
-struct Shine {
+struct Shine : FreshDirector {
     Shine() {
-        Director::destroyInstance();
-        TextureCache::destroyInstance();
         std::vector<uint8_t> pixels(256 * 256 * 4);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
@@ -246,11 +250,6 @@ struct Shine {
         }
         Director::getInstance().runWithScene(scene);
         Director::getInstance().mainLoop(1.0f / 60);
-    }
-    ~Shine() {
-        Director::getInstance().setRenderer(nullptr);
-        Director::destroyInstance();
-        TextureCache::destroyInstance();
     }
     void grow() {
         ++frame;
