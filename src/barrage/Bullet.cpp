@@ -140,6 +140,13 @@ void Bullet::setRotation3D(const eng::Vec3& degrees) {
 
 float Bullet::getAge() const { return plainLane_ ? BulletFlight::getInstance().getPlainAge(this) : age_; }
 
+bool Bullet::extrasLeaveFrameAlone() const {
+    const Extras& x = *extras_;
+    for (const auto& effect : x.effects)
+        if (effect) return false;
+    return !x.traceTarget && !x.targetLost && !(x.traceCurveTime > 0);
+}
+
 void Bullet::handBackPlainLane() { BulletFlight::getInstance().leavePlainLane(this); }
 
 // The model asks only while its bullet is flown from its flight entry.

@@ -204,8 +204,7 @@ protected:
         leavePlainLane();
         return keptExtras();
     }
-    // The block for what no frame reads: a bullet flown from its entry stays there (it flies the full way
-    // from the next hand-back on, as any bullet with the block does).
+    // The block for what no frame reads: a bullet flown from its entry stays there.
     Extras& keptExtras() {
         if (!extras_) extras_ = std::make_unique<Extras>();
         return *extras_;
@@ -282,11 +281,15 @@ private:
     // again, the same rotation); with it, it turns. Checked after every full frame: what most often fails
     // comes first.
     bool mayFlyFromEntry() const {
-        if (extras_ || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ || !course_ ||
-            !(course_->heading.direction == bulletSpeedDirection_))
+        if ((extras_ && !extrasLeaveFrameAlone()) || hasBH_ || hasFF_ || destroyed_ || isEmitterCopy_ ||
+            !course_ || !(course_->heading.direction == bulletSpeedDirection_))
             return false;
         return !bulletDirectionEqualSpeedDirection_ || getRotation() == bulletSpeedDirection_ + getRotationOffset();
     }
+    // Whether the rare block holds nothing a frame reads or counts: no effect to carry along, no target to
+    // trace nor a lost one's last step to fly on, no trace curve's time running down. No frame reads the
+    // rest of it but the picture's rotation offset, whose setter hands the bullet back.
+    bool extrasLeaveFrameAlone() const;
     // Asks for the cache lines a frame of flight reads: the node's own fields and the flight state.
     void prefetchFlightState() const {
         const auto* node = reinterpret_cast<const char*>(static_cast<const eng::Node*>(this));

@@ -17,8 +17,8 @@ class Bullet;
 // (each bullet knows its slot) that is closed once gaps are half of the list and no pass is running, so a
 // bullet removed in the pass, by anyone, is never touched again.
 //
-// A bullet whose frame is plain (no events, no attached effects, no black hole, force field or tracing, no
-// acceleration) is flown from its entry alone once it has flown one frame the full way: the step its last
+// A bullet whose frame is plain (no events, no attached effects, no black hole, force field or target to
+// trace, no acceleration) is flown from its entry alone once it has flown one frame the full way: the step its last
 // frame moved by (the same numbers every frame until something changes), its age, frame counter, life and
 // off-screen flag live here, and a frame only adds the step to the sprite's position. Whatever could change
 // such a frame (a flight parameter, the position or rotation from outside, an effect, an event, a restart)
@@ -31,7 +31,11 @@ class Bullet;
 // here too, and written into the bullet's model when anyone reads them there (a frame touches only the
 // entry, the position and the rotation). A braked flight whose new velocity
 // would point more than a quarter turn back flies that frame the full way (the model turns it the short way
-// round instead), as does one whose speed is not above zero.
+// round instead), as does one whose speed is not above zero. This is not the full frame's arithmetic, and
+// need not be: the full frame keeps the speed and direction in the model's floats and rounds them every
+// frame, the turning lane keeps the unrounded velocity; a bullet turned here stands within a thousandth of a
+// unit of where the full frame would put it, not on the same bit. Which lane a bullet flies is decided by
+// what it holds, the same for every run, so a run is as repeatable either way.
 //
 // A bullet with events flies the same lanes while its events can do nothing: while each waits on its age
 // (no other condition) or is over for good. The entry flies it up to the age at which the first of them may

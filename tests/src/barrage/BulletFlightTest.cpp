@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "src/barrage/BarrageTypes.h"
 #include "src/barrage/BulletFlight.h"
+#include "src/barrage/TraceTarget.h"
 #include "tests/src/barrage/BarrageFixture.h"
 
 using namespace skyjoust;
@@ -265,4 +267,56 @@ TEST_F(BulletFlightTest, AHeadingTurnedByAnAccelerationOutlivesTheTurn) {
             }
         }
     }
+}
+
+// A rare block that holds nothing a frame reads keeps no bullet on its full frame: a tracing bullet whose
+// target was taken away (as the fight does when an enemy dies), or one that has rebounded, flies from its
+// entry and goes the same way, bit for bit, as a twin kept on its full frame; accelerating, it turns from its
+// entry, whose velocity is kept in double precision where the full frame rounds the speed to the model's
+// float every frame, and so stays within rounding of the twin. A target, or a lost one's last step to fly
+// on, keeps it on the full frame.
+TEST_F(BulletFlightTest, ARareBlockThatHoldsNothingForTheFrameKeepsNoBulletOnIt) {
+    struct Still final : TraceTarget {
+        bool isTraceTargetDead() const override { return false; }
+        eng::Vec2 getTraceTargetPosition() const override { return {300, 300}; }
+    };
+    static Still target;
+    struct Case {
+        const char* what;
+        float acceleration;
+        std::function<void(Bullet*)> give;
+        bool fromEntry;
+    };
+    const Case cases[] = {
+        {"target taken away", 0, [](Bullet* b) { b->setTraceTarget(nullptr); }, true},
+        {"target taken away, accelerating", 0.05f, [](Bullet* b) { b->setTraceTarget(nullptr); }, true},
+        {"rebounded", 0, [](Bullet* b) { b->setReboundCount(1); }, true},
+        {"a target", 0, [](Bullet* b) { b->setTraceTarget(&target); }, false},
+        {"target lost", 0, [](Bullet* b) { b->setTargetLost(true); }, false},
+    };
+    for (const Case& c : cases) {
+        Bullet* pair[2];
+        for (Bullet*& b : pair) {
+            b = bullet();
+            b->setBulletType(BULLET_TYPE_TRACE);
+            b->setBulletSpeedDirection(30);
+            b->setBulletAcceleration(c.acceleration);
+            b->setBulletAccelerationDirection(270);
+            c.give(b);
+        }
+        Bullet* flown = pair[0];
+        Bullet* twin = pair[1];
+        const float tolerance = c.acceleration > 0 ? 0.01f : 0;
+        for (int frame = 1; frame <= 40; ++frame) {
+            twin->setPosition(twin->getPosition());
+            frames(1);
+            ASSERT_NEAR(flown->getPositionX(), twin->getPositionX(), tolerance) << c.what << " frame " << frame;
+            ASSERT_NEAR(flown->getPositionY(), twin->getPositionY(), tolerance) << c.what << " frame " << frame;
+            ASSERT_NEAR(flown->getRotation(), twin->getRotation(), tolerance) << c.what << " frame " << frame;
+        }
+        EXPECT_EQ(BulletFlight::getInstance().isFlownFromEntry(flown), c.fromEntry) << c.what;
+        flown->bulletDestroyAction(true);
+        twin->bulletDestroyAction(true);
+    }
+
 }
