@@ -31,7 +31,7 @@ enum Flight { STRAIGHT = 0, ACCELERATING = 1, ONE_EVENT = 2 };
 constexpr int kBulletsPerTick = 18;
 constexpr int kFrames = 100;
 
-std::string patternFor(Flight flight, int life) {
+std::string patternFor(Flight flight, int life, bool offScreenRemove = false) {
     const char* acceleration = flight == ACCELERATING ? "0.01" : "0";
     const char* event = flight == ONE_EVENT
                             ? R"(, "bulletEvent": [{"interval": [0, 0], "event": [[1, 1, 60, 0, 0, 1, 0, 5, 1, 30, 0, 30, 0, 0, 0, 0]]}])"
@@ -39,7 +39,7 @@ std::string patternFor(Flight flight, int life) {
     return std::string(R"({"system": {"frameCount": 100000000}, "emitter": [{"position": [240, 400],
         "emitterDataModel": [0, 1, 100000000, 0, 0, 0, 0, 10, 0, 36, 360, 2, 0, 0, 0],
         "bulletDataModel": [)") + std::to_string(life) + ", 1, 1, 255, 255, 255, 0, true, 1, 0, " + acceleration +
-           ", 90, 1, 1, false, false]" + event + "}]}";
+           ", 90, 1, 1, " + (offScreenRemove ? "true" : "false") + ", false]" + event + "}]}";
 }
 
 // Heap bytes in use, the large blocks the heap maps on its own included: unlike the resident size, it does
@@ -86,15 +86,19 @@ void stopScene() {
     eng::setLogSink({});
 }
 
-void BM_BarrageEngine(benchmark::State& state) {
+// The ring, its bullets removed when they leave the flight area or not: most shipped patterns remove them,
+// which costs every bullet the area's test every tick. The area is made large enough that none leaves it,
+// so that the same bullets fly either way.
+void flyRing(benchmark::State& state, bool offScreenRemove) {
     const auto flight = static_cast<Flight>(state.range(0));
     const auto target = static_cast<size_t>(state.range(1));
     const BarrageScene barrage = startScene(SKYJOUST_SOURCE_DIR "/tests/fixtures/barrage");
     eng::Director& director = eng::Director::getInstance();
+    if (offScreenRemove) director.setVisibleSize({400000, 400000});
     eng::Scene* scene = barrage.scene;
     auto* cache = barrage.cache;
     auto* system = skyjoust::BarrageSystem::create(cache, barrage.library, 2);
-    system->deserializeBarrage(patternFor(flight, static_cast<int>(target / kBulletsPerTick) + 1));
+    system->deserializeBarrage(patternFor(flight, static_cast<int>(target / kBulletsPerTick) + 1, offScreenRemove));
     scene->addChild(system);
 
     const double before = heapBytes();
@@ -117,6 +121,10 @@ void BM_BarrageEngine(benchmark::State& state) {
     state.counters["ns_per_bullet_tick"] = ns / bulletTicks;
     stopScene();
 }
+
+void BM_BarrageEngine(benchmark::State& state) { flyRing(state, false); }
+
+void BM_BarrageEngineOffScreenRemove(benchmark::State& state) { flyRing(state, true); }
 
 // The same flights as plain records, one struct per bullet: position, velocity, acceleration, age and life
 // (a dead bullet is reborn in place as a new bullet, first velocity, picture and event again, so the count
@@ -282,6 +290,7 @@ void ringSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"flight", "live"})->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 BENCHMARK(BM_BarrageEngine)->Apply(ringSizes);
+BENCHMARK(BM_BarrageEngineOffScreenRemove)->Apply(ringSizes);
 BENCHMARK(BM_PlainStructsBaseline)->Apply(ringSizes);
 BENCHMARK(BM_PlainArraysBaseline)->Apply(ringSizes);
 
