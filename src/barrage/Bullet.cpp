@@ -24,8 +24,6 @@ namespace skyjoust {
 namespace {
 constexpr double kExactPi = 3.141592653589793;
 
-float timeScale() { return eng::Director::getInstance().getScheduler().getTimeScale(); }
-
 // 360 minus the counter-clockwise angle of v: the sprite's clockwise rotation for a movement.
 float rotationFor(const eng::Vec2& v) { return static_cast<float>(360.0 - std::atan2(v.y, v.x) * 180.0 / kExactPi); }
 }  // namespace
@@ -277,7 +275,8 @@ void Bullet::moveTracing(float a) {
 
 void Bullet::frameAction(float dt) {
     leavePlainLane();
-    const float t = timeScale();
+    eng::Director& director = eng::Director::getInstance();
+    const float t = director.getScheduler().getTimeScale();
     const float a = dt * t;
     const eng::Vec2 start = getPosition();
     if (extras_)
@@ -322,7 +321,7 @@ void Bullet::frameAction(float dt) {
     if (age_ >= bulletLife_) {
         bulletDestroyAction(false);
     } else if (bulletOutScreenRemove_) {
-        if (!insideFlightArea(getPosition(), eng::Director::getInstance().getWinSize())) bulletDestroyAction(false);
+        if (!insideFlightArea(getPosition(), director.getWinSize())) bulletDestroyAction(false);
     }
 }
 

@@ -240,8 +240,7 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     entry.age += 1;
     const bool due = entry.age >= entry.until;
     bool dies = due && !entry.wakes;
-    if (!dies && entry.outScreenRemove)
-        dies = !insideFlightArea(entry.bullet->position_, eng::Director::getInstance().getWinSize());
+    if (!dies && entry.outScreenRemove) dies = !insideFlightArea(entry.bullet->position_, *window_);
     if (dies) entry.bullet->bulletDestroyAction(false);
     else if (due) leavePlainLane(entry.bullet);
 }
@@ -249,6 +248,8 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
 void BulletFlight::beginUpdatePass() {
     inPass_ = true;
     cursor_ = 0;
+    // The director's own size, read where it stands: the director is asked once a pass, not once a bullet.
+    window_ = &eng::Director::getInstance().getWinSize();
 }
 
 void BulletFlight::runUpdatesBefore(uint64_t order, float dt) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Size.h"
 #include "engine/scene/UpdateRun.h"
 
 namespace skyjoust {
@@ -112,6 +113,8 @@ private:
     size_t holes_ = 0;
     // The next entry of the running pass.
     size_t cursor_ = 0;
+    // The running pass's window, whose flight area ends a bullet that leaves it.
+    const eng::Size* window_ = nullptr;
     bool inPass_ = false;
 };
 
