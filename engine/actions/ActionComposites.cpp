@@ -24,34 +24,43 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) { return Factory::create<Sequence>(actions); }
 
 bool Sequence::init(std::span<FiniteTimeAction* const> actions) {
-    actions_.reserve(actions.size());
-    ends_.reserve(actions.size());
+    const auto count = static_cast<size_t>(std::ranges::count_if(actions, [](const FiniteTimeAction* a) { return a; }));
+    Part* parts = inline_.data();
+    if (count > kInlineParts) {
+        more_ = std::make_unique<Part[]>(count);
+        parts = more_.get();
+    }
     float total = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) continue;
-        actions_.pushBack(action);
+        action->retain();
         total += action->getDuration();
-        ends_.push_back(total);
+        parts[count_++] = {action, total};
     }
     return ActionInterval::init(total);
 }
 
+Sequence::~Sequence() {
+    for (const Part& part : parts()) part.action->release();
+}
+
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(actions_.size());
-    for (FiniteTimeAction* part : actions_) parts.push_back(part->clone());
-    return create(parts);
+    std::vector<FiniteTimeAction*> clones;
+    clones.reserve(count_);
+    for (const Part& part : parts()) clones.push_back(part.action->clone());
+    return create(clones);
 }
 
 Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> parts;
-    parts.reserve(actions_.size());
-    for (size_t i = actions_.size(); i-- > 0;) {
-        FiniteTimeAction* reversed = actions_.at(i)->reverse();
-        if (!reversed) return nullptr;
-        parts.push_back(reversed);
+    std::vector<FiniteTimeAction*> reversed;
+    reversed.reserve(count_);
+    const std::span<const Part> all = parts();
+    for (size_t i = all.size(); i-- > 0;) {
+        FiniteTimeAction* part = all[i].action->reverse();
+        if (!part) return nullptr;
+        reversed.push_back(part);
     }
-    return create(parts);
+    return create(reversed);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -61,7 +70,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_.items()[current_]->stop();
+    if (currentStarted_ && current_ < count_) parts()[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
@@ -69,16 +78,16 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     const float time = t >= 1 ? kForever : t * duration_;
     const float slack = duration_ * kSlack;
-    const auto& parts = actions_.items();
-    while (current_ < parts.size()) {
-        FiniteTimeAction* part = parts[current_];
+    const std::span<const Part> all = parts();
+    while (current_ < all.size()) {
+        FiniteTimeAction* part = all[current_].action;
         if (!currentStarted_) {
             currentStarted_ = true;
             part->startWithTarget(target_);
             if (isStopped()) return;
         }
-        const float begin = current_ > 0 ? ends_[current_ - 1] : 0;
-        const float end = ends_[current_];
+        const float begin = current_ > 0 ? all[current_ - 1].end : 0;
+        const float end = all[current_].end;
         if (time + slack < end) {
             part->update(std::clamp((time - begin) / (end - begin), 0.0f, 1.0f));
             return;

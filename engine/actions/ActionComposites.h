@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -37,12 +38,24 @@ public:
 
 protected:
     Sequence() = default;
+    ~Sequence() override;
     friend struct Factory;
     bool init(std::span<FiniteTimeAction* const> actions);
 
-    RefVector<FiniteTimeAction> actions_;
-    std::vector<float> ends_;  // end time of each part, from the start of the sequence
-    size_t current_ = 0;       // the first part not yet finished
+    // A part, retained, and when it ends from the start of the sequence.
+    struct Part {
+        FiniteTimeAction* action;
+        float end;
+    };
+    // Most sequences are a few parts (a move, then a call): those are kept in the sequence itself, which a
+    // burst of thousands makes from a pool; a longer one keeps its parts in one block of its own.
+    static constexpr size_t kInlineParts = 4;
+    std::span<const Part> parts() const { return {more_ ? more_.get() : inline_.data(), count_}; }
+
+    std::array<Part, kInlineParts> inline_{};
+    std::unique_ptr<Part[]> more_;
+    size_t count_ = 0;
+    size_t current_ = 0;  // the first part not yet finished
     bool currentStarted_ = false;
 };
 

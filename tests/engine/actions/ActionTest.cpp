@@ -393,6 +393,19 @@ TEST_F(ActionTest, CloneAndReverse) {
     EXPECT_EQ(Sequence::create(MoveBy::create(1, {}), CallFunc::create(nullptr))->reverse(), nullptr);
     EXPECT_EQ(MoveTo::create(1, {})->reverse(), nullptr);
     EXPECT_FLOAT_EQ(Spawn::create(DelayTime::create(2), DelayTime::create(1))->clone()->getDuration(), 2);
+
+    // A sequence longer than the few parts it keeps in itself: its clone and its reverse, part by part in order.
+    Node* m = addNode(scene);
+    std::vector<FiniteTimeAction*> steps;
+    for (int i = 1; i <= 5; ++i) steps.push_back(MoveBy::create(0.1f, {static_cast<float>(i), 0}));
+    auto* five = Sequence::create(steps);
+    m->runAction(Sequence::create(five->clone(), five->reverse()));
+    frames(6);
+    EXPECT_NEAR(m->getPositionX(), 1, 1e-4);
+    frames(30);
+    EXPECT_NEAR(m->getPositionX(), 10, 1e-4);  // the reverse took the last part back first
+    frames(24);
+    EXPECT_NEAR(m->getPositionX(), 0, 1e-4);
 }
 
 TEST_F(ActionTest, TargetedActionActsOnItsOwnNodeAndHoldsIt) {
