@@ -3,6 +3,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/base/BlockPool.h"
+#include "engine/base/Pooled.h"
 #include "engine/scene/Sprite.h"
 #include "src/barrage/Bullet.h"
 #include "src/barrage/BulletTextureCache.h"
@@ -307,4 +311,34 @@ TEST_F(AwardsTest, FourAttackUpsFillTheFuriousGaugeAndItsEndDropsThemAgain) {
     for (const auto& award : awards.getAwardNodes()) EXPECT_FALSE(award->isCollectable());
     frames(60);  // out beside the craft, then off to the edges: collectable on the way
     for (const auto& award : awards.getAwardNodes()) EXPECT_TRUE(award->isCollectable());
+}
+
+// Endless mode makes room before its first frame for the largest burst of score points its waves hold, and
+// keeps it: a burst of that size takes no new slab from the pools of a point's icon, loop and flight. A
+// fight that bursts no points (any stage but endless mode, its waves' points as they may be) keeps none.
+TEST_F(AwardsTest, EndlessModeKeepsRoomForItsLargestBurst) {
+    // Stage 1 and endless mode fly the one wave, whose largest unit bursts into 300 points.
+    eng::FileUtils::getInstance().setSearchPaths({SKYJOUST_FIXTURES "/burst", SKYJOUST_FIXTURES "/awards"});
+    TableManager::destroyInstance();
+    const eng::BlockPool* pools[] = {&eng::PoolOf<eng::Pooled<eng::Sprite>>::pool(),
+                                     &eng::PoolOf<eng::Pooled<eng::Animate>>::pool(),
+                                     &eng::PoolOf<eng::Pooled<eng::Sequence>>::pool(),
+                                     &eng::PoolOf<eng::Pooled<eng::MoveTo>>::pool()};
+    auto slabBytes = [&] {
+        std::vector<size_t> bytes;
+        for (const eng::BlockPool* pool : pools) bytes.push_back(pool->getReservedBytes());
+        return bytes;
+    };
+
+    AwardsFight* fight = enterAwards(FightLayer::kEndlessStage);
+    for (const eng::BlockPool* pool : pools) EXPECT_GE(pool->getReservedBlocks(), 300u);
+    const std::vector<size_t> before = slabBytes();
+    fight->runAction(fight->getAwards().createPointDrop(300, unitAt(fight, 4, {240, 500})));
+    frames(2);
+    EXPECT_EQ(eng::PoolOf<eng::Pooled<eng::Sprite>>::pool().getLiveCount(), 300u);
+    EXPECT_EQ(slabBytes(), before);
+
+    enterAwards(1);
+    frames(1);  // the endless fight is gone
+    for (const eng::BlockPool* pool : pools) EXPECT_EQ(pool->getReservedBlocks(), 0u);
 }
