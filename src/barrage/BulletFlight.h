@@ -34,9 +34,10 @@ class Bullet;
 // would point more than a quarter turn back flies that frame the full way (the model turns it the short way
 // round instead), as does one whose speed is not above zero. This is not the full frame's arithmetic, and
 // need not be: the full frame keeps the speed and direction in the model's floats and rounds them every
-// frame, the turning lane keeps the unrounded velocity; a bullet turned here stands within a thousandth of a
-// unit of where the full frame would put it, not on the same bit. Which lane a bullet flies is decided by
-// what it holds, the same for every run, so a run is as repeatable either way.
+// frame, the turning lane keeps the unrounded velocity; over the shipped patterns' flights a bullet turned
+// here stands about a thousandth of a unit at most from where the full frame would put it, not on the same
+// bit. Which lane a bullet flies is decided by what it holds, the same for every run, so a run is as
+// repeatable either way.
 //
 // A bullet with events flies the same lanes while its events can do nothing: while each waits on its age
 // (no other condition) or is over for good. The entry flies it up to the age at which the first of them may
