@@ -102,6 +102,8 @@ ReplaySession::~ReplaySession() {
     CppToLua::setAnswerObserver(nullptr);
     if (eng::Director::hasInstance()) eng::Director::getInstance().getEventDispatcher().setInputObserver(nullptr);
     if (!writable_.empty()) {
+        // The run's last saves may still be on their way into the folder: they land before it goes.
+        eng::FileUtils::getInstance().flushWrites();
         std::error_code error;
         std::filesystem::remove_all(writable_, error);
     }

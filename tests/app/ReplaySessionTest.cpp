@@ -11,6 +11,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/HostLoop.h"
+#include "engine/resources/FileUtils.h"
 #include "tests/src/battle/FightTestSupport.h"
 
 namespace skyjoust {
@@ -109,6 +110,29 @@ TEST_F(ReplaySessionTest, EveryAnswerReachesItsDialogOnceInTheReplay) {
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(answers, (std::vector<std::string>{"3 yes", "6 no"}));
     EXPECT_NE(said.find("replay: identical: 10 frames, 10 state hashes agree"), std::string::npos) << said;
+}
+
+// The replay's saves go to a folder of its own, removed when the session ends: a save the run's end handed to
+// the background writer lands before the folder goes, so it is no failed write.
+TEST_F(ReplaySessionTest, TheRunsLastSaveLandsBeforeItsFolderGoes) {
+    ReplaySession recorder;
+    ProgramOptions options = recording();
+    ASSERT_EQ(run(recorder, options, 2, [](uint64_t) {}), 0);
+
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    std::string folder;
+    {
+        ReplaySession replay;
+        options = replaying();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(run(replay, options, 0, [](uint64_t) {}), 0);
+        testing::internal::GetCapturedStdout();
+        folder = files.getWritablePath();
+        ASSERT_TRUE(files.flushWrites());
+        files.writeFileInBackground(folder + "PlayerUserInfo.json", eng::Bytes(64 * 1024, 7));
+    }
+    EXPECT_TRUE(files.flushWrites());
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace skyjoust
