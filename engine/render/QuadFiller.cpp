@@ -262,22 +262,52 @@ struct Stepper {
     }
 };
 
-// Mixes a texel (r g b a bytes) into a target's pixel.
+
+// The texel (r g b a bytes) a stretched pixel takes.
+inline const uint8_t* texelAt(const QuadFiller::Texels& texels, const Stepper& sx, const Stepper& sy) {
+    return texels.rgba + (static_cast<size_t>(sy.q) * static_cast<size_t>(texels.width) + static_cast<size_t>(sx.q)) * 4;
+}
+
+// Mixes the texels of pixels [from, to] of a row into it, one pixel at a time.
 struct GenericMixer {
     Layout layout;
     Mix mix;
-    void operator()(uint32_t& pixel, const uint8_t* s) const { mixGeneric(pixel, s[0], s[1], s[2], s[3], layout, mix); }
+    void row(uint32_t* line, int64_t from, int64_t to, Stepper& sx, Stepper& sy, const QuadFiller::Texels& texels) const {
+        for (int64_t x = from; x <= to; ++x, sx.next(), sy.next()) {
+            const uint8_t* s = texelAt(texels, sx, sy);
+            mixGeneric(line[x], s[0], s[1], s[2], s[3], layout, mix);
+        }
+    }
 };
 
 #if defined(__SSE2__)
+// The same two pixels at a time, with no branch on a clear texel (mixed or added, it leaves its pixel
+// as it is); a pair of clear texels is passed by.
 template <Kind K>
 struct FastMixer {
     Kernel kernel;
-    void operator()(uint32_t& pixel, const uint8_t* s) const {
+    void row(uint32_t* line, int64_t from, int64_t to, Stepper& sx, Stepper& sy, const QuadFiller::Texels& texels) const {
+        int64_t x = from;
+        for (; x + 1 <= to; x += 2) {
+            const uint8_t* s0 = texelAt(texels, sx, sy);
+            sx.next();
+            sy.next();
+            const uint8_t* s1 = texelAt(texels, sx, sy);
+            sx.next();
+            sy.next();
+            if ((s0[3] | s1[3]) == 0) continue;
+            uint32_t t0, t1;
+            std::memcpy(&t0, s0, 4);
+            std::memcpy(&t1, s1, 4);
+            const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)), _mm_cvtsi32_si128(static_cast<int>(t1)));
+            kernel.blendTwo<K>(line + x, _mm_unpacklo_epi8(pair, kernel.zero));
+        }
+        if (x > to) return;
+        const uint8_t* s = texelAt(texels, sx, sy);
         if (s[3] == 0) return;  // a clear texel leaves a pixel with an alpha channel as it is
         uint32_t texel;
         std::memcpy(&texel, s, 4);
-        kernel.blend<K>(pixel, kernel.widen(texel));
+        kernel.blend<K>(line[x], kernel.widen(texel));
     }
 };
 #endif
@@ -304,11 +334,7 @@ void drawTriangle(SDL_Surface* target, const Triangle& t, const QuadFiller::Texe
             auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
                                                      static_cast<size_t>(t.box.y + y) * static_cast<size_t>(target->pitch)) +
                          t.box.x;
-            for (int64_t x = from; x <= to; ++x, sx.next(), sy.next()) {
-                const uint8_t* s = texels.rgba + (static_cast<size_t>(sy.q) * static_cast<size_t>(texels.width) +
-                                                  static_cast<size_t>(sx.q)) * 4;
-                mixer(line[x], s);
-            }
+            mixer.row(line, from, to, sx, sy, texels);
         }
         for (int k = 0; k < 3; ++k) w[k] += t.stepY[k];
     }
