@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/render/Letterbox.h"
 #include "engine/resources/Image.h"
@@ -78,6 +82,33 @@ bool isRectList(const int* indices, size_t vertexCount, size_t indexCount) {
 }
 
 bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Asks for the target's rows a small quad will cover (its box, within the clip on the target) from
+// memory, so that they come while the quads before it are drawn: with bullets all over the frame, a
+// quad's rows are seldom in the cache, and waiting for them was most of what drawing it cost.
+void prefetchQuad(const SDL_Surface* target, const SDL_Vertex* v, const SDL_Rect& clip, int offsetX, int offsetY) {
+#if defined(__SSE2__)
+    constexpr float kMaxSide = 64;
+    const float minX = std::min(std::min(v[0].position.x, v[1].position.x), std::min(v[2].position.x, v[3].position.x));
+    const float maxX = std::max(std::max(v[0].position.x, v[1].position.x), std::max(v[2].position.x, v[3].position.x));
+    const float minY = std::min(std::min(v[0].position.y, v[1].position.y), std::min(v[2].position.y, v[3].position.y));
+    const float maxY = std::max(std::max(v[0].position.y, v[1].position.y), std::max(v[2].position.y, v[3].position.y));
+    if (!(maxX - minX <= kMaxSide && maxY - minY <= kMaxSide)) return;  // NaN too
+    const int left = std::max({static_cast<int>(minX) + offsetX, clip.x, 0});
+    const int right = std::min({static_cast<int>(maxX) + 1 + offsetX, clip.x + clip.w, target->w});
+    const int top = std::max({static_cast<int>(minY) + offsetY, clip.y, 0});
+    const int bottom = std::min({static_cast<int>(maxY) + 1 + offsetY, clip.y + clip.h, target->h});
+    if (left >= right || top >= bottom) return;
+    const auto* rows = static_cast<const uint8_t*>(target->pixels);
+    for (int row = top; row < bottom; ++row) {
+        const uint8_t* line = rows + static_cast<size_t>(row) * static_cast<size_t>(target->pitch);
+        for (int x = left; x < right; x += 16) _mm_prefetch(reinterpret_cast<const char*>(line + static_cast<size_t>(x) * 4), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(line + static_cast<size_t>(right) * 4 - 1), _MM_HINT_T0);
+    }
+#else
+    (void)target, (void)v, (void)clip, (void)offsetX, (void)offsetY;
+#endif
+}
 
 SDL_BlendMode blendModeOf(const BlendFunc& blend) {
     if (blend.isAdditive()) return SDL_BLENDMODE_ADD;
@@ -478,6 +509,7 @@ void SdlRenderer::blitQuads(SDL_Texture* handle, Texture2D* texture, const int* 
     for (size_t q = 0; q < quads; ++q) {
         SDL_Point at;
         const SDL_Vertex* v = &scratch_[q * 4];
+        if (q + 1 < quads) prefetchQuad(target_, v + 4, clipInTarget, viewportX_, viewportY_);
         // A quad wholly outside the clip shows nothing: it needs no picture.
         const float minX = std::min(std::min(v[0].position.x, v[1].position.x), std::min(v[2].position.x, v[3].position.x));
         const float maxX = std::max(std::max(v[0].position.x, v[1].position.x), std::max(v[2].position.x, v[3].position.x));
