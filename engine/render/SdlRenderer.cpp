@@ -447,6 +447,7 @@ void SdlRenderer::makeRoomForPicture(size_t pixels) {
         }
         picturePixels_ -= pixelsOf(it->second);
         SDL_FreeSurface(it->second.pixels);
+        if (&*it == lastPicture_) lastPicture_ = nullptr;
         it = pictures_.erase(it);
     }
     if (full()) dropPictures();
@@ -460,6 +461,7 @@ size_t SdlRenderer::pixelsOf(const Picture& picture) {
 void SdlRenderer::dropPictures() {
     for (auto& [key, picture] : pictures_) SDL_FreeSurface(picture.pixels);
     pictures_.clear();
+    lastPicture_ = nullptr;
     picturePixels_ = 0;
 }
 
@@ -620,10 +622,17 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
         at = {static_cast<int>(std::round((p[0]->x + p[3]->x - static_cast<float>(width)) / 2)),
               static_cast<int>(std::round((p[0]->y + p[3]->y - static_cast<float>(height)) / 2))};
     };
-    if (auto it = pictures_.find(key); it != pictures_.end()) {
-        if (!upright) placeTurned(it->second.boxWidth, it->second.boxHeight);
-        it->second.used = frame_;
-        return &it->second;
+    // Quads of one batch often show the same picture one after another (a ring of bullets, a burst of
+    // points): the look-up is then skipped.
+    if (!lastPicture_ || !(lastPicture_->first == key)) {
+        const auto it = pictures_.find(key);
+        lastPicture_ = it != pictures_.end() ? &*it : nullptr;
+    }
+    if (lastPicture_) {
+        Picture& kept = lastPicture_->second;
+        if (!upright) placeTurned(kept.boxWidth, kept.boxHeight);
+        kept.used = frame_;
+        return &kept;
     }
     SDL_FPoint corners[4];
     if (!upright) {
@@ -687,7 +696,8 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             return nullptr;
         picturePixels_ += picture.shown.size();
     }
-    return &pictures_.emplace(key, std::move(picture)).first->second;
+    lastPicture_ = &*pictures_.emplace(key, std::move(picture)).first;
+    return &lastPicture_->second;
 }
 
 SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad, const PictureKey& shown, int w, int h,

@@ -138,6 +138,8 @@ private:
         RunPicture shown;
     };
     std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
+    // The picture the last look-up found or made, or null (none once pictures go).
+    std::pair<const PictureKey, Picture>* lastPicture_ = nullptr;
     // A sweep's look at when each picture was last drawn, and its pixels.
     struct Age {
         uint32_t used;
