@@ -97,11 +97,13 @@ EmitterDelegate* Bullet::getReportedTo() const { return EmitterDelegate::findLiv
 void Bullet::setReportedTo(EmitterDelegate* system) { reportedTo_ = system ? system->getLiveNumber() : 0; }
 
 void Bullet::applyModelToSprite() {
-    setScaleX(bulletScaleX_);
-    setScaleY(bulletScaleY_);
-    setColor({bulletColorR_, bulletColorG_, bulletColorB_});
-    setOpacity(bulletColorA_);
-    setRotation((bulletDirectionEqualSpeedDirection_ ? bulletSpeedDirection_ : bulletDirection_) + getRotationOffset());
+    const Shown& shown = getShown();
+    setScaleX(shown.bulletScaleX);
+    setScaleY(shown.bulletScaleY);
+    setColor({shown.bulletColorR, shown.bulletColorG, shown.bulletColorB});
+    setOpacity(shown.bulletColorA);
+    setRotation((bulletDirectionEqualSpeedDirection_ ? bulletSpeedDirection_ : shown.bulletDirection) +
+                getRotationOffset());
 }
 
 void Bullet::startAction() {
@@ -306,7 +308,7 @@ void Bullet::frameAction(float dt) {
         const float angle = getAngleFF();
         setPosition(start.x + step * std::cos(angle), start.y + step * std::sin(angle));
         setRotation(static_cast<float>(360.0 - angle * 180.0 / kExactPi));
-    } else if (bulletType_ == BULLET_TYPE_TRACE && extras_ && (extras_->traceTarget || extras_->targetLost)) {
+    } else if (extras_ && (extras_->traceTarget || extras_->targetLost) && getBulletType() == BULLET_TYPE_TRACE) {
         moveTracing(a);
     } else {
         moveOrdinary(t);
@@ -396,11 +398,11 @@ void Bullet::attachParticle(Effect slot, const char* name, int z, float scale) {
 }
 
 void Bullet::createPosionParticle() {
-    if (bulletType_ == BULLET_TYPE_POISON) attachParticle(POISON_OR_THUNDER, "duqou1_1", 1, 0.3f);
+    if (getBulletType() == BULLET_TYPE_POISON) attachParticle(POISON_OR_THUNDER, "duqou1_1", 1, 0.3f);
 }
 
 void Bullet::createThunderParticle() {
-    if (bulletType_ != BULLET_TYPE_THUNDER || bulletOwerType_ == OWNER_ENEMY) return;
+    if (getBulletType() != BULLET_TYPE_THUNDER || bulletOwerType_ == OWNER_ENEMY) return;
     attachParticle(POISON_OR_THUNDER, "leiqou1_1", 1, 1.0f);
     attachParticle(THUNDER_2, "leiqou1_2", 200, 1.0f);
 }

@@ -18,11 +18,10 @@ BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
     other.readFlight();
     flightParametersChanged();
 #define COPY_LIVE(T, Name, name, init) name##_ = other.name##_;
-    BULLET_PARAMS_WITH_SPREAD(COPY_LIVE)
+    BULLET_PARAMS_FLIGHT_WITH_SPREAD(COPY_LIVE)
     BULLET_PARAMS_RECORDED(COPY_LIVE)
 #undef COPY_LIVE
-    bulletDamage_ = other.bulletDamage_;
-    bulletType_ = other.bulletType_;
+    shown_ = other.shown_;
     recorded_ = other.recorded_ ? std::make_unique<Recorded>(*other.recorded_) : nullptr;
     return *this;
 }
@@ -30,8 +29,13 @@ BulletDataModel& BulletDataModel::operator=(const BulletDataModel& other) {
 void BulletDataModel::resetData() {
     flightParametersChanged();
     const Recorded& r = recorded_ ? *recorded_ : kNothingRecorded;
+    Shown shown = shown_.get();
+#define RESET_SHOWN(T, Name, name, init) shown.name = r.Name##_r;
+    BULLET_PARAMS_SHOWN_WITH_SPREAD(RESET_SHOWN)
+#undef RESET_SHOWN
+    shown_.assign(shown);
 #define RESET(T, Name, name, init) name##_ = r.Name##_r;
-    BULLET_PARAMS_WITH_SPREAD(RESET)
+    BULLET_PARAMS_FLIGHT_WITH_SPREAD(RESET)
 #undef RESET
     bulletDirectionEqualSpeedDirection_ = r.BulletDirectionEqualSpeedDirection_r;
     bulletAtomization_ = r.BulletAtomization_r;
@@ -43,8 +47,12 @@ void BulletDataModel::resetData() {
 void BulletDataModel::recordData() {
     readFlight();
     Recorded& r = recorded();
+    const Shown& shown = shown_.get();
+#define RECORD_SHOWN(T, Name, name, init) r.Name##_r = shown.name;
+    BULLET_PARAMS_SHOWN_WITH_SPREAD(RECORD_SHOWN)
+#undef RECORD_SHOWN
 #define RECORD(T, Name, name, init) r.Name##_r = name##_;
-    BULLET_PARAMS_WITH_SPREAD(RECORD)
+    BULLET_PARAMS_FLIGHT_WITH_SPREAD(RECORD)
 #undef RECORD
     r.BulletDirectionEqualSpeedDirection_r = bulletDirectionEqualSpeedDirection_;
     r.BulletAtomization_r = bulletAtomization_;
@@ -66,13 +74,7 @@ void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) 
     m.readFlight();
     flightParametersChanged();
     bulletLife_ = m.bulletLife_;
-    bulletScaleX_ = m.bulletScaleX_;
-    bulletScaleY_ = m.bulletScaleY_;
-    bulletColorR_ = m.bulletColorR_;
-    bulletColorG_ = m.bulletColorG_;
-    bulletColorB_ = m.bulletColorB_;
-    bulletColorA_ = m.bulletColorA_;
-    bulletDirection_ = m.bulletDirection_;
+    shown_ = m.shown_;  // the scale, tint, picture direction, kind and damage
     bulletDirectionEqualSpeedDirection_ = m.bulletDirectionEqualSpeedDirection_;
     bulletSpeed_ = m.bulletSpeed_;
     bulletSpeedDirection_ = m.bulletSpeedDirection_;
@@ -82,8 +84,6 @@ void BulletDataModel::setBulletModel(const BulletDataModel& m, bool withSpread) 
     bulletSpeedYRatio_ = m.bulletSpeedYRatio_;
     bulletOutScreenRemove_ = m.bulletOutScreenRemove_;
     bulletAtomization_ = m.bulletAtomization_;
-    bulletType_ = m.bulletType_;
-    bulletDamage_ = m.bulletDamage_;
     setTailName(m.getTailName());
     bulletHighLightEffect_ = m.bulletHighLightEffect_;
     reversebulletSpeedDirection_ = m.reversebulletSpeedDirection_;
@@ -103,13 +103,7 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
     copy.bulletLife_ = getRandom(bulletLife_, getBulletLife_random());
     if (copy.bulletLife_ < 0) copy.bulletLife_ = 0;
     if (exact) {
-        copy.bulletScaleX_ = bulletScaleX_;
-        copy.bulletScaleY_ = bulletScaleY_;
-        copy.bulletColorR_ = bulletColorR_;
-        copy.bulletColorG_ = bulletColorG_;
-        copy.bulletColorB_ = bulletColorB_;
-        copy.bulletColorA_ = bulletColorA_;
-        copy.bulletDirection_ = bulletDirection_;
+        copy.shown_ = shown_;
         copy.bulletSpeed_ = bulletSpeed_;
         copy.bulletSpeedDirection_ = bulletSpeedDirection_;
         copy.bulletAcceleration_ = bulletAcceleration_;
@@ -118,13 +112,17 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
         copy.bulletSpeedYRatio_ = bulletSpeedYRatio_;
         copy.copySpreadsFrom(*this);
     } else {
-        copy.bulletScaleX_ = getRandom(bulletScaleX_, getBulletScaleX_random());
-        copy.bulletScaleY_ = getRandom(bulletScaleY_, getBulletScaleY_random());
-        copy.bulletColorR_ = drawChannel(bulletColorR_, getBulletColorR_random());
-        copy.bulletColorG_ = drawChannel(bulletColorG_, getBulletColorG_random());
-        copy.bulletColorB_ = drawChannel(bulletColorB_, getBulletColorB_random());
-        copy.bulletColorA_ = drawChannel(bulletColorA_, getBulletColorA_random());
-        copy.bulletDirection_ = getRandom(bulletDirection_, getBulletDirection_random());
+        // Drawn in this order (each draw takes the next random number); a copy drawn to the template's own
+        // values shares them.
+        Shown shown = shown_.get();
+        shown.bulletScaleX = getRandom(shown.bulletScaleX, getBulletScaleX_random());
+        shown.bulletScaleY = getRandom(shown.bulletScaleY, getBulletScaleY_random());
+        shown.bulletColorR = drawChannel(shown.bulletColorR, getBulletColorR_random());
+        shown.bulletColorG = drawChannel(shown.bulletColorG, getBulletColorG_random());
+        shown.bulletColorB = drawChannel(shown.bulletColorB, getBulletColorB_random());
+        shown.bulletColorA = drawChannel(shown.bulletColorA, getBulletColorA_random());
+        shown.bulletDirection = getRandom(shown.bulletDirection, getBulletDirection_random());
+        copy.shown_.assign(shown, shown_);
         copy.bulletSpeed_ = getRandom(bulletSpeed_, getBulletSpeed_random());
         copy.bulletSpeedDirection_ = getRandom(bulletSpeedDirection_, getBulletSpeedDirection_random());
         copy.bulletAcceleration_ = getRandom(bulletAcceleration_, getBulletAcceleration_random());
@@ -135,8 +133,6 @@ BulletDataModel BulletDataModel::copyBulletModel(bool exact) const {
     copy.bulletDirectionEqualSpeedDirection_ = bulletDirectionEqualSpeedDirection_;
     copy.bulletOutScreenRemove_ = bulletOutScreenRemove_;
     copy.bulletAtomization_ = bulletAtomization_;
-    copy.bulletType_ = bulletType_;
-    copy.bulletDamage_ = bulletDamage_;
     copy.setTailName(getTailName());
     copy.bulletHighLightEffect_ = bulletHighLightEffect_;
     copy.reversebulletSpeedDirection_ = reversebulletSpeedDirection_;
@@ -164,8 +160,8 @@ const eng::json::Layout<BulletDataModel>& BulletDataModel::fileLayout() {
          CELL(24, Number, BulletSpeed_random), CELL(25, Number, BulletSpeedDirection_random),
          CELL(26, Number, BulletAcceleration_random), CELL(27, Number, BulletAccelerationDirection_random),
          CELL(28, Number, BulletDirection_random), CELL(29, Number, BulletSpeedXRatio_random),
-         CELL(30, Number, BulletSpeedYRatio_random), LIVE(31, Int, BulletType, bulletType_),
-         LIVE(32, Number, bulletDamage, bulletDamage_), CELL(33, String, tailName),
+         CELL(30, Number, BulletSpeedYRatio_random), LIVE(31, Int, BulletType, shown_.edit().bulletType),
+         LIVE(32, Number, bulletDamage, shown_.edit().bulletDamage), CELL(33, String, tailName),
          CELL(34, Flag, BulletHighLightEffect_r), CELL(35, Flag, ReversebulletSpeedDirection_r)},
         16, true);
 #undef CELL

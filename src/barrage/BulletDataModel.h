@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/base/JsonLayout.h"
+#include "src/barrage/SharedValues.h"
 
 namespace skyjoust {
 
@@ -48,8 +49,20 @@ namespace skyjoust {
 // Angles are clockwise degrees (0 right, 90 down), speeds units per frame, lifetimes life ticks.
 // Tens of thousands of bullets carry one each and never read their recorded values or spreads, nor name a
 // tail, so those live in a block of their own, made when first set; until then they read 0 (and no tail).
+// What a bullet shows and hits with (scale, picture direction, tint, damage and its kind) is mostly what
+// its pattern gave every bullet: those values are shared, and a model that changes one takes its own copy.
 class BulletDataModel {
 public:
+    // The shared values (no padding: they are compared by their bits).
+    struct Shown {
+#define BULLET_SHOWN_FIELD(T, Name, name, init) T name = init;
+        BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_SHOWN_FIELD)
+#undef BULLET_SHOWN_FIELD
+        float bulletDamage = 1.0f;
+        int32_t bulletType = 0;
+    };
+    static_assert(sizeof(Shown) == 24, "no padding");
+
     BulletDataModel() = default;
     BulletDataModel(const BulletDataModel& other);
     BulletDataModel& operator=(const BulletDataModel& other);
@@ -63,6 +76,11 @@ public:
     T get##Name() const { return name##_; }             \
     void set##Name(T value) { name##_ = value; }        \
     T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); } \
+    void set##Name##_r(T value) { recorded().Name##_r = value; }
+#define BULLET_SHOWN_ACCESSORS(T, Name, name, init)                              \
+    T get##Name() const { return shown_.get().name; }                              \
+    void set##Name(T value) { shown_.set(&Shown::name, value); }                   \
+    T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); }      \
     void set##Name##_r(T value) { recorded().Name##_r = value; }
 #define BULLET_SPREAD_ACCESSORS(T, Name, name, init)                                          \
     T get##Name##_random() const { return recorded_ ? recorded_->Name##_random : T(); } \
@@ -80,19 +98,23 @@ public:
     }                                                                           \
     T get##Name##_r() const { return recorded_ ? recorded_->Name##_r : T(); }   \
     void set##Name##_r(T value) { recorded().Name##_r = value; }
-    BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_ACCESSORS)
+    BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_SHOWN_ACCESSORS)
     BULLET_PARAMS_FLIGHT_WITH_SPREAD(BULLET_FLIGHT_ACCESSORS)
     BULLET_PARAMS_WITH_SPREAD(BULLET_SPREAD_ACCESSORS)
     BULLET_PARAMS_SHOWN_RECORDED(BULLET_LIVE_ACCESSORS)
     BULLET_PARAMS_FLIGHT_RECORDED(BULLET_FLIGHT_ACCESSORS)
 #undef BULLET_LIVE_ACCESSORS
+#undef BULLET_SHOWN_ACCESSORS
 #undef BULLET_FLIGHT_ACCESSORS
 #undef BULLET_SPREAD_ACCESSORS
 
-    float getbulletDamage() const { return bulletDamage_; }
-    void setbulletDamage(float damage) { bulletDamage_ = damage; }
-    int32_t getBulletType() const { return bulletType_; }
-    void setBulletType(int32_t type) { bulletType_ = type; }
+    float getbulletDamage() const { return shown_.get().bulletDamage; }
+    void setbulletDamage(float damage) { shown_.set(&Shown::bulletDamage, damage); }
+    int32_t getBulletType() const { return shown_.get().bulletType; }
+    void setBulletType(int32_t type) { shown_.set(&Shown::bulletType, type); }
+    const Shown& getShown() const { return shown_.get(); }
+    // Whether the two models show one shared block of these values.
+    bool sharesShownWith(const BulletDataModel& other) const { return shown_.sharesWith(other.shown_); }
     const std::string& getTailName() const { return recorded_ ? recorded_->tailName : noTail(); }
     void setTailName(const std::string& name) {
         if (recorded_ || !name.empty()) recorded().tailName = name;
@@ -155,12 +177,10 @@ protected:
 
 #define BULLET_LIVE_FIELD(T, Name, name, init) T name##_ = init;
 #define BULLET_LIVE_FLAG(T, Name, name, init) T name##_ : 1 = init;
-    BULLET_PARAMS_SHOWN_WITH_SPREAD(BULLET_LIVE_FIELD)
+    SharedValues<Shown> shown_;
     BULLET_PARAMS_SHOWN_RECORDED_NUMBER(BULLET_LIVE_FIELD)
-    float bulletDamage_ = 1.0f;
     // What every frame of a flight reads: last, so that a bullet finds it beside its own flight state.
     BULLET_PARAMS_FLIGHT_WITH_SPREAD(BULLET_LIVE_FIELD)
-    int32_t bulletType_ = 0;
     // The flags in one byte, the bullet's own small members right after it.
     BULLET_PARAMS_SHOWN_RECORDED_FLAGS(BULLET_LIVE_FLAG)
     BULLET_PARAMS_FLIGHT_RECORDED(BULLET_LIVE_FLAG)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/base/Random.h"
@@ -117,6 +118,45 @@ TEST(BulletDataModelTest, SetBulletModelCopiesSpreadsOnlyWhenAsked) {
     EXPECT_EQ(a.getBulletLife_random(), 0);
     EXPECT_EQ(b.getBulletLife_random(), 4);
     EXPECT_EQ(b.getBulletTypeId(), 1);
+}
+
+// The shown values (scale, tint, picture direction, kind, damage) are one block for every copy that draws
+// the template's own; a change to any holder's leaves every other holder's as it was.
+TEST(BulletDataModelTest, CopiesShareTheShownValuesUntilOneChanges) {
+    BulletDataModel pattern;
+    pattern.setBulletScaleX(2);
+    pattern.setBulletColorG(9);
+    pattern.setBulletType(3);
+    pattern.setbulletDamage(4);
+    BulletDataModel a = pattern.copyBulletModel(false), b;
+    b.setBulletModel(pattern.copyBulletModel(false), false);
+    EXPECT_TRUE(a.sharesShownWith(pattern));
+    EXPECT_TRUE(b.sharesShownWith(pattern));
+
+    b.setBulletColorG(10);
+    a.setBulletDirection(-0.0f);  // -0 is not 0: a value of its own
+    pattern.setbulletDamage(5);
+    EXPECT_FALSE(b.sharesShownWith(pattern));
+    EXPECT_FALSE(a.sharesShownWith(pattern));
+    EXPECT_TRUE(std::signbit(a.getBulletDirection()));
+    for (const BulletDataModel* m : {&a, &b}) {
+        EXPECT_EQ(m->getBulletScaleX(), 2);
+        EXPECT_EQ(m->getBulletType(), 3);
+        EXPECT_EQ(m->getbulletDamage(), 4);
+    }
+    EXPECT_EQ(a.getBulletColorG(), 9);
+    EXPECT_EQ(b.getBulletColorG(), 10);
+    EXPECT_EQ(pattern.getbulletDamage(), 5);
+    EXPECT_EQ(pattern.getBulletColorG(), 9);
+
+    // A spread draws values of the copy's own; setting a value back to what it shares changes nothing.
+    pattern.setBulletScaleY_random(1);
+    eng::seedRandom(3);
+    const BulletDataModel drawn = pattern.copyBulletModel(false);
+    EXPECT_FALSE(drawn.sharesShownWith(pattern));
+    BulletDataModel same = pattern.copyBulletModel(true);
+    same.setBulletColorG(9);
+    EXPECT_TRUE(same.sharesShownWith(pattern));
 }
 
 TEST(EmitterDataModelTest, ResetDrawsOnlyTheMotionValues) {
