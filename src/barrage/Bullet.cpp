@@ -66,7 +66,7 @@ bool Bullet::init(BulletShowInfo* showInfo) {
     if (!showInfo) return false;
     eng::SpriteFrame* frame = showInfo->getFirstFrame();
     if (!frame || !eng::Sprite::init(frame)) return false;
-    showInfo_ = showInfo;
+    showInfo_ = showInfo->getLiveNumber();
     return true;
 }
 
@@ -352,7 +352,7 @@ void Bullet::setNewBullet(int32_t id) {
     BulletShowInfoLib* library = getBulletShowInfoLib();
     BulletShowInfo* info = library ? library->getBulletShowInfoByIndex(id) : nullptr;
     if (!info) return;
-    showInfo_ = info;
+    showInfo_ = info->getLiveNumber();
     if (eng::SpriteFrame* frame = info->getFirstFrame()) setSpriteFrame(frame);
 }
 

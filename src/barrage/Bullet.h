@@ -105,7 +105,8 @@ public:
     void setBulletShowInfoLib(BulletShowInfoLib* library);
     BulletTextureCache* getBulletTextureCache() const;
     void setBulletTextureCache(BulletTextureCache* cache);
-    BulletShowInfo* getBulletShowInfo() const { return showInfo_.get(); }
+    // The kind shown (null once its library has let it go).
+    BulletShowInfo* getBulletShowInfo() const { return BulletShowInfo::findLive(showInfo_); }
     int32_t getReboundCount() const { return extras_ ? extras_->reboundCount : 0; }
     void setReboundCount(int32_t count) {
         if (extras_ || count != 0) keptExtras().reboundCount = count;
@@ -221,11 +222,12 @@ protected:
     bool destroyed_ : 1 = false;
     bool destroy_ : 1 = true;
     int8_t bulletOwerType_ = 2;
-    // The texture cache, the kinds' library and the system listing the bullet, by their numbers
-    // (LiveNumber).
+    // The texture cache, the kinds' library, the kind shown and the system listing the bullet, by their
+    // numbers (LiveNumber).
     uint16_t bulletTextureCache_ = 0;
     uint16_t bulletShowInfoLib_ = 0;
     uint16_t reportedTo_ = 0;
+    uint16_t showInfo_ = 0;
     float age_ = 0;
     std::unique_ptr<Extras> extras_;
     EventRun eventGroups_;
@@ -262,7 +264,6 @@ protected:
     }
     std::unique_ptr<Course> course_;
 
-    eng::RefPtr<BulletShowInfo> showInfo_;
     BulletDelegate* owningEmitter_ = nullptr;
     int32_t flightSlot_ = -1;
     uint32_t serial_;

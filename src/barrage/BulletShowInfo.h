@@ -6,13 +6,15 @@
 #include "engine/base/Create.h"
 #include "engine/base/JsonLayout.h"
 #include "engine/base/Ref.h"
+#include "src/barrage/LiveNumber.h"
 
 namespace eng { class SpriteFrame; }
 
 namespace skyjoust {
 
-// One visual kind of bullet: the sprite frames it shows. A bullet shows frame number 1.
-class BulletShowInfo : public eng::Ref {
+// One visual kind of bullet: the sprite frames it shows. A bullet shows frame number 1. Its library holds it;
+// bullets name it by its number (LiveNumber).
+class BulletShowInfo : public eng::Ref, public LiveNumber<BulletShowInfo> {
 public:
     friend struct eng::Factory;
     static BulletShowInfo* create();

@@ -238,7 +238,7 @@ TEST_F(BulletTest, ReboundAndSegment) {
     EXPECT_EQ(b->getPosition(), eng::Vec2(5, 15));
 }
 
-TEST_F(BulletTest, OutlivingItsCacheLibraryAndSystemItFindsThemGone) {
+TEST_F(BulletTest, OutlivingItsCacheLibraryKindAndSystemItFindsThemGone) {
     auto* cache = BulletTextureCache::create("res/bullets/bullets.png");
     auto* library = BulletShowInfoLib::creat(eng::FileUtils::getInstance().getStringFromFile("res/bullets/bullets.json"));
     auto* system = BarrageSystem::create(cache, library, 2);
@@ -246,6 +246,7 @@ TEST_F(BulletTest, OutlivingItsCacheLibraryAndSystemItFindsThemGone) {
     system->addNewBullet(b.get());
     EXPECT_EQ(b->getBulletTextureCache(), cache);
     EXPECT_EQ(b->getBulletShowInfoLib(), library);
+    EXPECT_EQ(b->getBulletShowInfo(), library->getBulletShowInfoByIndex(0));
     EXPECT_EQ(b->getReportedTo(), system);
     frames(1);  // held by nothing but the frame's pool: they go with it
     // The next of each kind may take a number that has come free; the bullet still names none of them.
@@ -258,7 +259,7 @@ TEST_F(BulletTest, OutlivingItsCacheLibraryAndSystemItFindsThemGone) {
     b->changeHighLight(true);   // nowhere to go: nothing happens
     b->setNewBullet(1);         // no library to look the kind up in
     EXPECT_EQ(b->getParent(), nullptr);
-    EXPECT_EQ(b->getBulletShowInfo()->getBulletName(), library_->getBulletShowInfoByIndex(0)->getBulletName());
+    EXPECT_EQ(b->getBulletShowInfo(), nullptr);  // its library held it
     EXPECT_NE(nextSystem, nullptr);
 }
 
