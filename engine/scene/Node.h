@@ -206,8 +206,8 @@ protected:
     static uint32_t nextOrderOfArrival();
 
     // The members are laid out for size (a fight holds tens of thousands of nodes): the first fills the
-    // reference count's padding, and the flags (one byte) come last so that a subclass's small members
-    // fill the rest.
+    // reference count's padding, and the flags and the colours (9 bytes) come last so that a subclass's
+    // small members fill the rest.
     int localZOrder_ = 0;
     Node* parent_ = nullptr;
     // A removed child leaves a null slot (removal is O(1): tens of thousands of bullets die in any order);
@@ -240,8 +240,6 @@ protected:
     float scaleX_ = 1, scaleY_ = 1;
     mutable AffineTransform transform_;
     uint32_t orderOfArrival_ = 0;
-    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
-    Color3B realColor_, displayedColor_;
 
 private:
     // This node's slot in its parent's children list, kept by the parent.
@@ -249,7 +247,9 @@ private:
 
 protected:
     // The rotation, the position and the flags they dirty share a cache line: a turning bullet's frame writes
-    // all three, a moving one's the last two, and a paused one's reads the flags.
+    // all three, a moving one's the last two, and a paused one's reads the flags. They start 80 bytes in, at
+    // a multiple of 16, and take 13: a node in a block of a multiple of 16 bytes (a bullet's) never has them
+    // across two lines.
     float rotation_ = 0;
     Vec2 position_;
     mutable bool transformDirty_ : 1 = true;  // the whole transform is stale
@@ -259,6 +259,8 @@ protected:
     bool paused_ : 1 = true;
     bool anchorMiddle_ : 1 = false;  // else the rare block's anchor, or the bottom-left corner without one
     bool ignoreAnchorPointForPosition_ : 1 = false;
+    uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
+    Color3B realColor_, displayedColor_;
 
     Rare& rare();
     static const std::string& noName();
