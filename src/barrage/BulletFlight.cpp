@@ -89,7 +89,7 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
         const Turning& f = turning_[entry.turning];
         const double v = std::sqrt(f.vx * f.vx + f.vy * f.vy);
         // (The acceleration's screen vector is worked out again when first needed: the same numbers.)
-        bullet->course().heading = {f.direction, false, f.vx / v, f.vy / v};
+        bullet->course().heading = {entry.direction, false, f.vx / v, f.vy / v};
         bullet->flightKept_ = false;
         freeTurning_.push_back(entry.turning);
     }
@@ -101,9 +101,10 @@ void BulletFlight::leavePlainLane(Bullet* bullet) {
 }
 
 void BulletFlight::writeBack(Bullet* bullet) const {
-    const Turning& f = turning_[entries_[static_cast<size_t>(bullet->flightSlot_)].turning];
+    const Entry& entry = entries_[static_cast<size_t>(bullet->flightSlot_)];
+    const Turning& f = turning_[entry.turning];
     bullet->bulletSpeed_ = static_cast<float>(std::sqrt(f.vx * f.vx + f.vy * f.vy));
-    bullet->bulletSpeedDirection_ = f.direction;
+    bullet->bulletSpeedDirection_ = entry.direction;
 }
 
 void BulletFlight::enterLane(Entry& entry) {
@@ -126,15 +127,12 @@ void BulletFlight::enterLane(Entry& entry) {
         bullet->updateThrust();
         const double s = bullet->bulletSpeed_;
         const Bullet::Course& course = *bullet->course_;
-        const Turning f{s * course.heading.cos,
-                        s * course.heading.sin,
-                        course.thrust.x,
-                        course.thrust.y,
-                        bullet->bulletSpeedDirection_,
-                        bullet->bulletSpeedXRatio_,
-                        bullet->bulletSpeedYRatio_,
-                        bullet->getRotationOffset(),
-                        bullet->bulletDirectionEqualSpeedDirection_};
+        const Turning f{s * course.heading.cos, s * course.heading.sin, course.thrust.x, course.thrust.y,
+                        bullet->bulletSpeedXRatio_, bullet->bulletSpeedYRatio_};
+        entry.direction = bullet->bulletSpeedDirection_;
+        entry.turnsPicture = bullet->bulletDirectionEqualSpeedDirection_;
+        entry.turnsPictureOffset = std::bit_cast<uint32_t>(bullet->getRotationOffset()) !=
+                                   std::bit_cast<uint32_t>(Bullet::kNoRotationOffset);
         if (freeTurning_.empty()) {
             entry.turning = static_cast<uint32_t>(turning_.size());
             pushBackSparingRoom(turning_, f);
@@ -196,8 +194,8 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     const double across = f.vy * vx - f.vx * vy;
     // The turn to a float's precision, as the direction keeps it (the velocity keeps the flight's own).
     const float direction =
-        f.direction + arcTangentDegrees(static_cast<float>(across) / static_cast<float>(along));
-    f.direction = direction;
+        entry.direction + arcTangentDegrees(static_cast<float>(across) / static_cast<float>(along));
+    entry.direction = direction;
     f.vx = vx;
     f.vy = vy;
     // A step of less than a millionth is none, as the full frame has it. Marked moved without asking whether
@@ -222,9 +220,9 @@ void BulletFlight::move(Bullet* bullet, float dx, float dy) {
     p.y += t * sy;
 #endif
     bullet->translationDirty_ = true;
-    if (f.turnsPicture) {
-        // As a node's turn marks it: the whole transform is stale.
-        const float rotation = direction + f.rotationOffset;
+    if (entry.turnsPicture) {
+        // As a node's turn marks it: the whole transform is stale. (No offset is -0, which adds nothing.)
+        const float rotation = entry.turnsPictureOffset ? direction + bullet->getRotationOffset() : direction;
         if (!(std::bit_cast<uint32_t>(rotation) == std::bit_cast<uint32_t>(bullet->rotation_))) {
             bullet->rotation_ = rotation;
             bullet->transformDirty_ = true;

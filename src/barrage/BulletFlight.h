@@ -78,24 +78,28 @@ private:
             float stepX = 0;
             uint32_t turning;
         };
-        float stepY = 0;
+        // The plain lane's step y, or the turning lane's flight direction.
+        union {
+            float stepY = 0;
+            float direction;
+        };
         // The age flown to: the end of life, or when the bullet's events may act again (wakes).
         float age = 0, until = 0;
         int32_t frameCounter = 0;
         Lane lane = Lane::FULL;
-        bool wakes = false;
-        bool outScreenRemove = false;
+        bool wakes : 1 = false;
+        bool outScreenRemove : 1 = false;
+        // The turning lane's: whether the picture faces the flight, and turned by an offset of the bullet's
+        // own (which stays while the bullet is flown from here: its setter hands the bullet back).
+        bool turnsPicture : 1 = false;
+        bool turnsPictureOffset : 1 = false;
     };
-    // What a turning bullet's frame needs: its velocity (units per frame, before the ratios) and its
-    // acceleration, both screen vectors, the direction it flies, the ratios, and how its picture follows
-    // the heading.
+    // The rest of what a turning bullet's frame needs: its velocity (units per frame, before the ratios) and
+    // its acceleration, both screen vectors, and the ratios.
     struct Turning {
         double vx, vy;
         double ax, ay;
-        float direction;
         float xRatio, yRatio;
-        float rotationOffset;
-        bool turnsPicture;
     };
     // After a full frame whose next one may be flown from the entry: the bullet is, from then on.
     void enterLane(Entry& entry);
