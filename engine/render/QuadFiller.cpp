@@ -70,7 +70,8 @@ inline void mixGeneric(uint32_t& pixel, uint32_t sr, uint32_t sg, uint32_t sb, u
 // lanes; and SDL's blitter's blend of a picture with no colour or opacity of its own over such a target
 // (as its MMX blitter mixes: s·a/256 + d·(255 - a)/256, a solid pixel copied, a clear one skipped).
 #if defined(__SSE2__)
-enum class Kind { Plain, Mixed, Added };
+// Copied: the stretched texels written as they are (SDL's stretch with no blend, into a picture of its own).
+enum class Kind { Plain, Mixed, Added, Copied };
 
 struct Kernel {
     __m128i mod;       // the colour and opacity, 255 in the lanes SDL leaves alone
@@ -445,7 +446,8 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
         const int row = pick.row, f0 = pick.f0;
         const bool padded = pick.padded;
         const int a = row, b = padded ? a : a + 1;
-        if (r.runStart[a] == r.runStart[a + 1] && r.runStart[b] == r.runStart[b + 1]) continue;  // all clear
+        if constexpr (K != Kind::Copied)
+            if (r.runStart[a] == r.runStart[a + 1] && r.runStart[b] == r.runStart[b + 1]) continue;  // all clear
         if (row != lastRow || f0 != lastF0) {
             const uint8_t* r0 = r.texels.rgba + static_cast<size_t>(r.from.y + row) * pitch + static_cast<size_t>(r.first) * 4;
             const uint8_t* r1 = padded ? r0 : r0 + pitch;
@@ -477,14 +479,26 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
             const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(down, down), down);
             return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(r.columns[x * 2 + 1])), 14);
         };
-        shownRuns(r, a, b, [&](int from, int to) {
-            int x = from;
-            for (; x + 1 < to; x += 2) kernel.blendTwo<K>(line + x, _mm_packs_epi32(texel(x), texel(x + 1)));
-            if (x < to) {
-                const __m128i last = texel(x);
-                kernel.blend<K>(line[x], _mm_packs_epi32(last, last));
+        if constexpr (K == Kind::Copied) {
+            int x = 0;
+            for (; x + 1 < r.shown.w; x += 2) {
+                const __m128i two = _mm_packs_epi32(texel(x), texel(x + 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(two, two));
             }
-        });
+            if (x < r.shown.w) {
+                const __m128i last = _mm_packs_epi32(texel(x), texel(x));
+                line[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(last, last)));
+            }
+        } else {
+            shownRuns(r, a, b, [&](int from, int to) {
+                int x = from;
+                for (; x + 1 < to; x += 2) kernel.blendTwo<K>(line + x, _mm_packs_epi32(texel(x), texel(x + 1)));
+                if (x < to) {
+                    const __m128i last = texel(x);
+                    kernel.blend<K>(line[x], _mm_packs_epi32(last, last));
+                }
+            });
+        }
     }
 }
 #endif
@@ -492,7 +506,9 @@ void stretchRows(SDL_Surface* target, const Rows& r, const Kernel& kernel) {
 
 bool QuadFiller::fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,
                       const SDL_Vertex* v, int mode, bool linear) {
-    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    const bool copied = mode == SDL_BLENDMODE_NONE;
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD && !copied) return false;
+    if (copied && (v[0].color.r & v[0].color.g & v[0].color.b & v[0].color.a) != 255) return false;
     Layout layout;
     if (!target || !target->pixels || SDL_MUSTLOCK(target) || !layoutOf(target->format, layout)) return false;
     if (!texels.rgba || texels.width < 1 || texels.height < 1) return false;
@@ -517,7 +533,8 @@ bool QuadFiller::fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_R
     const SDL_FPoint& pa = v[a].position;
     const SDL_FPoint& pb = v[b].position;
     auto corner = [&](const SDL_FPoint& pc) { return (pa.x == pc.x && pb.y == pc.y) || (pa.y == pc.y && pb.x == pc.x); };
-    if (!corner(v[c].position) || !corner(v[c2].position)) return triangles(target, viewport, clip, texels, v, mode);
+    if (!corner(v[c].position) || !corner(v[c2].position))
+        return !copied && triangles(target, viewport, clip, texels, v, mode);
 
     const auto texW = static_cast<float>(texels.width), texH = static_cast<float>(texels.height);
     SDL_Rect from{static_cast<int>(v[a].tex_coord.x * texW), static_cast<int>(v[a].tex_coord.y * texH), 0, 0};
@@ -734,6 +751,12 @@ bool QuadFiller::stretch(SDL_Surface* target, const SDL_Rect& clip, const Texels
     sums_.resize(static_cast<size_t>(count) * 4);
     const Mix m = mixOf(v[0].color, mode);
     const Kernel kernel(m);
+    if (mode == SDL_BLENDMODE_NONE) {
+        // Copied, every pixel is written, clear or not.
+        const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data(), first, nullptr, nullptr};
+        stretchRows<Kind::Copied>(target, rows, kernel);
+        return true;
+    }
     // The runs of texels that are not clear in each row of the part, from its left.
     const TexelRuns& runs = runsOf(texels, from);
     const Rows rows{texels, from, to, shown, sh, from.x + first, count, columns_.data(), sums_.data(),

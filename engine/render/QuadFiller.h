@@ -30,7 +30,8 @@ public:
     // Draws the quad (corners bottom-left, bottom-right, top-left, top-right, as a quad list has them;
     // positions in the viewport, a rectangle of the target) within the clip rectangle (of the target,
     // within the viewport and the target, as SDL's renderer clips), blended or added (an SDL blend mode)
-    // in its colour, stretched smoothly (SDL's linear scaling) or not. False when SDL would draw it some
+    // in its colour, stretched smoothly (SDL's linear scaling) or not; or, with no blend (uncoloured, an
+    // upright quad only), the stretched texels written as they are. False when SDL would draw it some
     // other way, or the target's layout is not four bytes with 8-bit channels: then the target is left
     // alone.
     bool fill(SDL_Surface* target, const SDL_Rect& viewport, const SDL_Rect& clip, const Texels& texels,

@@ -710,14 +710,31 @@ SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad,
         return it->second.pixels;
     }
     SDL_Surface* base = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* drawn = base ? drawInto(renderer_, handle, quad, w, h, corners) : nullptr;
-    if (drawn) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, base->pixels, base->pitch);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    applyClip();
-    if (drawn) SDL_DestroyTexture(drawn);
-    if (!drawn) {
-        SDL_FreeSurface(base);
-        return nullptr;
+    if (!base) return nullptr;
+    // An upright stretched picture is SDL's smooth stretch of its texels, which the filler works out as SDL
+    // does, with no texture of SDL's own to draw it into and read back (a growing explosion makes one a
+    // frame); anything else SDL draws.
+    const Texture2D* texture = shown.texture;
+    const Image& image = texture->getImage();
+    bool filled = false;
+    if (shown.shape[3] == 2 && texture->getFilter() == Texture2D::Filter::LINEAR &&
+        image.getWidth() == texture->getPixelsWide() && image.getHeight() == texture->getPixelsHigh()) {
+        SDL_Vertex at[4];
+        for (int i = 0; i < 4; ++i) at[i] = {corners[i], {255, 255, 255, 255}, quad[i].tex_coord};
+        const SDL_Rect all{0, 0, w, h};
+        const QuadFiller::Texels texels{image.getData(), image.getWidth(), image.getHeight(), texture->getVersion()};
+        filled = filler_.fill(base, all, all, texels, at, SDL_BLENDMODE_NONE, true);
+    }
+    if (!filled) {
+        SDL_Texture* drawn = drawInto(renderer_, handle, quad, w, h, corners);
+        if (drawn) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, base->pixels, base->pitch);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        applyClip();
+        if (drawn) SDL_DestroyTexture(drawn);
+        if (!drawn) {
+            SDL_FreeSurface(base);
+            return nullptr;
+        }
     }
     picturePixels_ += static_cast<size_t>(w) * static_cast<size_t>(h);
     pictures_.emplace(key, Picture{base, 0, 0, w, h, 0, 0, w, h, frame_, {}});

@@ -97,7 +97,7 @@ TEST(QuadFillerTest, DrawsWhatSdlsSoftwareRendererDraws) {
     const QuadFiller::Texels from{pixels.data(), kTexW, kTexH};
     const SDL_Color white{255, 255, 255, 255}, faded{255, 255, 255, 180}, tinted{200, 120, 40, 230};
     const SDL_FRect all{0, 0, 1, 1}, part{0.1f, 0.2f, 0.8f, 0.9f};
-    const int blend = SDL_BLENDMODE_BLEND, add = SDL_BLENDMODE_ADD;
+    const int blend = SDL_BLENDMODE_BLEND, add = SDL_BLENDMODE_ADD, copy = SDL_BLENDMODE_NONE;
     const Case cases[] = {
         // Upright: copied by SDL, stretched smoothly over a box off the target's edges, or wholly on it.
         {"upright, off the top left, solid", 30.3f, 20.7f, 55.4f, 41.2f, 0, all, white, blend, true, {}},
@@ -118,6 +118,10 @@ TEST(QuadFillerTest, DrawsWhatSdlsSoftwareRendererDraws) {
         {"a ring, upright, faded and tinted", 61.1f, 43.8f, 40.4f, 38.2f, 0, part, tinted, blend, true, {}, true},
         {"a ring, upright, added", 59.6f, 46.3f, 66.6f, 50.5f, 0, all, tinted, add, true, {}, true},
         {"a ring, upright, clipped", 60, 45, 80, 60, 0, all, faded, blend, true, {15, 5, 50, 61}, true},
+        // With no blend, uncoloured: the stretched texels written as they are, clear ones too.
+        {"upright, copied, on the target", 60, 45, 30, 20, 0, part, white, copy, true, {}},
+        {"upright, copied, off the edges", 58.3f, 44.6f, 70.2f, 55.1f, 0, all, white, copy, true, {}},
+        {"a ring, upright, copied", 61.1f, 43.8f, 40.4f, 38.2f, 0, all, white, copy, true, {}, true},
     };
     const std::vector<uint8_t> sparse = sparseTexels();
     const QuadFiller::Texels sparseFrom{sparse.data(), kTexW, kTexH};
@@ -175,7 +179,12 @@ TEST(QuadFillerTest, LeavesToSdlWhatItDrawsAnotherWay) {
     Case c{"", 60, 45, 50, 40, 0, {0, 0, 1, 1}, white, SDL_BLENDMODE_BLEND, true, {}};
     SDL_Vertex quad[4];
     makeQuad(c, quad);
-    EXPECT_FALSE(filler.fill(surface, viewport, viewport, from, quad, SDL_BLENDMODE_NONE, true));  // a copy
+    SDL_Vertex tinted[4] = {quad[0], quad[1], quad[2], quad[3]};
+    for (SDL_Vertex& corner : tinted) corner.color = {200, 120, 40, 255};
+    EXPECT_FALSE(filler.fill(surface, viewport, viewport, from, tinted, SDL_BLENDMODE_NONE, true));  // a coloured copy
+    SDL_Vertex turned[4];
+    makeQuad(Case{"", 60, 45, 50, 40, 20, {0, 0, 1, 1}, white, SDL_BLENDMODE_NONE, true, {}}, turned);
+    EXPECT_FALSE(filler.fill(surface, viewport, viewport, from, turned, SDL_BLENDMODE_NONE, true));  // a turned copy
     EXPECT_FALSE(filler.fill(surface, viewport, viewport, from, quad, SDL_BLENDMODE_BLEND, false));  // nearest texels
     SDL_Vertex mirrored[4] = {quad[1], quad[0], quad[3], quad[2]};
     std::swap(mirrored[0].position, mirrored[1].position);
