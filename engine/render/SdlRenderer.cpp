@@ -26,6 +26,8 @@ constexpr size_t kMaxPicturePixels = size_t{4} << 20;
 constexpr float kMaxPictureSide = 256;
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr int32_t kAsCut = -1;
+// The last of a key's shape numbers for an upright quad stretched from texels (a turned one's winding is 1 or -1).
+constexpr int32_t kStretchedUpright = 2;
 
 uint32_t packColour(const SDL_Color& c) {
     return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | c.a;
@@ -611,7 +613,7 @@ const SdlRenderer::Picture* SdlRenderer::pictureOf(SDL_Texture* handle, Texture2
             key.tex[3] = boxHeight;
         } else {
             texelCorners(v, texture, key.tex);
-            key.shape[3] = 2;
+            key.shape[3] = kStretchedUpright;
         }
     } else {
         if (!turnedShape(v, kMaxPictureSide, key.shape)) return nullptr;
@@ -717,7 +719,7 @@ SDL_Surface* SdlRenderer::drawnBase(SDL_Texture* handle, const SDL_Vertex* quad,
     const Texture2D* texture = shown.texture;
     const Image& image = texture->getImage();
     bool filled = false;
-    if (shown.shape[3] == 2 && texture->getFilter() == Texture2D::Filter::LINEAR &&
+    if (shown.shape[3] == kStretchedUpright && texture->getFilter() == Texture2D::Filter::LINEAR &&
         image.getWidth() == texture->getPixelsWide() && image.getHeight() == texture->getPixelsHigh()) {
         SDL_Vertex at[4];
         for (int i = 0; i < 4; ++i) at[i] = {corners[i], {255, 255, 255, 255}, quad[i].tex_coord};
